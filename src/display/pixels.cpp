@@ -1,0 +1,56 @@
+// Pixel addressing, row steps, span cutting and the single-pixel writer.
+#include "display/tables.h"
+#include "frame/driver.h"
+
+namespace sigma400 {
+
+uint16_t Driver::PixelAddress(int x, int y) {
+    return static_cast<uint16_t>(kRowOffsetTable.row[y] + (static_cast<unsigned>(x) >> 3));
+}
+
+// Down a row: the next bank, or from the last bank on to the first bank of the next group.
+uint16_t Driver::RowStepDown(uint16_t offset) {
+    uint16_t o = static_cast<uint16_t>(offset + 0x2000);
+    if (o & 0x8000) o = static_cast<uint16_t>(o + 0x8050);
+    return o;
+}
+
+uint16_t Driver::RowStepUp(uint16_t offset) {
+    uint16_t o = static_cast<uint16_t>(offset - 0x2000);
+    if (o & 0x8000) o = static_cast<uint16_t>(o + 0x7FB0);
+    return o;
+}
+
+int Driver::SplitSpan(int x1, int x2, SpanPair* pairs) {
+    const int b = x1 >> 3;
+    const int k = x1 & 7;
+    int n = 0;
+    int s = x1;
+    if (k != 0) {
+        if (x2 - 8 * b <= 7) {
+            pairs[0] = {static_cast<uint16_t>(b), static_cast<uint8_t>(kLeftMaskTable[k] & kRightMaskTable[x2 - 8 * b])};
+            return 1;
+        }
+        pairs[n++] = {static_cast<uint16_t>(b), kLeftMaskTable[k]};
+        s = 8 * (b + 1);
+    }
+    const int r = x2 - s;
+    for (int i = 0; i < r / 8; ++i) pairs[n++] = {static_cast<uint16_t>(s / 8 + i), 0xFF};
+    pairs[n++] = {static_cast<uint16_t>(s / 8 + r / 8), kRightMaskTable[r % 8]};
+    return n;
+}
+
+void Driver::PlotPixel(int x, int y) {
+    if (x < 0 || x > kMaxX || y < 0 || y > kMaxY) return;
+    const uint16_t offset = PixelAddress(x, y);
+    const uint8_t mask = kBitMaskTable[x & 7];
+    for (uint8_t p = 0; p < 4; ++p) {
+        if (!(s_.hardwareColour & (1u << p))) continue;
+        SelectPlane(p);
+        uint8_t* w = Window();
+        w[offset] = s_.drawMode == DrawMode::Or ? static_cast<uint8_t>(w[offset] | mask)
+                                                 : static_cast<uint8_t>(w[offset] ^ mask);
+    }
+}
+
+}  // namespace sigma400

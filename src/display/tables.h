@@ -1,0 +1,32 @@
+// The frame buffer's constant tables: row starts, pixel masks and the colour maps.
+#pragma once
+
+#include <cstdint>
+
+namespace sigma400 {
+
+struct RowOffsets {
+    uint16_t row[400];
+};
+
+// Row y begins at (y mod 4) x 8192 + (y div 4) x 80: four interleaved banks of 8 KB.
+constexpr RowOffsets MakeRowOffsets() {
+    RowOffsets t{};
+    for (int y = 0; y < 400; ++y) t.row[y] = static_cast<uint16_t>((y % 4) * 8192 + (y / 4) * 80);
+    return t;
+}
+
+inline constexpr RowOffsets kRowOffsetTable = MakeRowOffsets();
+
+// Entry k selects pixel k of a byte; bit 7 is the leftmost pixel.
+inline constexpr uint8_t kBitMaskTable[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+// Entry k selects pixels k to 7.
+inline constexpr uint8_t kLeftMaskTable[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+// Entry k selects pixels 0 to k.
+inline constexpr uint8_t kRightMaskTable[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+
+// Logical colour to plane mask: the identity with 7 and 8 exchanged.
+inline constexpr uint8_t kHardwareColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13, 14, 15};
+inline constexpr uint8_t kDefaultColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+}  // namespace sigma400

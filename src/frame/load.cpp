@@ -1,0 +1,47 @@
+// The load entry and the dispatcher through which a host's far calls reach the slots.
+#include "frame/driver.h"
+#include "frame/image.h"
+#include "frame/slot_table.h"
+
+namespace sigma400 {
+
+namespace {
+constexpr uint16_t kQuietHost = 0xA55A;  // loads the image into a block of the resident size
+constexpr uint16_t kLoudHost = 0xA55B;
+}  // namespace
+
+Driver::Driver(Machine& machine, uint16_t codeSegment) : m_(machine) { s_.codeSegment = codeSegment; }
+
+bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result) {
+    if (target.segment != s_.codeSegment) return false;
+    if (target.offset == 0) {
+        if (count < 2) return false;
+        result->kind = ResultKind::Word;
+        result->value = LoadEntry(FarPtr{words[0], words[1]});
+        return true;
+    }
+    const int n = SlotAtOffset(target.offset);
+    if (n < 0 || count < static_cast<size_t>(kSlots[n].bytes / 2)) return false;
+    *result = kSlots[n].invoke(*this, words);
+    return true;
+}
+
+uint16_t Driver::LoadEntry(FarPtr handshake) {
+    HostMemory& mem = m_.memory;
+    const uint16_t hostMagic = mem.ReadWord(Advance(handshake, 6));
+    if (hostMagic == kQuietHost || hostMagic == kLoudHost) {
+        mem.WriteWord(Advance(handshake, 8), kColourCount);
+    }
+    const uint16_t resident = kResidentParagraphs;
+    if (hostMagic != kQuietHost) {
+        // Hand back what the host gave beyond the resident size; a refusal changes nothing.
+        m_.dos.Resize(s_.codeSegment, resident);
+        m_.dos.PrintString(FarPtr{s_.codeSegment, kSignOnNoticeOffset});
+    }
+    mem.WriteWord(handshake, kInterfaceCode);
+    mem.WriteWord(Advance(handshake, 2), kEntryTableOffset);
+    mem.WriteWord(Advance(handshake, 4), s_.codeSegment);
+    return resident;
+}
+
+}  // namespace sigma400

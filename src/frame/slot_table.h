@@ -1,0 +1,149 @@
+// The 52 slots of the entry table, described once: number, name, arguments, the argument
+// bytes a slot removes, its result, and the member function that runs it. The EntryTable,
+// the dispatcher, the command's script checking and its slot listing all read this table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+
+#include "frame/driver.h"
+
+namespace sigma400 {
+
+// How one argument travels. Far pointers take two words (segment pushed first); every
+// other kind one word.
+enum class ArgKind : uint8_t {
+    Word,           // unsigned 16-bit
+    SignedWord,     // signed 16-bit
+    Byte,           // a word of which only the low byte is read
+    TextCounted,    // far pointer in: a length-prefixed string
+    TextZero,       // far pointer in: a zero-terminated string
+    Points,         // far pointer in: a point list
+    Bits,           // far pointer in: bitmap bytes
+    OutByte,        // far pointer out: the driver writes a byte
+    OutWord,        // far pointer out: the driver writes a word
+    OutDescriptor,  // far pointer out: the driver writes a 6-byte descriptor
+};
+
+constexpr bool IsFarPointer(ArgKind k) { return k >= ArgKind::TextCounted; }
+constexpr bool IsOutPointer(ArgKind k) { return k >= ArgKind::OutByte; }
+constexpr int ArgWords(ArgKind k) { return IsFarPointer(k) ? 2 : 1; }
+// Bytes the driver writes through an out pointer.
+constexpr int OutBytes(ArgKind k) {
+    return k == ArgKind::OutByte ? 1 : k == ArgKind::OutWord ? 2 : k == ArgKind::OutDescriptor ? 6 : 0;
+}
+
+struct ArgInfo {
+    const char* name;
+    ArgKind kind;
+};
+
+using SlotInvoker = SlotResult (*)(Driver&, const uint16_t* words);
+
+struct SlotInfo {
+    uint8_t number;
+    const char* name;
+    ArgInfo args[8];
+    uint8_t argCount;
+    uint8_t bytes;
+    ResultKind result;
+    SlotInvoker invoke;
+};
+
+namespace detail {
+
+template <typename T>
+constexpr int WordsOf() {
+    return std::is_same_v<T, FarPtr> ? 2 : 1;
+}
+
+template <typename T>
+T Decode(const uint16_t* w) {
+    if constexpr (std::is_same_v<T, FarPtr>) {
+        return FarPtr{w[0], w[1]};
+    } else {
+        return static_cast<T>(w[0]);
+    }
+}
+
+template <typename R>
+constexpr ResultKind ResultOf() {
+    if constexpr (std::is_same_v<R, uint8_t>) return ResultKind::Byte;
+    if constexpr (std::is_same_v<R, uint16_t>) return ResultKind::Word;
+    if constexpr (std::is_same_v<R, FarPtr>) return ResultKind::Far;
+    return ResultKind::None;
+}
+
+template <typename R>
+SlotResult Wrap(R r) {
+    SlotResult out;
+    out.kind = ResultOf<R>();
+    if constexpr (std::is_same_v<R, FarPtr>) {
+        out.pointer = r;
+    } else {
+        out.value = r;
+    }
+    return out;
+}
+
+template <typename... A>
+struct Layout {
+    static constexpr int kWords[sizeof...(A) + 1] = {WordsOf<A>()..., 0};
+    // The first argument word of argument i.
+    static constexpr int Start(size_t i) {
+        int s = 0;
+        for (size_t k = 0; k < i; ++k) s += kWords[k];
+        return s;
+    }
+    static constexpr int kTotal = Start(sizeof...(A));
+};
+
+template <typename Sig>
+struct Member;
+
+template <typename R, typename... A>
+struct Member<R (Driver::*)(A...)> {
+    using Result = R;
+    static constexpr int kWords = Layout<A...>::kTotal;
+
+    template <auto Fn, size_t... I>
+    static SlotResult Call(Driver& d, const uint16_t* w, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<R>) {
+            (d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...);
+            return SlotResult{};
+        } else {
+            return Wrap((d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...));
+        }
+    }
+    static constexpr size_t kArgs = sizeof...(A);
+};
+
+template <auto Fn>
+SlotResult Invoke(Driver& d, const uint16_t* w) {
+    using M = Member<decltype(Fn)>;
+    return M::template Call<Fn>(d, w, std::make_index_sequence<M::kArgs>());
+}
+
+}  // namespace detail
+
+// A table row for member function Fn; its argument bytes and result kind come from Fn's
+// signature, so they cannot disagree with the code that runs.
+template <auto Fn>
+constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
+    using M = detail::Member<decltype(Fn)>;
+    SlotInfo s{number, name, {}, 0, static_cast<uint8_t>(2 * M::kWords),
+               detail::ResultOf<typename M::Result>(), &detail::Invoke<Fn>};
+    for (const ArgInfo& a : args) s.args[s.argCount++] = a;
+    return s;
+}
+
+extern const SlotInfo kSlots[52];
+constexpr int kSlotCount = 52;
+
+// The slot whose name is `name`, or nullptr.
+const SlotInfo* FindSlot(const char* name);
+
+}  // namespace sigma400

@@ -1,0 +1,78 @@
+// DOS memory services (int 21h functions 48h, 49h, 4Ah) over memory control blocks kept in
+// conventional memory, and the print-string service (09h) writing into a console sink.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/far_ptr.h"
+#include "platform/host_memory.h"
+
+namespace sigma400 {
+
+// DOS's own error codes.
+enum class DosError : uint16_t {
+    None = 0,
+    ArenaTrashed = 7,       // memory control blocks destroyed
+    InsufficientMemory = 8, // not enough memory; the largest free block is reported
+    InvalidBlock = 9,       // the segment is not the start of a block
+};
+
+struct DosResult {
+    bool ok = false;
+    uint16_t segment = 0;  // allocate: the new block's first paragraph
+    DosError error = DosError::None;
+    uint16_t largest = 0;  // on refusal: the largest block that could be had, in paragraphs
+};
+
+class Dos {
+public:
+    // Conventional memory from paragraph `first` (where the first control block stands) up
+    // to, not including, paragraph `top` (A000h for 640 KB).
+    Dos(HostMemory& memory, uint16_t first, uint16_t top);
+
+    DosResult Allocate(uint16_t paragraphs);               // 48h
+    DosResult Free(uint16_t segment);                      // 49h
+    DosResult Resize(uint16_t segment, uint16_t paragraphs);  // 4Ah
+
+    // 09h: copies the string at p up to, not including, the first "$" into the console.
+    void PrintString(FarPtr p);
+
+    // The program on whose behalf blocks are allocated (the owner word of a control block).
+    void SetOwner(uint16_t psp) { owner_ = psp; }
+
+    const char* Console() const { return console_; }
+    size_t ConsoleLength() const { return consoleLength_; }
+    void ClearConsole() { consoleLength_ = 0; }
+
+    uint16_t First() const { return first_; }
+    uint16_t Top() const { return top_; }
+
+    // The largest free block in paragraphs, or 0 when the chain is damaged.
+    uint16_t LargestFree();
+
+    static constexpr size_t kConsoleCapacity = 16384;
+
+private:
+    struct Block {
+        uint16_t mcb;
+        char kind;
+        uint16_t owner;
+        uint16_t size;
+    };
+    Block ReadBlock(uint16_t mcb) const;
+    void WriteBlock(uint16_t mcb, char kind, uint16_t owner, uint16_t size);
+    // Walks the chain from the first block; false when a block is damaged or runs past top.
+    bool ChainIntact() const;
+    // Joins every run of free blocks into one, as DOS does while it searches.
+    void Coalesce();
+
+    HostMemory& memory_;
+    uint16_t first_;
+    uint16_t top_;
+    uint16_t owner_ = 0x0100;
+    char console_[kConsoleCapacity] = {};
+    size_t consoleLength_ = 0;
+};
+
+}  // namespace sigma400

@@ -1,0 +1,38 @@
+// The host's real-mode address space: 1 MiB of bytes reached through far pointers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/far_ptr.h"
+
+namespace sigma400 {
+
+class HostMemory {
+public:
+    static constexpr uint32_t kSize = 1u << 20;
+
+    uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
+    void WriteByte(FarPtr p, uint8_t v) { bytes_[LinearAddress(p)] = v; }
+
+    // Little-endian words; each byte wraps on its own, so a word at offset FFFFh takes its
+    // high byte from offset 0 of the same segment, as on the 8086.
+    uint16_t ReadWord(FarPtr p) const {
+        return static_cast<uint16_t>(ReadByte(p) | (ReadByte(Advance(p, 1)) << 8));
+    }
+    void WriteWord(FarPtr p, uint16_t v) {
+        WriteByte(p, static_cast<uint8_t>(v));
+        WriteByte(Advance(p, 1), static_cast<uint8_t>(v >> 8));
+    }
+
+    uint8_t ReadLinear(uint32_t a) const { return bytes_[a & (kSize - 1)]; }
+    void WriteLinear(uint32_t a, uint8_t v) { bytes_[a & (kSize - 1)] = v; }
+
+    const uint8_t* Data() const { return bytes_; }
+    uint8_t* Data() { return bytes_; }
+
+private:
+    uint8_t bytes_[kSize] = {};
+};
+
+}  // namespace sigma400

@@ -28,7 +28,8 @@ int Driver::SplitSpan(int x1, int x2, SpanPair* pairs) {
     int s = x1;
     if (k != 0) {
         if (x2 - 8 * b <= 7) {
-            pairs[0] = {static_cast<uint16_t>(b), static_cast<uint8_t>(kLeftMaskTable[k] & kRightMaskTable[x2 - 8 * b])};
+            pairs[0] = {static_cast<uint16_t>(b),
+                        static_cast<uint8_t>(kLeftMaskTable[k] & kRightMaskTable[x2 - 8 * b])};
             return 1;
         }
         pairs[n++] = {static_cast<uint16_t>(b), kLeftMaskTable[k]};
@@ -49,7 +50,7 @@ void Driver::PlotPixel(int x, int y) {
         SelectPlane(p);
         uint8_t* w = Window();
         w[offset] = s_.drawMode == DrawMode::Or ? static_cast<uint8_t>(w[offset] | mask)
-                                                 : static_cast<uint8_t>(w[offset] ^ mask);
+                                                : static_cast<uint8_t>(w[offset] ^ mask);
     }
 }
 

@@ -26,7 +26,9 @@ inline constexpr uint8_t kLeftMaskTable[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07
 inline constexpr uint8_t kRightMaskTable[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
 
 // Logical colour to plane mask: the identity with 7 and 8 exchanged.
-inline constexpr uint8_t kHardwareColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13, 14, 15};
-inline constexpr uint8_t kDefaultColourMap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+inline constexpr uint8_t kHardwareColourMap[16] = {0, 1, 2,  3,  4,  5,  6,  8,
+                                                   7, 9, 10, 11, 12, 13, 14, 15};
+inline constexpr uint8_t kDefaultColourMap[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                                  8, 9, 10, 11, 12, 13, 14, 15};
 
 }  // namespace sigma400

@@ -30,7 +30,7 @@ struct SpanPair {
 };
 
 class Driver {
-public:
+  public:
     static constexpr uint16_t kDefaultCodeSegment = 0x1234;
     static constexpr int kMaxX = 639;
     static constexpr int kMaxY = 399;
@@ -54,40 +54,46 @@ public:
     // ---- Driver frame: load, view, open and close (src/frame) ----------------------------
     uint16_t LoadEntry(FarPtr handshake);
 
-    uint16_t OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);  // 0
-    void CloseDisplay();                                                                 // 1
+    uint16_t OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);     // 0
+    void CloseDisplay();                                                                    // 1
     uint16_t PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);  // 2
-    void ReleaseBuffers();                                                               // 3
-    FarPtr GetScratchBuffer();                                                           // 4
-    void GetScreenLimits(FarPtr maxXOut, FarPtr maxYOut);                                // 6
-    uint8_t GetColour();                                                                 // 7
-    uint16_t GetZoom();                                                                  // 9
-    void SetZoom(uint16_t zoom);                                                         // 10
-    void SetWindow(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);              // 11
-    void SetOrigin(int16_t x, int16_t y);                                                // 12
-    void SaveSettings();                                                                 // 15
-    void RestoreSettings();                                                              // 16
+    void ReleaseBuffers();                                                                  // 3
+    FarPtr GetScratchBuffer();                                                              // 4
+    void GetScreenLimits(FarPtr maxXOut, FarPtr maxYOut);                                   // 6
+    uint8_t GetColour();                                                                    // 7
+    uint16_t GetZoom();                                                                     // 9
+    void SetZoom(uint16_t zoom);                                                            // 10
+    void SetWindow(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);                 // 11
+    void SetOrigin(int16_t x, int16_t y);                                                   // 12
+    void SaveSettings();                                                                    // 15
+    void RestoreSettings();                                                                 // 16
 
     // T(w): the zoom mapping of a window-relative world offset, through the ZoomTable.
     uint16_t ZoomLookup(uint16_t w) const;
     // The world-to-screen mapping of a clipped point, computed wide so that a mapping that
     // leaves the screen can be recognised and its pixels discarded.
-    int MapX(int16_t x) const { return ZoomLookup(static_cast<uint16_t>(x - s_.windowXMin)) + s_.originX; }
-    int MapY(int16_t y) const { return ZoomLookup(static_cast<uint16_t>(y - s_.windowYMin)) + s_.originY; }
+    int MapX(int16_t x) const {
+        return ZoomLookup(static_cast<uint16_t>(x - s_.windowXMin)) + s_.originX;
+    }
+    int MapY(int16_t y) const {
+        return ZoomLookup(static_cast<uint16_t>(y - s_.windowYMin)) + s_.originY;
+    }
     // Words the ZoomTable's block holds (0 when there is none).
-    uint32_t ZoomTableCapacity() const { return s_.zoomTableSegment ? s_.zoomTableParagraphs * 8u : 0u; }
+    uint32_t ZoomTableCapacity() const {
+        return s_.zoomTableSegment ? s_.zoomTableParagraphs * 8u : 0u;
+    }
     bool HasScratch() const { return s_.scratchFirstHalf.segment != 0; }
 
     // ---- Display memory: writers, colours, rectangles, regions (src/display) -------------
-    void SetColour(uint8_t colour);                                  // 8
-    void SetHighlightMode();                                         // 46
-    void SetNormalMode();                                            // 47
-    void SetXorMode();                                               // 48
-    void ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // 43
-    void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);   // 44
-    void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2); // 45
-    void SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2); // 49
-    void RestoreRegion();                                            // 50
+    void SetColour(uint8_t colour);                                                 // 8
+    void SetHighlightMode();                                                        // 46
+    void SetNormalMode();                                                           // 47
+    void SetXorMode();                                                              // 48
+    void ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                 // 43
+    void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                  // 44
+    void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // 45
+    void SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // 49
+    void RestoreRegion();                                                           // 50
     void SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut);  // 51
 
     void SelectPlane(uint8_t p) { m_.Out(s_.planeSelectPort, p); }
@@ -102,18 +108,18 @@ public:
     void PlotPixel(int x, int y);
 
     // ---- Line graphics (src/lines) -------------------------------------------------------
-    void Reserved18(uint16_t a, uint16_t b, uint16_t c);          // 18
-    void WideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // 19
-    void WideLineRel(int16_t dx, int16_t dy);                     // 20
-    void PatternLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // 23
-    void PatternLineRel(int16_t dx, int16_t dy);                  // 24
-    void DrawGrid(uint16_t spacing);                              // 25
+    void Reserved18(uint16_t a, uint16_t b, uint16_t c);                        // 18
+    void WideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);              // 19
+    void WideLineRel(int16_t dx, int16_t dy);                                   // 20
+    void PatternLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);           // 23
+    void PatternLineRel(int16_t dx, int16_t dy);                                // 24
+    void DrawGrid(uint16_t spacing);                                            // 25
     void DrawGridOffset(uint16_t spacing, uint16_t offsetX, uint16_t offsetY);  // 26
-    void PlotPoints(int16_t count, FarPtr points);                // 27
-    void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);    // 28
-    void LineRel(int16_t dx, int16_t dy);                         // 29
-    void MoveTo(int16_t x, int16_t y);                            // 30
-    void MoveRel(int16_t dx, int16_t dy);                         // 31
+    void PlotPoints(int16_t count, FarPtr points);                              // 27
+    void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                  // 28
+    void LineRel(int16_t dx, int16_t dy);                                       // 29
+    void MoveTo(int16_t x, int16_t y);                                          // 30
+    void MoveRel(int16_t dx, int16_t dy);                                       // 31
 
     // Screen-coordinate rasterizers. Endpoints off the screen are accepted: their
     // off-screen pixels are discarded.
@@ -122,32 +128,32 @@ public:
     void PlotRelativePoint(int16_t dx, int16_t dy);
 
     // ---- Curves and areas (src/shapes) ---------------------------------------------------
-    void DrawArcBand(int16_t centreX, int16_t centreY, int16_t startX, int16_t startY,
-                     int16_t endX, int16_t endY, int16_t radius, int16_t width);  // 17
+    void DrawArcBand(int16_t centreX, int16_t centreY, int16_t startX, int16_t startY, int16_t endX,
+                     int16_t endY, int16_t radius, int16_t width);  // 17
     void DrawOval(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY,
-                  uint8_t fill);                                                    // 21
+                  uint8_t fill);  // 21
     void DrawOvalRel(int16_t dx, int16_t dy, uint16_t radiusX, uint16_t radiusY,
-                     uint8_t fill);                                                 // 22
+                     uint8_t fill);  // 22
     void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
-                   uint8_t style);                                                  // 41
-    void DrawTrackRel(int16_t dx, int16_t dy, uint16_t width, uint8_t style);       // 42
+                   uint8_t style);                                             // 41
+    void DrawTrackRel(int16_t dx, int16_t dy, uint16_t width, uint8_t style);  // 42
 
     static uint16_t RoundedSquareRoot(uint32_t n);
     static uint16_t TrackLength(uint16_t a, uint16_t b);
 
     // ---- Text and images (src/text) ------------------------------------------------------
-    void ShowSignOn();                                                                 // 5
+    void ShowSignOn();  // 5
     void DrawBitmap(FarPtr bits, uint16_t rows, uint16_t bytesPerRow, int16_t dx, int16_t dy,
-                    uint16_t lastColumn, uint16_t lastRow, uint8_t transform);          // 32
-    void BitmapTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y);             // 33
-    void BitmapTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy);        // 34
+                    uint16_t lastColumn, uint16_t lastRow, uint8_t transform);            // 32
+    void BitmapTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y);                // 33
+    void BitmapTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy);           // 34
     void StrokeTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y, int16_t size);  // 35
     void StrokeTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy,
-                        int16_t size);                                                  // 36
-    void BitmapText(FarPtr text, int16_t x, int16_t y);                                // 37
-    void BitmapTextRel(FarPtr text, int16_t dx, int16_t dy);                           // 38
-    void StrokeText(FarPtr text, int16_t x, int16_t y, int16_t size);                  // 39
-    void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);             // 40
+                        int16_t size);                                      // 36
+    void BitmapText(FarPtr text, int16_t x, int16_t y);                     // 37
+    void BitmapTextRel(FarPtr text, int16_t dx, int16_t dy);                // 38
+    void StrokeText(FarPtr text, int16_t x, int16_t y, int16_t size);       // 39
+    void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);  // 40
 
     void GlyphWriter(uint8_t code, int sx, int sy);
 
@@ -155,18 +161,18 @@ public:
     uint8_t textBuffer[256] = {};
 
     // ---- Cursor (src/cursor) -------------------------------------------------------------
-    void PlaceCursor(uint8_t show, int16_t x, int16_t y);   // 13
-    void SetCursorStyle(uint8_t style, int16_t size);       // 14
+    void PlaceCursor(uint8_t show, int16_t x, int16_t y);  // 13
+    void SetCursorStyle(uint8_t style, int16_t size);      // 14
 
     struct CursorSaveArea {
-        uint16_t offset = 0;        // frame-buffer offset of the top-left saved byte
-        uint8_t bytesPerRow = 0;    // 1 or 2
-        uint8_t rows = 0;           // 1 to 15
+        uint16_t offset = 0;             // frame-buffer offset of the top-left saved byte
+        uint8_t bytesPerRow = 0;         // 1 or 2
+        uint8_t rows = 0;                // 1 to 15
         uint8_t bytes[4 * 15 * 2] = {};  // plane 3, 2, 1, 0; rows top down
     };
     CursorSaveArea cursorSaveArea;
 
-private:
+  private:
     Machine& m_;
     DriverState s_;
 

@@ -41,9 +41,9 @@ struct DriverState {
     SavedSettings savedSettings;
 
     // Buffers and display.
-    uint16_t zoomTableSegment = 0;      // 0: no table
-    uint16_t zoomTableParagraphs = 0;   // size of the table's block
-    uint8_t graphicsActive = 0;         // 0xFF while the display is open
+    uint16_t zoomTableSegment = 0;     // 0: no table
+    uint16_t zoomTableParagraphs = 0;  // size of the table's block
+    uint8_t graphicsActive = 0;        // 0xFF while the display is open
     uint8_t savedVideoMode = 3;
     uint8_t savedVideoPage = 0;
     FarPtr scratchFirstHalf{0, 0};

@@ -7,7 +7,8 @@ namespace sigma400 {
 namespace {
 
 void WriteBytes(HostMemory& memory, FarPtr at, const char* text, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) memory.WriteByte(Advance(at, i), static_cast<uint8_t>(text[i]));
+    for (uint16_t i = 0; i < count; ++i)
+        memory.WriteByte(Advance(at, i), static_cast<uint8_t>(text[i]));
 }
 
 // A far return that removes `bytes` of arguments: what each entry stub of the image holds.
@@ -28,10 +29,12 @@ void WriteDriverImage(HostMemory& memory, uint16_t segment) {
     const uint16_t dataSegment = static_cast<uint16_t>(segment + kCodeParagraphs);
     memory.WriteWord(Advance(base, 3), kCardNameOffset);
     memory.WriteWord(Advance(base, 5), dataSegment);
-    WriteBytes(memory, Advance(base, kSignOnNoticeOffset), kSignOnNotice, sizeof(kSignOnNotice) - 1);
+    WriteBytes(memory, Advance(base, kSignOnNoticeOffset), kSignOnNotice,
+               sizeof(kSignOnNotice) - 1);
 
     for (int n = 0; n < kSlotCount; ++n) {
-        memory.WriteWord(Advance(base, static_cast<uint16_t>(kEntryTableOffset + 2 * n)), SlotCodeOffset(n));
+        memory.WriteWord(Advance(base, static_cast<uint16_t>(kEntryTableOffset + 2 * n)),
+                         SlotCodeOffset(n));
         WriteReturn(memory, Advance(base, SlotCodeOffset(n)), kSlots[n].bytes);
     }
     WriteReturn(memory, Advance(base, kLoadEntryCode), 4);

@@ -31,7 +31,9 @@ inline constexpr uint16_t kStubSize = 16;
 inline constexpr uint16_t kLoadEntryCode = kStubBase + 52 * kStubSize;
 
 // Where slot n's code begins; the EntryTable holds these offsets.
-constexpr uint16_t SlotCodeOffset(int n) { return static_cast<uint16_t>(kStubBase + n * kStubSize); }
+constexpr uint16_t SlotCodeOffset(int n) {
+    return static_cast<uint16_t>(kStubBase + n * kStubSize);
+}
 // The slot whose code begins at `offset`, or -1.
 constexpr int SlotAtOffset(uint16_t offset) {
     if (offset < kStubBase || (offset - kStubBase) % kStubSize != 0) return -1;

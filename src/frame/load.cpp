@@ -10,7 +10,9 @@ constexpr uint16_t kQuietHost = 0xA55A;  // loads the image into a block of the 
 constexpr uint16_t kLoudHost = 0xA55B;
 }  // namespace
 
-Driver::Driver(Machine& machine, uint16_t codeSegment) : m_(machine) { s_.codeSegment = codeSegment; }
+Driver::Driver(Machine& machine, uint16_t codeSegment) : m_(machine) {
+    s_.codeSegment = codeSegment;
+}
 
 bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result) {
     if (target.segment != s_.codeSegment) return false;

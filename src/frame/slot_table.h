@@ -28,12 +28,21 @@ enum class ArgKind : uint8_t {
     OutDescriptor,  // far pointer out: the driver writes a 6-byte descriptor
 };
 
-constexpr bool IsFarPointer(ArgKind k) { return k >= ArgKind::TextCounted; }
-constexpr bool IsOutPointer(ArgKind k) { return k >= ArgKind::OutByte; }
-constexpr int ArgWords(ArgKind k) { return IsFarPointer(k) ? 2 : 1; }
+constexpr bool IsFarPointer(ArgKind k) {
+    return k >= ArgKind::TextCounted;
+}
+constexpr bool IsOutPointer(ArgKind k) {
+    return k >= ArgKind::OutByte;
+}
+constexpr int ArgWords(ArgKind k) {
+    return IsFarPointer(k) ? 2 : 1;
+}
 // Bytes the driver writes through an out pointer.
 constexpr int OutBytes(ArgKind k) {
-    return k == ArgKind::OutByte ? 1 : k == ArgKind::OutWord ? 2 : k == ArgKind::OutDescriptor ? 6 : 0;
+    return k == ArgKind::OutByte         ? 1
+           : k == ArgKind::OutWord       ? 2
+           : k == ArgKind::OutDescriptor ? 6
+                                         : 0;
 }
 
 struct ArgInfo {
@@ -134,8 +143,13 @@ SlotResult Invoke(Driver& d, const uint16_t* w) {
 template <auto Fn>
 constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
     using M = detail::Member<decltype(Fn)>;
-    SlotInfo s{number, name, {}, 0, static_cast<uint8_t>(2 * M::kWords),
-               detail::ResultOf<typename M::Result>(), &detail::Invoke<Fn>};
+    SlotInfo s{number,
+               name,
+               {},
+               0,
+               static_cast<uint8_t>(2 * M::kWords),
+               detail::ResultOf<typename M::Result>(),
+               &detail::Invoke<Fn>};
     for (const ArgInfo& a : args) s.args[s.argCount++] = a;
     return s;
 }

@@ -3,16 +3,22 @@
 
 namespace sigma400 {
 
-FarPtr Driver::GetScratchBuffer() { return s_.scratchFirstHalf; }
+FarPtr Driver::GetScratchBuffer() {
+    return s_.scratchFirstHalf;
+}
 
 void Driver::GetScreenLimits(FarPtr maxXOut, FarPtr maxYOut) {
     m_.memory.WriteWord(maxXOut, kMaxX);
     m_.memory.WriteWord(maxYOut, kMaxY);
 }
 
-uint8_t Driver::GetColour() { return s_.colour; }
+uint8_t Driver::GetColour() {
+    return s_.colour;
+}
 
-uint16_t Driver::GetZoom() { return s_.zoom; }
+uint16_t Driver::GetZoom() {
+    return s_.zoom;
+}
 
 void Driver::SetWindow(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax) {
     s_.windowXMin = xMin;

@@ -7,7 +7,7 @@
 namespace sigma400 {
 
 class Card {
-public:
+  public:
     static constexpr uint32_t kPlaneBytes = 0x8000;
     static constexpr int kPlanes = 4;
     static constexpr uint16_t kWindowSegment = 0xB800;
@@ -32,7 +32,7 @@ public:
 
     static constexpr uint16_t kDefaultIoBase = 0x0240;
 
-private:
+  private:
     uint16_t ioBase_;
     int selected_ = 0;
     uint8_t planes_[kPlanes][kPlaneBytes] = {};

@@ -9,7 +9,8 @@ constexpr char kMore = 'M';
 constexpr char kLast = 'Z';
 }  // namespace
 
-Dos::Dos(HostMemory& memory, uint16_t first, uint16_t top) : memory_(memory), first_(first), top_(top) {
+Dos::Dos(HostMemory& memory, uint16_t first, uint16_t top)
+    : memory_(memory), first_(first), top_(top) {
     WriteBlock(first_, kLast, 0, static_cast<uint16_t>(top_ - first_ - 1));
 }
 
@@ -144,7 +145,8 @@ DosResult Dos::Resize(uint16_t segment, uint16_t paragraphs) {
         }
         if (paragraphs > available) {
             // Leave the chain as it was, but with the free blocks behind joined.
-            WriteBlock(b.mcb, kind == kLast && available != b.size ? kMore : b.kind, b.owner, b.size);
+            WriteBlock(b.mcb, kind == kLast && available != b.size ? kMore : b.kind, b.owner,
+                       b.size);
             if (available != b.size) {
                 WriteBlock(static_cast<uint16_t>(mcb + 1 + b.size), kind, 0,
                            static_cast<uint16_t>(available - b.size - 1));

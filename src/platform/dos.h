@@ -13,9 +13,9 @@ namespace sigma400 {
 // DOS's own error codes.
 enum class DosError : uint16_t {
     None = 0,
-    ArenaTrashed = 7,       // memory control blocks destroyed
-    InsufficientMemory = 8, // not enough memory; the largest free block is reported
-    InvalidBlock = 9,       // the segment is not the start of a block
+    ArenaTrashed = 7,        // memory control blocks destroyed
+    InsufficientMemory = 8,  // not enough memory; the largest free block is reported
+    InvalidBlock = 9,        // the segment is not the start of a block
 };
 
 struct DosResult {
@@ -26,13 +26,13 @@ struct DosResult {
 };
 
 class Dos {
-public:
+  public:
     // Conventional memory from paragraph `first` (where the first control block stands) up
     // to, not including, paragraph `top` (A000h for 640 KB).
     Dos(HostMemory& memory, uint16_t first, uint16_t top);
 
-    DosResult Allocate(uint16_t paragraphs);               // 48h
-    DosResult Free(uint16_t segment);                      // 49h
+    DosResult Allocate(uint16_t paragraphs);                  // 48h
+    DosResult Free(uint16_t segment);                         // 49h
     DosResult Resize(uint16_t segment, uint16_t paragraphs);  // 4Ah
 
     // 09h: copies the string at p up to, not including, the first "$" into the console.
@@ -53,7 +53,7 @@ public:
 
     static constexpr size_t kConsoleCapacity = 16384;
 
-private:
+  private:
     struct Block {
         uint16_t mcb;
         char kind;

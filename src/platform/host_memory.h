@@ -9,7 +9,7 @@
 namespace sigma400 {
 
 class HostMemory {
-public:
+  public:
     static constexpr uint32_t kSize = 1u << 20;
 
     uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
@@ -31,7 +31,7 @@ public:
     const uint8_t* Data() const { return bytes_; }
     uint8_t* Data() { return bytes_; }
 
-private:
+  private:
     uint8_t bytes_[kSize] = {};
 };
 

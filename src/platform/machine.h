@@ -20,7 +20,7 @@ struct MachineConfig {
 };
 
 class Machine {
-public:
+  public:
     explicit Machine(const MachineConfig& config = {});
 
     HostMemory memory;
@@ -39,7 +39,7 @@ public:
     void EnableInterrupts() { interruptsEnabled_ = true; }
     bool InterruptsEnabled() const { return interruptsEnabled_; }
 
-private:
+  private:
     bool interruptsEnabled_ = true;
 };
 

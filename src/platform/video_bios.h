@@ -8,7 +8,7 @@
 namespace sigma400 {
 
 class VideoBios {
-public:
+  public:
     static constexpr uint8_t kTextMode = 0x03;
     static constexpr uint8_t kCardMode = 0x42;  // 640 x 400, sixteen colours
     static constexpr int kPages = 8;
@@ -19,9 +19,9 @@ public:
         uint8_t mode;
         uint8_t page;
     };
-    ModeAndPage GetMode() const { return {mode_, page_}; }  // 0Fh
-    void SetMode(uint8_t mode);                              // 00h
-    void SelectPage(uint8_t page);                           // 05h
+    ModeAndPage GetMode() const { return {mode_, page_}; }              // 0Fh
+    void SetMode(uint8_t mode);                                         // 00h
+    void SelectPage(uint8_t page);                                      // 05h
     void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column);  // 02h
     // The card's extension 8Fh: subfunction 00h answers with the card's I/O base; any other
     // subfunction answers 0.
@@ -30,7 +30,7 @@ public:
     uint8_t CursorRow(uint8_t page) const { return cursorRow_[page % kPages]; }
     uint8_t CursorColumn(uint8_t page) const { return cursorColumn_[page % kPages]; }
 
-private:
+  private:
     Card& card_;
     uint8_t mode_ = kTextMode;
     uint8_t page_ = 0;

@@ -3,6 +3,7 @@
 
 namespace sigma400 {
 
-void Driver::DrawBitmap(FarPtr, uint16_t, uint16_t, int16_t, int16_t, uint16_t, uint16_t, uint8_t) {}
+void Driver::DrawBitmap(FarPtr, uint16_t, uint16_t, int16_t, int16_t, uint16_t, uint16_t, uint8_t) {
+}
 
 }  // namespace sigma400

@@ -11,9 +11,9 @@ namespace sigma400 {
 namespace {
 
 // The argument bytes each slot removes, as the host's interface fixes them.
-constexpr int kBytes[kSlotCount] = {10, 0, 10, 0, 0, 0, 8, 0, 2, 0, 2, 8, 4, 6, 4, 0, 0, 16,
-                                    6,  8, 4, 10, 10, 8, 4, 2, 6, 6, 8, 4, 4, 4, 18, 10, 10, 12,
-                                    12, 8, 8, 10, 10, 12, 8, 8, 8, 8, 0, 0, 0, 8, 0, 8};
+constexpr int kBytes[kSlotCount] = {10, 0, 10, 0,  0,  0,  8, 0, 2, 0, 2, 8, 4, 6, 4,  0,  0,  16,
+                                    6,  8, 4,  10, 10, 8,  4, 2, 6, 6, 8, 4, 4, 4, 18, 10, 10, 12,
+                                    12, 8, 8,  10, 10, 12, 8, 8, 8, 8, 0, 0, 0, 8, 0,  8};
 
 TEST(SlotTable, NumbersBytesAndArgumentsAgree) {
     for (int n = 0; n < kSlotCount; ++n) {

@@ -23,7 +23,7 @@ using Pixel = std::pair<int, int>;  // (x, y)
 using PixelSet = std::set<Pixel>;
 
 class Host {
-public:
+  public:
     explicit Host(const MachineConfig& config = {}) : machine(std::make_unique<Machine>(config)) {
         DosResult data = machine->dos.Allocate(kDataParagraphs);
         dataSegment = data.segment;
@@ -40,7 +40,8 @@ public:
     // Host data: a bump allocator over the host's own block.
     FarPtr Place(const std::vector<uint8_t>& bytes) {
         FarPtr p{dataSegment, next};
-        for (size_t i = 0; i < bytes.size(); ++i) machine->memory.WriteByte(Advance(p, static_cast<uint16_t>(i)), bytes[i]);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            machine->memory.WriteByte(Advance(p, static_cast<uint16_t>(i)), bytes[i]);
         next = static_cast<uint16_t>(next + bytes.size() + 1);
         if (next >= kDataParagraphs * 16u - 256) next = 0x100;  // wrap well below the end
         return p;
@@ -109,7 +110,9 @@ public:
     // All four planes, for comparing whole pictures.
     std::vector<uint8_t> Planes() const {
         std::vector<uint8_t> out;
-        for (int p = 0; p < 4; ++p) out.insert(out.end(), machine->card.Plane(p), machine->card.Plane(p) + Card::kPlaneBytes);
+        for (int p = 0; p < 4; ++p)
+            out.insert(out.end(), machine->card.Plane(p),
+                       machine->card.Plane(p) + Card::kPlaneBytes);
         return out;
     }
 
@@ -122,6 +125,8 @@ public:
     static constexpr uint16_t kDataParagraphs = 256;  // 4 KB of host data
 };
 
-inline PixelSet Pixels(std::initializer_list<Pixel> list) { return PixelSet(list); }
+inline PixelSet Pixels(std::initializer_list<Pixel> list) {
+    return PixelSet(list);
+}
 
 }  // namespace sigma400::test

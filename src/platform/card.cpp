@@ -1,5 +1,7 @@
 #include "platform/card.h"
 
+#include <cstring>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define SIGMA400_ASAN 1
@@ -49,17 +51,15 @@ Card::~Card() {
 }
 
 void Card::Clear() {
-    for (int p = 0; p < kPlanes; ++p) {
-        uint8_t* plane = Plane(p);
-        for (uint32_t i = 0; i < kPlaneBytes; ++i) plane[i] = 0;
-    }
+    for (int p = 0; p < kPlanes; ++p) std::memset(Plane(p), 0, kPlaneBytes);
 }
 
 bool Card::GuardIntact() const {
     bool intact = true;
     ForEachGuard(storage_, [&intact](const uint8_t* band, uint32_t size) {
         Unpoison(band, size);
-        for (uint32_t i = 0; i < size; ++i) intact = intact && band[i] == 0;
+        // All bytes equal to the first, and the first 0.
+        intact = intact && band[0] == 0 && std::memcmp(band, band + 1, size - 1) == 0;
         Poison(band, size);
     });
     return intact;

@@ -1,6 +1,8 @@
 // Writes the seed corpus of slots_fuzz into a folder: every slot with ordinary arguments in a
-// few settings (display open or not, zoom 1 or 4, XOR drawing), and some longer sequences.
-// Usage: slot_seeds FOLDER
+// few settings (display open or not, zoom 1 or 4, XOR drawing), and some longer sequences;
+// and, given a second folder, one call script per slot for script_fuzz (a host byte, then
+// the script).
+// Usage: slot_seeds SLOTS_FOLDER [SCRIPT_FOLDER]
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -54,15 +56,60 @@ void OrdinaryCall(Writer& w, const SlotInfo& s) {
     }
 }
 
-void Save(const std::string& folder, const std::string& name, const Writer& w) {
+void Save(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = folder + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) {
         std::perror(path.c_str());
         return;
     }
-    std::fwrite(w.bytes.data(), 1, w.bytes.size(), f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+void Save(const std::string& folder, const std::string& name, const Writer& w) {
+    Save(folder, name, w.bytes);
+}
+
+// The same ordinary call as a script line, out pointers left out as scripts write them.
+std::string OrdinaryLine(const SlotInfo& s) {
+    static constexpr int kValues[8] = {100, 80, 300, 200, 40, 30, 5, 1};
+    std::string line = s.name;
+    int v = 0;
+    for (int a = 0; a < s.argCount; ++a) {
+        switch (s.args[a].kind) {
+            case ArgKind::TextCounted:
+                line += " \"Hello\\xC1\"";
+                break;
+            case ArgKind::TextZero:
+                line += " \"Hi\\t\\\"\"";
+                break;
+            case ArgKind::Points:
+                line += " [10,10 5,0 0,-5 0x10,3]";
+                break;
+            case ArgKind::Bits:
+                line += " <FF 81 BD A5A5 BD 81 FF>";
+                break;
+            case ArgKind::OutByte:
+            case ArgKind::OutWord:
+            case ArgKind::OutDescriptor:
+                break;
+            default:
+                line += " " + std::to_string(kValues[v++ % 8]);
+                break;
+        }
+    }
+    return line;
+}
+
+void ScriptSeeds(const std::string& folder) {
+    for (const SlotInfo& s : kSlots) {
+        std::string text = "OpenDisplay 16\nSetWindow 0 0 639 399  # whole screen\nSetOrigin 0 0\n";
+        text += OrdinaryLine(s) + "\n";
+        std::vector<uint8_t> bytes{0};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Save(folder, std::to_string(s.number) + "-" + s.name, bytes);
+    }
 }
 
 int Main(const std::string& folder) {
@@ -129,9 +176,10 @@ int Main(const std::string& folder) {
 }  // namespace sigma400::fuzz
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: slot_seeds FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: slot_seeds SLOTS_FOLDER [SCRIPT_FOLDER]\n");
         return 2;
     }
+    if (argc == 3) sigma400::fuzz::ScriptSeeds(argv[2]);
     return sigma400::fuzz::Main(argv[1]);
 }

@@ -7,7 +7,9 @@
 //   - no access went past a plane of the card (its guard bands, poisoned under ASan and
 //     compared at the end of the input);
 //   - pen, window, origin, zoom, colour and saved settings are what the slot sets;
+//   - no call takes more than a second;
 // and aborts on the first violation, so that libFuzzer reports it with the input.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,12 @@ constexpr bool kCheckPen = false;
 #else
 constexpr bool kCheckPen = true;
 #endif
+
+// Time: a call over a second is a finding; an input stops running calls once it has spent
+// half a second, so that libFuzzer's limit per input (-timeout=2) is only reached by a call
+// that is itself too slow.
+constexpr std::chrono::milliseconds kCallBudget{1000};
+constexpr std::chrono::milliseconds kUnitBudget{500};
 
 constexpr uint16_t kDataParagraphs = 256;  // the host's own block: 4 KB
 constexpr uint16_t kOutArea = 0x0000;      // out pointers 0 to 770
@@ -133,7 +141,7 @@ class Harness {
     }
 
     void Run() {
-        for (int k = 0; k < kMaxCalls && !in_.AtEnd(); ++k) {
+        for (int k = 0; k < kMaxCalls && !in_.AtEnd() && spent_ < kUnitBudget; ++k) {
             const int selector = in_.Byte() % kSelectors;
             if (selector == kLoadAgain) {
                 LoadEntry(ReadPointer());
@@ -244,9 +252,24 @@ class Harness {
         const DriverState before = d_->State();
         const bool strokeMarker = n == 39 && m_->memory.ReadByte(FarPtr{w[0], w[1]}) == 0 &&
                                   m_->memory.ReadByte(Advance(FarPtr{w[0], w[1]}, 1)) == 0xFF;
+        if (trace_) {
+            std::fprintf(stderr, "%s", s.name);
+            for (int i = 0; i < s.bytes / 2; ++i)
+                std::fprintf(stderr, " %d", static_cast<int16_t>(w[i]));
+        }
+        const auto start = std::chrono::steady_clock::now();
         SlotResult r;
         if (!Watched([&] { return d_->FarCall(entry_[n], w, s.bytes / 2, &r); }))
             Fail("FarCall refused a slot", n);
+        const auto took = std::chrono::steady_clock::now() - start;
+        spent_ += took;
+        if (trace_) {
+            const auto us = std::chrono::duration_cast<std::chrono::microseconds>(took);
+            std::fprintf(stderr, "   (%lld us)\n", static_cast<long long>(us.count()));
+        }
+        if (took > kCallBudget)
+            Fail("a call took more than a second", n,
+                 std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
         CheckMemoryAndCard(n);
         CheckState(n, w, before, strokeMarker, r);
     }
@@ -337,15 +360,17 @@ class Harness {
             Fail("window", n);
         if (s.originX != ox || s.originY != oy) Fail("origin", n);
 
-        // Zoom: SetZoom takes a divisor whose values fit the table's block and refuses others.
+        // Zoom: SetZoom takes 1, and a divisor whose values fit the table's block while there
+        // is one; it refuses every other.
         uint16_t zoom = b.zoom;
         if (n == 0) zoom = 1;
         if (n == 16) zoom = k.zoom;
         if (n == 10) {
             const uint16_t z = w[0];
             const uint32_t count = 640u * z < 32768u ? 640u : 32767u / z;
-            const bool taken = z == 1 || z == b.zoomTableFor ||
-                               (b.zoomTableSegment != 0 && count * z <= b.zoomTableParagraphs * 8u);
+            const bool taken =
+                z == 1 || (b.zoomTableSegment != 0 &&
+                           (z == b.zoomTableFor || count * z <= b.zoomTableParagraphs * 8u));
             if (taken) zoom = z;
             if (taken && z != 1 && s.zoomTableFor != z) Fail("zoomTableFor", n, s.zoomTableFor);
         }
@@ -395,6 +420,9 @@ class Harness {
     }
 
     Reader& in_;
+    // SLOTS_FUZZ_TRACE set: every call is printed (argument words as signed numbers) with the
+    // time it took, for turning a finding into a test.
+    const bool trace_ = std::getenv("SLOTS_FUZZ_TRACE") != nullptr;
     struct DestroyInPlace {
         void operator()(Machine* m) const { m->~Machine(); }
     };
@@ -405,6 +433,7 @@ class Harness {
         return storage;
     }
     std::unique_ptr<Machine, DestroyInPlace> m_;
+    std::chrono::steady_clock::duration spent_{};
     std::unique_ptr<Driver> d_;
     uint16_t dataSegment_ = 0;
     uint16_t imageSegment_ = 0;

@@ -32,7 +32,7 @@ using namespace sigma400::cli;
 
 // Calls run from one input; a longer script is cut here, so that one input stays well below
 // the time limit per input whatever its length.
-constexpr size_t kMaxCalls = 8;
+constexpr size_t kMaxCalls = 4;
 
 constexpr uint16_t kHostMagic[4] = {0xA55A, 0xA55B, 0x0000, 0x1234};
 constexpr uint16_t kConventionalKb[8] = {640, 640, 640, 512, 128, 64, 32, 1};

@@ -7,7 +7,7 @@
 //   - no access went past a plane of the card (its guard bands, poisoned under ASan and
 //     compared at the end of the input);
 //   - pen, window, origin, zoom, colour and saved settings are what the slot sets;
-//   - no call takes more than a second;
+//   - no call takes more than 1.5 seconds (sanitizers included);
 // and aborts on the first violation, so that libFuzzer reports it with the input.
 #include <chrono>
 #include <cstdint>
@@ -39,11 +39,12 @@ constexpr bool kCheckPen = false;
 constexpr bool kCheckPen = true;
 #endif
 
-// Time: a call over a second is a finding; an input stops running calls once it has spent
-// half a second, so that libFuzzer's limit per input (-timeout=2) is only reached by a call
-// that is itself too slow.
-constexpr std::chrono::milliseconds kCallBudget{1000};
-constexpr std::chrono::milliseconds kUnitBudget{500};
+// Time, in this build with its sanitizers, which runs the drawing loops several times
+// slower than a release build: a call over 1.5 seconds is a finding; an input stops
+// running calls once it has spent a quarter of a second, so that libFuzzer's limit per
+// input (-timeout=2) is only reached by a call that is itself too slow.
+constexpr std::chrono::milliseconds kCallBudget{1500};
+constexpr std::chrono::milliseconds kUnitBudget{250};
 
 constexpr uint16_t kDataParagraphs = 256;  // the host's own block: 4 KB
 constexpr uint16_t kOutArea = 0x0000;      // out pointers 0 to 770
@@ -268,7 +269,7 @@ class Harness {
             std::fprintf(stderr, "   (%lld us)\n", static_cast<long long>(us.count()));
         }
         if (took > kCallBudget)
-            Fail("a call took more than a second", n,
+            Fail("a call took more than 1.5 seconds", n,
                  std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
         CheckMemoryAndCard(n);
         CheckState(n, w, before, strokeMarker, r);

@@ -387,6 +387,9 @@ class Harness {
         }
         if (s.drawMode != DrawMode::Or && s.drawMode != DrawMode::Xor) Fail("draw mode", n);
         if (s.graphicsActive != 0 && s.graphicsActive != 0xFF) Fail("graphicsActive", n);
+        if (s.graphicsActive == 0xFF && m_->bios.GetMode().mode != VideoBios::kCardMode)
+            Fail("display open but not in the card's mode", n);
+        if (!m_->InterruptsEnabled()) Fail("interrupts left disabled", n);
 
         // The saved copy changes only by SaveSettings, and then holds the settings.
         const SavedSettings& k2 = s.savedSettings;

@@ -101,6 +101,17 @@ bool InControlBlock(const std::vector<uint32_t>& mcbs, uint32_t a) {
     return false;
 }
 
+// Calls made over the whole run, reported when the process ends.
+struct CallCount {
+    unsigned long long calls = 0;
+    unsigned long long inputs = 0;
+    ~CallCount() {
+        if (inputs > 0)
+            std::fprintf(stderr, "slots_fuzz: %llu calls in %llu inputs\n", calls, inputs);
+    }
+};
+CallCount callCount;
+
 class Harness {
   public:
     Harness(Reader& in) : in_(in) {
@@ -259,6 +270,7 @@ class Harness {
                 std::fprintf(stderr, " %d", static_cast<int16_t>(w[i]));
         }
         const auto start = std::chrono::steady_clock::now();
+        ++callCount.calls;
         SlotResult r;
         if (!Watched([&] { return d_->FarCall(entry_[n], w, s.bytes / 2, &r); }))
             Fail("FarCall refused a slot", n);
@@ -454,5 +466,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sigma400::fuzz::Reader in(data, size);
     sigma400::fuzz::Harness h(in);
     h.Run();
+    ++sigma400::fuzz::callCount.inputs;
     return 0;
 }

@@ -148,6 +148,26 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
     }
 }
 
+// Columns and diagonals step one address per bank: every start bit, every start bank,
+// both directions and every short length, drawn over each other in Xor mode.
+TEST(RasterLine, ColumnsAndDiagonalsAtEveryPhase) {
+    Host fast, plain;
+    fast.Open();
+    plain.Open();
+    fast.d().SetXorMode();
+    plain.d().SetXorMode();
+    for (int bit = 0; bit < 8; ++bit)
+        for (int bank = 0; bank < 4; ++bank)
+            for (int length = 1; length <= 13; ++length)
+                for (int dir = -1; dir <= 1; ++dir) {
+                    const int x0 = 40 + 16 * length + bit, y0 = 100 * (dir + 1) + 4 * bit + bank;
+                    const int x1 = x0 + dir * length, y1 = y0 + length;
+                    fast.d().RasterLine(x0, y0, x1, y1);
+                    ReferenceLine(plain.d(), x0, y0, x1, y1);
+                }
+    EXPECT_EQ(fast.Planes(), plain.Planes());
+}
+
 // Ends at the extremes of the wide mapping stay bounded and write nothing off the screen.
 TEST(RasterLine, EndsFarOffTheScreenAreDiscarded) {
     Host h;

@@ -39,6 +39,9 @@ TEST(RasterLine, DrawsTheWalkOfEachShape) {
         {3, 7, 5, 7, Pixels({{3, 7}, {4, 7}, {5, 7}})},
         {9, 9, 9, 9, Pixels({{9, 9}})},
         {2, 3, 2, 6, Pixels({{2, 3}, {2, 4}, {2, 5}, {2, 6}})},
+        // Spans and columns given the other way round draw the same pixels.
+        {5, 7, 3, 7, Pixels({{3, 7}, {4, 7}, {5, 7}})},
+        {2, 6, 2, 3, Pixels({{2, 3}, {2, 4}, {2, 5}, {2, 6}})},
         {0, 0, 1, 3, Pixels({{0, 0}, {0, 1}, {1, 2}, {1, 3}})},
     };
     for (const RasterCase& c : cases) {

@@ -6,39 +6,25 @@
 namespace sigma400 {
 namespace {
 
-// Combines one byte of pixels into the window; Xor inverts the set bits, Or sets them.
+// One byte of pixels combined with the screen's: Or sets the glyph's bits, Xor inverts them.
 template <DrawMode kMode>
-inline void Combine(uint8_t* w, uint16_t offset, uint8_t bits) {
-    if constexpr (kMode == DrawMode::Or) {
-        w[offset] = static_cast<uint8_t>(w[offset] | bits);
-    } else {
-        w[offset] = static_cast<uint8_t>(w[offset] ^ bits);
-    }
+inline uint8_t Combine(uint8_t screen, uint8_t bits) {
+    return static_cast<uint8_t>(kMode == DrawMode::Or ? screen | bits : screen ^ bits);
 }
 
-// The eight glyph rows of one plane from row sy upwards, then the bar row if asked for. A byte
+// The glyph rows of one plane, from row sy upwards, and the bar row when asked for. A byte
 // column that is not a multiple of 8 takes the two halves of each shifted row.
 template <DrawMode kMode>
-void WriteGlyphPlane(uint8_t* w, uint16_t offset, const uint8_t* rows, int shift, bool bar) {
+void WriteGlyphPlane(uint8_t* w, const uint16_t* offsets, const uint8_t* rows, int shift,
+                     int count) {
     if (shift == 0) {
-        for (int r = 0; r < 8; ++r) {
-            Combine<kMode>(w, offset, rows[r]);
-            offset = Driver::RowStepUp(offset);
-        }
-        if (bar) Combine<kMode>(w, Driver::RowStepUp(offset), 0xFF);
+        for (int r = 0; r < count; ++r) w[offsets[r]] = Combine<kMode>(w[offsets[r]], rows[r]);
         return;
     }
-    for (int r = 0; r < 8; ++r) {
-        Combine<kMode>(w, offset, static_cast<uint8_t>(rows[r] >> shift));
-        Combine<kMode>(w, static_cast<uint16_t>(offset + 1),
-                       static_cast<uint8_t>(rows[r] << (8 - shift)));
-        offset = Driver::RowStepUp(offset);
-    }
-    if (bar) {
-        offset = Driver::RowStepUp(offset);
-        Combine<kMode>(w, offset, static_cast<uint8_t>(0xFF >> shift));
-        Combine<kMode>(w, static_cast<uint16_t>(offset + 1),
-                       static_cast<uint8_t>(0xFF << (8 - shift)));
+    for (int r = 0; r < count; ++r) {
+        uint8_t* b = w + offsets[r];
+        b[0] = Combine<kMode>(b[0], static_cast<uint8_t>(rows[r] >> shift));
+        b[1] = Combine<kMode>(b[1], static_cast<uint8_t>(rows[r] << (8 - shift)));
     }
 }
 
@@ -51,17 +37,24 @@ void Driver::GlyphWriter(uint8_t code, int sx, int sy) {
     const uint8_t g = code & 0x7F;
     if (g < 0x20) return;
     if (sx < 0 || sx > kMaxX - 7 || sy - 7 < 0 || sy > kMaxY) return;
-    const uint8_t* rows = kBitmapFont8x8.glyph[g - 0x20];
-    const bool bar = (code & 0x80) != 0 && sy - 9 >= 0;
-    const uint16_t offset = PixelAddress(sx, sy);
+    // Rows 0 to 7 of the glyph, then the bar as a ninth row on sy - 9 (row sy - 8 is skipped).
+    uint8_t rows[9];
+    for (int r = 0; r < 8; ++r) rows[r] = kBitmapFont8x8.glyph[g - 0x20][r];
+    rows[8] = 0xFF;
+    const int count = (code & 0x80) != 0 && sy - 9 >= 0 ? 9 : 8;
+    // The row offsets are walked up once with RowStepUp and serve every plane.
+    uint16_t offsets[9];
+    offsets[0] = PixelAddress(sx, sy);
+    for (int r = 1; r < 8; ++r) offsets[r] = RowStepUp(offsets[r - 1]);
+    if (count == 9) offsets[8] = RowStepUp(RowStepUp(offsets[7]));
     const int shift = sx & 7;
     for (uint8_t p = 0; p < 4; ++p) {
         if (!(s_.hardwareColour & (1u << p))) continue;
         SelectPlane(p);
         if (s_.drawMode == DrawMode::Or) {
-            WriteGlyphPlane<DrawMode::Or>(Window(), offset, rows, shift, bar);
+            WriteGlyphPlane<DrawMode::Or>(Window(), offsets, rows, shift, count);
         } else {
-            WriteGlyphPlane<DrawMode::Xor>(Window(), offset, rows, shift, bar);
+            WriteGlyphPlane<DrawMode::Xor>(Window(), offsets, rows, shift, count);
         }
     }
 }

@@ -123,11 +123,11 @@ inline constexpr const char* kSheet[12 * 8] = {
     // 78h-7Fh: x y z { | } ~ and the solid block
     "........ ........ ........ ....XX.. ...X.... .XX..... ........ XXXXXXXX",
     "........ ........ ........ ...X.... ...X.... ...X.... ........ XXXXXXXX",
-    "X.....X. X.....X. XXXXXXX. ...X.... ...X.... ...X.... .XX..... XXXXXXXX",
-    ".X...X.. X.....X. ....XX.. .XX..... ...X.... ....XX.. X..X..X. XXXXXXXX",
+    ".X...X.. X.....X. XXXXXXX. ...X.... ...X.... ...X.... .XX..... XXXXXXXX",
+    "..X.X... X.....X. ....XX.. .XX..... ...X.... ....XX.. X..X..X. XXXXXXXX",
     "...X.... X.....X. ..XX.... ...X.... ...X.... ...X.... ....XX.. XXXXXXXX",
-    ".X...X.. .XXXXXX. XX...... ...X.... ...X.... ...X.... ........ XXXXXXXX",
-    "X.....X. ......X. XXXXXXX. ....XX.. ...X.... .XX..... ........ XXXXXXXX",
+    "..X.X... .XXXXXX. XX...... ...X.... ...X.... ...X.... ........ XXXXXXXX",
+    ".X...X.. ......X. XXXXXXX. ....XX.. ...X.... .XX..... ........ XXXXXXXX",
     "........ .XXXXX.. ........ ........ ........ ........ ........ ........",
 };
 

@@ -12,6 +12,10 @@
 namespace sigma400::test {
 namespace {
 
+const uint16_t* Main(int code) {
+    return kStrokeFont.main[code];
+}
+
 // Draws a glyph at (x, y) scaled by s with one Line per drawn stroke; returns where it ends.
 std::pair<int, int> Reference(Driver& d, const uint16_t* words, int x, int y, int s) {
     for (; *words != 0; ++words) {
@@ -57,14 +61,14 @@ TEST_F(StrokeTextTest, SymbolGlyphLeavesThePenWhereItsStrokesEnd) {
     h.d().StrokeText(h.PlaceCounted(text), 10, 200, 2);
     auto [x, y] = Reference(ref.d(), kStrokeFont.main[2], 10, 200, 2);
     std::tie(x, y) = Reference(ref.d(), kStrokeFont.main[0x13], x, y, 2);
-    Reference(ref.d(), kStrokeFont.main['A'], x, y, 2);
+    Reference(ref.d(), Main('A'), x, y, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
 }
 
 TEST_F(StrokeTextTest, NegativeSizeStacksTheCharactersInAColumn) {
     h.d().StrokeText(h.PlaceCounted("AB"), 50, 60, -2);
-    Reference(ref.d(), kStrokeFont.main['A'], 50, 60, 2);
-    Reference(ref.d(), kStrokeFont.main['B'], 50, 80, 2);
+    Reference(ref.d(), Main('A'), 50, 60, 2);
+    Reference(ref.d(), Main('B'), 50, 80, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
     EXPECT_EQ(h.s().penX, 50);
     EXPECT_EQ(h.s().penY, 60);
@@ -73,7 +77,7 @@ TEST_F(StrokeTextTest, NegativeSizeStacksTheCharactersInAColumn) {
 TEST_F(StrokeTextTest, BarRunsAcrossTheCellOneUnitAboveTheCapHeight) {
     h.d().StrokeText(h.PlaceCounted("\xC1"), 40, 100, 2);
     ref.d().Line(40, 84, 56, 84);
-    Reference(ref.d(), kStrokeFont.main['A'], 40, 100, 2);
+    Reference(ref.d(), Main('A'), 40, 100, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
 
     Host stacked;
@@ -81,9 +85,9 @@ TEST_F(StrokeTextTest, BarRunsAcrossTheCellOneUnitAboveTheCapHeight) {
     stacked.d().StrokeText(stacked.PlaceCounted("A\xC2"), 40, 100, -2);
     Host want;
     want.Open();
-    Reference(want.d(), kStrokeFont.main['A'], 40, 100, 2);
+    Reference(want.d(), Main('A'), 40, 100, 2);
     want.d().Line(40, 104, 56, 104);
-    Reference(want.d(), kStrokeFont.main['B'], 40, 120, 2);
+    Reference(want.d(), Main('B'), 40, 120, 2);
     EXPECT_EQ(stacked.Lit(), want.Lit());
 }
 
@@ -106,7 +110,7 @@ TEST_F(StrokeTextTest, MarkerSelectsTheAlternateSetForOneCharacter) {
 TEST_F(StrokeTextTest, MarkerRequestIsUsedUpByAnyFirstCharacter) {
     h.d().StrokeText(Marker(), 0, 0, 1);
     h.d().StrokeText(h.PlaceCounted("A"), 100, 100, 2);
-    Reference(ref.d(), kStrokeFont.main['A'], 100, 100, 2);
+    Reference(ref.d(), Main('A'), 100, 100, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
     EXPECT_EQ(h.s().altGlyphPending, 0);
 }
@@ -202,8 +206,8 @@ TEST_F(StrokeTextTest, SizeOneAtZoomTwoIsStrokedThroughTheZoom) {
     ref.d().SetZoom(2);
     ref.d().SetWindow(0, 0, 1279, 799);
     h.d().StrokeText(h.PlaceCounted("AB"), 100, 100, 1);
-    Reference(ref.d(), kStrokeFont.main['A'], 100, 100, 1);
-    Reference(ref.d(), kStrokeFont.main['B'], 108, 100, 1);
+    Reference(ref.d(), Main('A'), 100, 100, 1);
+    Reference(ref.d(), Main('B'), 108, 100, 1);
     EXPECT_FALSE(h.Lit().empty());
     EXPECT_EQ(h.Lit(), ref.Lit());
 }
@@ -213,8 +217,8 @@ TEST_F(StrokeTextTest, ZeroTerminatedEntriesCutAndPlaceTheString) {
     h.s().penY = 6;
     h.d().StrokeTextZRel(1, h.PlaceZero("ABCD"), 95, 94, 2);
     EXPECT_EQ(h.d().textBuffer[0], 2);
-    Reference(ref.d(), kStrokeFont.main['A'], 100, 100, 2);
-    Reference(ref.d(), kStrokeFont.main['B'], 116, 100, 2);
+    Reference(ref.d(), Main('A'), 100, 100, 2);
+    Reference(ref.d(), Main('B'), 116, 100, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
     EXPECT_EQ(h.s().penX, 100);
     EXPECT_EQ(h.s().penY, 100);

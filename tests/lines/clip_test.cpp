@@ -19,17 +19,9 @@ PixelSet Raster(int x0, int y0, int x1, int y1) {
     return h.Lit();
 }
 
-struct LineCase {
-    const char* name;
-    View view;
-    std::function<void(Driver&)> draw;
-    PixelSet expected;
-    int16_t penX, penY;
-};
-
 TEST(LineRel, ClipsMapsAndMovesThePen) {
     const View unit{};  // window (0, 0) to (100, 100)
-    const LineCase cases[] = {
+    const DrawCase cases[] = {
         {"both ends outside: start clipped first, then the exchanged end", unit,
          [](Driver& d) {
              d.MoveTo(-50, 50);
@@ -96,14 +88,7 @@ TEST(LineRel, ClipsMapsAndMovesThePen) {
         {"the mapped ends of a general line are not reordered", View{0, 0, 1000, 700, 0, 0, 2},
          [](Driver& d) { d.Line(40, 0, 0, 30); }, Raster(20, 0, 0, 15), 0, 30},
     };
-    for (const LineCase& c : cases) {
-        Host h;
-        Apply(h, c.view);
-        c.draw(h.d());
-        EXPECT_EQ(h.Lit(), c.expected) << c.name;
-        EXPECT_EQ(h.s().penX, c.penX) << c.name;
-        EXPECT_EQ(h.s().penY, c.penY) << c.name;
-    }
+    for (const DrawCase& c : cases) Check(c);
 }
 
 TEST(Pen, MoveToAndMoveRelWrapAndDrawNothing) {
@@ -127,7 +112,7 @@ TEST(Pen, MoveToAndMoveRelWrapAndDrawNothing) {
 TEST(LineRel, XorTwiceRestoresTheScreen) {
     Host h;
     Apply(h, View{});
-    h.d().FillRect(20, 20, 60, 60);
+    FillBlock(h, 20, 20, 60, 60);
     const auto before = h.Planes();
     h.d().SetXorMode();
     h.d().SetColour(6);

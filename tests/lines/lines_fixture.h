@@ -1,9 +1,10 @@
-// Shared setup of the line tests: an open display with a chosen view, and a second,
-// untouched host to draw the expected picture on.
+// Shared pieces of the line tests: views, drawing cases with their expected pixels and
+// pen, and a plain Bresenham to compare the rasterizers with.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include "support/driver_fixture.h"
@@ -21,6 +22,29 @@ inline void Apply(Host& h, const View& v) {
     h.d().SetWindow(v.xMin, v.yMin, v.xMax, v.yMax);
     h.d().SetOrigin(v.originX, v.originY);
     h.d().SetZoom(v.zoom);
+}
+
+// A drawing on a fresh screen with the pixels and the pen it must leave.
+struct DrawCase {
+    const char* name;
+    View view;
+    std::function<void(Driver&)> draw;
+    PixelSet expected;
+    int16_t penX, penY;
+};
+
+inline void Check(const DrawCase& c) {
+    Host h;
+    Apply(h, c.view);
+    c.draw(h.d());
+    EXPECT_EQ(h.Lit(), c.expected) << c.name;
+    EXPECT_EQ(h.s().penX, c.penX) << c.name;
+    EXPECT_EQ(h.s().penY, c.penY) << c.name;
+}
+
+// A filled block drawn with spans in the current colour, as a background to draw over.
+inline void FillBlock(Host& h, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) h.d().RasterLine(x0, y, x1, y);
 }
 
 // The plain Bresenham every rasterizer shortcut must agree with: one pixel at a time

@@ -58,6 +58,39 @@ TEST_F(BitmapTextTest, GlyphWriterPlacesTheCellAlignedAndUnaligned) {
     }
 }
 
+// The eight-pixels-at-a-time writer against PlotPixel for each set bit, on seeded random
+// codes, places, colours and modes, over a screen that already holds a picture.
+TEST_F(BitmapTextTest, GlyphWriterMatchesPlottingEachPixel) {
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    Host fast, plain;
+    fast.Open();
+    plain.Open();
+    for (int i = 0; i < 400; ++i) {
+        const uint8_t code = static_cast<uint8_t>(next(256));
+        const int sx = next(633), sy = next(400);
+        const uint8_t colour = static_cast<uint8_t>(next(16));
+        const bool xorMode = next(2) == 1;
+        for (Host* host : {&fast, &plain}) {
+            if (xorMode) {
+                host->d().SetXorMode();
+            } else {
+                host->d().SetNormalMode();
+            }
+            host->d().SetColour(colour);
+        }
+        fast.d().GlyphWriter(code, sx, sy);
+        if (sy < 7) continue;  // a cell above the screen is left out whole
+        for (auto [x, y] : Cell(code, sx, sy)) {
+            if (y >= 0) plain.d().PlotPixel(x, y);
+        }
+    }
+    EXPECT_EQ(fast.Planes(), plain.Planes());
+}
+
 TEST_F(BitmapTextTest, GlyphWriterWritesOnlyTheColoursPlanesUnderTheMode) {
     h.d().SetColour(7);  // plane mask 8
     h.d().GlyphWriter(0x7F, 21, 40);

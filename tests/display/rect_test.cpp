@@ -184,6 +184,35 @@ TEST(RectGuard, ReversedAfterMappingDrawsNothing) {
     EXPECT_TRUE(h.Lit().empty());
 }
 
+// A rectangle as wide as the screen is written one bank run at a time; the same rows drawn
+// as two halves take the row path, and both must give the same planes.
+TEST(RectFullWidth, BankRunsMatchTheRowPath) {
+    const int bands[][2] = {{0, 0}, {1, 2}, {3, 8}, {5, 398}, {0, 399}, {397, 399}, {6, 6}};
+    for (const auto& b : bands) {
+        Host whole, halves;
+        for (Host* h : {&whole, &halves}) {
+            h->Open();
+            std::mt19937 rng(99);
+            for (int p = 0; p < 4; ++p) {
+                for (uint32_t i = 0; i < Card::kPlaneBytes; ++i)
+                    h->m().card.Plane(p)[i] = static_cast<uint8_t>(rng());
+            }
+            h->d().SetXorMode();
+            h->d().SetColour(11);
+        }
+        const int16_t t = int16_t(b[0]), u = int16_t(b[1]);
+        whole.d().FillRect(0, t, 639, u);
+        whole.d().InvertRect(0, u, 639, 399);
+        whole.d().ClearRect(0, 0, 639, t);
+        for (int16_t x : {0, 320}) {
+            halves.d().FillRect(x, t, int16_t(x + 319), u);
+            halves.d().InvertRect(x, u, int16_t(x + 319), 399);
+            halves.d().ClearRect(x, 0, int16_t(x + 319), t);
+        }
+        EXPECT_EQ(whole.Planes(), halves.Planes()) << b[0] << ".." << b[1];
+    }
+}
+
 // The rectangle writers against a plain per-pixel reference, on seeded random views,
 // rectangles, colours and modes that stay within the host's limits.
 TEST(RectDifferential, MatchesAPerPixelReference) {

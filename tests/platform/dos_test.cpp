@@ -138,3 +138,25 @@ TEST_F(DosTest, PrintStringStopsAtTheDollar) {
 
 }  // namespace
 }  // namespace sigma400
+
+namespace sigma400 {
+namespace {
+
+// Conventional memory sizes beyond what a segment can reach, or too small for a block, still
+// give a whole chain.
+TEST(Machine, ConventionalMemoryIsKeptWithinTheAddressSpace) {
+    for (uint16_t kb : {0, 1, 6, 1024, 2000, 65535}) {
+        MachineConfig config;
+        config.conventionalKb = kb;
+        auto m = std::make_unique<Machine>(config);
+        const uint16_t largest = m->dos.LargestFree();
+        EXPECT_LE(m->dos.Top(), 0xFFFF) << kb;
+        EXPECT_EQ(largest, m->dos.Top() - m->dos.First() - 1) << kb;
+        const DosResult r = m->dos.Allocate(0xFFFF);
+        EXPECT_EQ(r.error, DosError::InsufficientMemory) << kb;
+        EXPECT_EQ(r.largest, largest) << kb;
+    }
+}
+
+}  // namespace
+}  // namespace sigma400

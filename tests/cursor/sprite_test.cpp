@@ -52,6 +52,15 @@ void ExpectSpriteAt(Host& h, int16_t x, int16_t y, int sx, int sy, int rows) {
     }
 }
 
+// A refused position: the cursor stays hidden and the screen unchanged.
+void ExpectNotDrawn(Host& h, int16_t x, int16_t y, const char* name) {
+    PaintNoise(h, 5);
+    const auto before = h.Planes();
+    h.d().PlaceCursor(1, x, y);
+    EXPECT_EQ(h.s().cursorShown, 0) << name;
+    EXPECT_EQ(h.Planes(), before) << name;
+}
+
 TEST(CursorSprite, ArrowOverTheScreenAtAlignedAndUnalignedColumns) {
     for (int sx : {0, 96, 101, 107, 632}) {
         Host h;
@@ -96,11 +105,7 @@ TEST(CursorSprite, PositionsAtTheScreensEdges) {
             PaintNoise(under, 99);
             for (int x = 0; x < 640; ++x) ASSERT_EQ(h.PixelAt(x, 399), under.PixelAt(x, 399));
         } else {
-            PaintNoise(h, 5);
-            const auto before = h.Planes();
-            h.d().PlaceCursor(1, c.x, c.y);
-            EXPECT_EQ(h.s().cursorShown, 0) << c.name;
-            EXPECT_EQ(h.Planes(), before) << c.name;
+            ExpectNotDrawn(h, c.x, c.y, c.name);
         }
     }
 }
@@ -157,13 +162,9 @@ TEST(CursorSprite, PositionsThatMapOffTheScreenAreNotDrawn) {
         ASSERT_EQ(h.s().zoom, c.zoom);
         if (c.drawn) {
             ExpectSpriteAt(h, c.x, c.y, c.sx, c.sy, 15);
-            continue;
+        } else {
+            ExpectNotDrawn(h, c.x, c.y, c.name);
         }
-        PaintNoise(h, 11);
-        const auto before = h.Planes();
-        h.d().PlaceCursor(1, c.x, c.y);
-        EXPECT_EQ(h.s().cursorShown, 0) << c.name;
-        EXPECT_EQ(h.Planes(), before) << c.name;
     }
 }
 

@@ -6,8 +6,8 @@
 // screen point is the mapped world offset, rounded toward zero on both sides of the window's
 // corner (Map).
 //
-// World extents and cuts are computed in 64 bits. Within the 16-bit world every value is the
-// same as the 16-bit one; an image whose extent would run past 32,767 world units is cut at
+// World extents and cuts are computed in 64 bits. Wherever the 16-bit sums do not overflow
+// the values are the same; an image whose extent would run past 32,767 world units is cut at
 // the window instead of wrapping round onto the screen.
 #include "frame/driver.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // w div zoom through the ZoomTable for offsets the table can index; wider offsets, which
 // only images larger than the 16-bit world produce, divide directly. ZoomLookup itself never
-// divides by zero, and zoom 0 never reaches the division here.
+// divides by zero, and neither does the division here at zoom 0.
 int64_t ZoomWide(const Driver& d, int64_t w) {
     const uint16_t zoom = d.State().zoom;
     if (w <= 0xFFFF) return d.ZoomLookup(static_cast<uint16_t>(w));

@@ -98,6 +98,48 @@ TEST(BitmapTransform, EveryCodeMatchesAPlainRotation) {
     }
 }
 
+// Seeded random sources of many sizes, not only whole bytes wide: the result bytes in the
+// ScratchBuffer, the bits beyond the width included, against a plain rotation.
+TEST(BitmapTransform, RandomSourcesMatchAPlainRotationByteForByte) {
+    uint32_t seed = 0x5eed;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 60; ++round) {
+        Source s{static_cast<int>(next() % 41), static_cast<int>(next() % 41), {}};
+        s.bytes.resize(static_cast<size_t>(s.Stride() * (s.lastRow + 1)));
+        for (uint8_t& b : s.bytes) b = static_cast<uint8_t>(next());
+        for (int code = 1; code <= 7; ++code) {
+            Host h;
+            h.Open();
+            const bool turns = Turns(code);
+            const int columns = turns ? s.lastRow + 1 : s.lastColumn + 1;
+            const int rows = turns ? s.lastColumn + 1 : s.lastRow + 1;
+            const int stride = (columns - 1) / 8 + 1;
+            std::vector<uint8_t> want(static_cast<size_t>(stride * rows), 0);
+            const int width = code == 6 ? 8 * s.Stride() : s.lastColumn + 1;
+            for (int r = 0; r <= s.lastRow; ++r) {
+                for (int c = 0; c < width; ++c) {
+                    if (!s.At(c, r)) continue;
+                    const auto [rc, rr] = Reference(code, c, r, s.lastColumn, s.lastRow);
+                    want[rr * stride + rc / 8] |= static_cast<uint8_t>(0x80 >> (rc % 8));
+                }
+            }
+            h.d().DrawBitmap(h.Place(s.bytes), static_cast<uint16_t>(rows),
+                             static_cast<uint16_t>(stride), 0, 0,
+                             static_cast<uint16_t>(s.lastColumn), static_cast<uint16_t>(s.lastRow),
+                             static_cast<uint8_t>(code));
+            const uint32_t at = code == 6 ? 8192 : 0;
+            for (size_t i = 0; i < want.size(); ++i) {
+                ASSERT_EQ(ScratchByte(h, at + static_cast<uint32_t>(i)), want[i])
+                    << "code " << code << ", " << s.lastColumn + 1 << " x " << s.lastRow + 1
+                    << ", byte " << i;
+            }
+        }
+    }
+}
+
 // A 16 x 8 source with only its top row set: a quarter turn gives 16 rows of one byte, a
 // half turn 8 rows of two; exactly ((c + 9) x (r + 9) div 8 + 1) div 2 + 1 words are
 // cleared, the rest of the half is left as it was.

@@ -65,7 +65,9 @@ void Driver::DrawBitmap(FarPtr bits, uint16_t rows, uint16_t bytesPerRow, int16_
     const int64_t sx = s_.originX + Map(*this, x - s_.windowXMin);
     const int64_t sy = s_.originY + Map(*this, y - s_.windowYMin) + cutTop;
 
-    // Row offsets in the image wrap within its segment, as the 8086's do.
+    // Row offsets in the image wrap within its segment, as the 8086's do. A transformed image
+    // is read from its half with the host's rows and bytesPerRow; values larger than the
+    // result read on within the ScratchBuffer's segment, which is still host memory.
     FarPtr image = bits;
     if (cutLeft == 0 && cutRight == 0) {
         const int64_t n = h - cutTop - cutBottom;

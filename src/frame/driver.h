@@ -210,7 +210,17 @@ class Driver {
     void RenderStrokeText(int16_t size);
     void DrawStrokeGlyph(const uint16_t* words, int16_t scale);
 
+    // Bitmap images: the writer and the transforms into the ScratchBuffer.
+    void BitmapBlit(FarPtr bits, int n, int m, int sx, int sy);
+    bool BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRow, uint8_t code);
+
     // ---- cursor internals ----
+    void DrawCrosshair(int16_t x, int16_t y, int16_t size);
+    void DrawSprite(int sx, int sy, int rows);
+    void RemoveSprite();
+    // The sprite's rows shifted into a two-byte window, computed once per draw.
+    uint8_t cursorShiftedMask[15][2] = {};
+    uint8_t cursorShiftedImage[15][2] = {};
 };
 
 }  // namespace sigma400

@@ -181,6 +181,19 @@ class Driver {
     // ---- display internals ----
 
     // ---- lines internals ----
+    // A line in world coordinates between clipping passes: (x0, y0) is the start.
+    struct Segment {
+        int16_t x0, y0, x1, y1;
+    };
+    uint8_t Outcode(int16_t x, int16_t y) const;
+    // Cohen-Sutherland against the window; false when no part of the segment is inside.
+    bool ClipToWindow(Segment& g) const;
+    // Maps a clipped solid line to the screen and hands it to PlotPixel or RasterLine.
+    void DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+    void RasterSpan(int y, int x0, int x1);
+    void RasterColumn(int x, int y0, int y1);
+    void RasterDiagonal(int x0, int y0, int x1, int y1);
+    void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
 
     // ---- shapes internals ----
     struct TrackPoint {

@@ -205,14 +205,19 @@ TEST(DrawTrack, PenEndsAtTheSecondPointWhateverIsDrawn) {
 }
 
 TEST(DrawTrack, RejectedSlantedTracksDrawNoEnds) {
-    test::Host h;
-    h.Open();
-    h.d().SetWindow(0, 0, 300, 300);
-    // The corners lie left of the window, but the ends' circles would not have reached it
-    // either way; one just outside the right edge with big ends:
-    h.d().DrawTrack(320, 100, 340, 110, 9, 2);
-    h.d().DrawTrack(320, 100, 340, 120, 9, 2);
-    EXPECT_TRUE(h.Lit().empty());
+    // At zoom 2 the last list row is still world row 399; a slanted track wholly below it is
+    // rejected up front, although its rounded ends would land on the screen.
+    for (auto [x2, y2] : {std::pair{140, 420}, {120, 430}}) {
+        test::Host h;
+        h.Open();
+        h.d().SetWindow(0, 0, 1279, 799);
+        h.d().SetZoom(2);
+        h.d().DrawTrack(100, 410, int16_t(x2), int16_t(y2), 9, 2);
+        EXPECT_TRUE(h.Lit().empty()) << x2 << "," << y2;
+        EXPECT_EQ(h.s().penX, x2);
+        h.d().DrawOval(100, 410, 4, 4, 1);  // the end alone does reach the screen
+        EXPECT_FALSE(h.Lit().empty());
+    }
 }
 
 TEST(DrawTrack, WidthsAndEndsBeyondTheHostRangeStaySafe) {

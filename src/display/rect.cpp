@@ -14,24 +14,57 @@ struct ScreenRect {
 };
 
 // How a body combines a mask with a screen byte, and what it does to a run of whole bytes.
+// Whole bytes are the bulk of any rectangle wider than a few pixels: long runs go to the
+// compiler's memset or 8-byte words, short ones (small rectangles, cursor arms) stay a plain
+// loop, which is cheaper than a call.
+constexpr int kShortRun = 16;
+
 struct ClearOp {
     static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b & ~m); }
     static void Whole(uint8_t* p, int n) {
+        if (n >= kShortRun) {
+            __builtin_memset(p, 0, static_cast<size_t>(n));
+            return;
+        }
         for (int i = 0; i < n; ++i) p[i] = 0;
     }
 };
 struct SetOp {
     static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b | m); }
     static void Whole(uint8_t* p, int n) {
+        if (n >= kShortRun) {
+            __builtin_memset(p, 0xFF, static_cast<size_t>(n));
+            return;
+        }
         for (int i = 0; i < n; ++i) p[i] = 0xFF;
     }
 };
 struct FlipOp {
     static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b ^ m); }
     static void Whole(uint8_t* p, int n) {
-        for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] ^ 0xFF);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            __builtin_memcpy(&v, p + i, 8);
+            v = ~v;
+            __builtin_memcpy(p + i, &v, 8);
+        }
+        for (; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
     }
 };
+
+// A rectangle as wide as the screen: within each bank its rows lie back to back, so each
+// bank is one run of whole bytes.
+template <typename Op>
+void FullWidthInPlane(uint8_t* window, int top, int bottom) {
+    for (int bank = 0; bank < 4; ++bank) {
+        const int first = top + ((bank - top) & 3);
+        const int last = bottom - ((bottom - bank) & 3);
+        if (first > last) continue;
+        Op::Whole(window + kRowOffsetTable.row[first],
+                  kRowOffsetTable.row[last] - kRowOffsetTable.row[first] + 80);
+    }
+}
 
 // The rectangle in one plane: a column when it is one pixel wide, otherwise the same cut
 // span on every row from top to bottom.
@@ -45,6 +78,10 @@ void RectInPlane(uint8_t* window, const ScreenRect& r, const SpanPair* pairs, in
             Op::Apply(window[offset], mask);
             offset = Driver::RowStepDown(offset);
         }
+        return;
+    }
+    if (r.left == 0 && r.right == Driver::kMaxX) {
+        FullWidthInPlane<Op>(window, r.top, r.bottom);
         return;
     }
     // The first pair may be partial, the pairs between are whole bytes, the last pair ends

@@ -22,6 +22,17 @@ uint8_t* ScratchBytes(Machine& m, const DriverState& s) {
     return m.memory.Data() + start;
 }
 
+// to |= from over one 80-byte row, eight bytes at a time.
+void OrRow(uint8_t* to, const uint8_t* from) {
+    for (uint16_t i = 0; i < kRowBytes; i += 8) {
+        uint64_t a, b;
+        __builtin_memcpy(&a, to + i, 8);
+        __builtin_memcpy(&b, from + i, 8);
+        a |= b;
+        __builtin_memcpy(to + i, &a, 8);
+    }
+}
+
 }  // namespace
 
 // The rectangle is widened to whole bytes and kept plane by plane, plane 0 first, each
@@ -64,7 +75,8 @@ void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         const uint8_t* window = Window();
         uint16_t offset = start;
         for (uint16_t r = 0; r < rows; ++r) {
-            for (uint16_t i = 0; i < bytesPerRow; ++i) *to++ = window[offset + i];
+            __builtin_memcpy(to, window + offset, bytesPerRow);
+            to += bytesPerRow;
             offset = RowStepDown(offset);
         }
     }
@@ -83,7 +95,8 @@ void Driver::RestoreRegion() {
         uint8_t* window = Window();
         uint16_t offset = s_.savedRegionStart.offset;
         for (uint16_t r = 0; r < s_.savedRegionRows; ++r) {
-            for (uint16_t i = 0; i < s_.savedRegionBytesPerRow; ++i) window[offset + i] = *from++;
+            __builtin_memcpy(window + offset, from, s_.savedRegionBytesPerRow);
+            from += s_.savedRegionBytesPerRow;
             offset = RowStepDown(offset);
         }
     }
@@ -109,7 +122,7 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
 
     uint16_t clear = static_cast<uint16_t>(kRowBytes * rowCount);
     if (clear > kScratchBytes) clear = kScratchBytes;
-    for (uint16_t i = 0; i < clear; ++i) scratch[i] = 0;
+    __builtin_memset(scratch, 0, clear);
 
     if (firstRow > kMaxY) return;
     uint16_t rows = rowCount;
@@ -125,10 +138,9 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
         for (uint16_t r = 0; r < rows; ++r, to += kRowBytes) {
             const uint8_t* from = window + offset;
             if (p == 0) {
-                for (uint16_t i = 0; i < kRowBytes; ++i) to[i] = from[i];
+                __builtin_memcpy(to, from, kRowBytes);
             } else {
-                for (uint16_t i = 0; i < kRowBytes; ++i)
-                    to[i] = static_cast<uint8_t>(to[i] | from[i]);
+                OrRow(to, from);
             }
             offset = RowStepDown(offset);
         }

@@ -57,22 +57,36 @@ void Driver::RasterSpan(int y, int x0, int x1) {
     });
 }
 
-// Rows y0..y1 (y0 <= y1) of column x.
+// Rows y0..y1 (y0 <= y1) of column x. The first four rows come by RowStepDown; each row
+// after them lies in the same bank as the row four above it, 80 bytes on, so the walk
+// keeps one address per bank and steps each by a constant, independently of the others.
 void Driver::RasterColumn(int x, int y0, int y1) {
     if (x < 0 || x > kMaxX) return;
     if (y0 < 0) y0 = 0;
     if (y1 > kMaxY) y1 = kMaxY;
     if (y0 > y1) return;
-    const uint16_t start = PixelAddress(x, y0);
+    uint16_t start[4];
+    start[0] = PixelAddress(x, y0);
+    for (int k = 1; k < 4; ++k) start[k] = RowStepDown(start[k - 1]);
     const uint8_t mask = kBitMaskTable[x & 7];
     const int rows = y1 - y0 + 1;
     ForEachPlane(*this, [&](uint8_t* w, auto op) {
         using Op = decltype(op);
-        uint16_t offset = start;
-        for (int i = 0; i < rows; ++i) {
-            Op::Apply(w[offset], mask);
-            offset = RowStepDown(offset);
+        uint8_t* p0 = w + start[0];
+        uint8_t* p1 = w + start[1];
+        uint8_t* p2 = w + start[2];
+        uint8_t* p3 = w + start[3];
+        int i = 0;
+        for (; i + 4 <= rows; i += 4, p0 += 80, p1 += 80, p2 += 80, p3 += 80) {
+            Op::Apply(*p0, mask);
+            Op::Apply(*p1, mask);
+            Op::Apply(*p2, mask);
+            Op::Apply(*p3, mask);
         }
+        const int left = rows - i;
+        if (left > 0) Op::Apply(*p0, mask);
+        if (left > 1) Op::Apply(*p1, mask);
+        if (left > 2) Op::Apply(*p2, mask);
     });
 }
 

@@ -67,6 +67,8 @@ void Driver::DrawOval(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16
     } else if (kind == OvalKind::Circle) {
         FilledCircle(centreX, centreY, r);
     } else if (kind == OvalKind::Horizontal) {
+        // A radius of 16,384 or more asks for a track of width 32,768 or more, which
+        // DrawTrack refuses; the pen then still ends at the track's second point.
         DrawTrack(static_cast<int16_t>(centreX - d), centreY, static_cast<int16_t>(centreX + d),
                   centreY, static_cast<uint16_t>(2 * radiusY + 1), 2);
     } else {

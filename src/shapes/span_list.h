@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "frame/driver_state.h"
-#include "platform/host_memory.h"
+#include "platform/machine.h"
 
 namespace sigma400 {
 

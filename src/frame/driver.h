@@ -214,6 +214,17 @@ class Driver {
     void TrackSpanFill(const TrackCorners& c);
 
     // ---- text internals ----
+    // Copy a host string into textBuffer as a length-prefixed string: a length-prefixed one
+    // whole, a zero-terminated one cut to at most maxIndex + 1 and never more than 255.
+    void CopyCountedText(FarPtr text);
+    void CopyZeroText(int16_t maxIndex, FarPtr text);
+    // The bitmap-text renderer over textBuffer, first cell at world point (x, y).
+    void RenderBitmapText(int16_t x, int16_t y);
+    // Slots 39 and 40 after the marker test, over textBuffer with the start point (x, y): the
+    // hand-over to bitmap text or the stroke renderer.
+    void StrokeTextAt(int16_t x, int16_t y, int16_t size);
+    void RenderStrokeText(int16_t size);
+    void DrawStrokeGlyph(const uint16_t* words, int16_t scale);
 
     // ---- cursor internals ----
 };

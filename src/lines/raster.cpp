@@ -57,41 +57,75 @@ void Driver::RasterSpan(int y, int x0, int x1) {
     });
 }
 
-// Rows y0..y1 (y0 <= y1) of column x. The first four rows come by RowStepDown; each row
-// after them lies in the same bank as the row four above it, 80 bytes on, so the walk
-// keeps one address per bank and steps each by a constant, independently of the others.
+namespace {
+
+// A run of pixels one per row downwards, moving kDir (-1, 0 or +1) pixels across per row:
+// columns and 45-degree diagonals. The first four pixels come by RowStepDown and a bit
+// step; every pixel after them lies in the same bank as the pixel four rows above it, 80
+// bytes on and four pixels across, so the run keeps one (offset, mask) per bank and steps
+// each by a row group, independently of the others.
+template <int kDir>
+void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
+    uint16_t offsets[4];
+    uint8_t masks[4];
+    for (int k = 0; k < 4; ++k) {
+        offsets[k] = offset;
+        masks[k] = mask;
+        offset = Driver::RowStepDown(offset);
+        if constexpr (kDir > 0) {
+            mask = static_cast<uint8_t>(mask >> 1);
+            if (mask == 0) {
+                mask = 0x80;
+                ++offset;
+            }
+        } else if constexpr (kDir < 0) {
+            mask = static_cast<uint8_t>(mask << 1);
+            if (mask == 0) {
+                mask = 0x01;
+                --offset;
+            }
+        }
+    }
+    ForEachPlane(d, [&](uint8_t* w, auto op) {
+        using Op = decltype(op);
+        for (int k = 0; k < 4 && k < pixels; ++k) {
+            uint16_t o = offsets[k];
+            uint8_t m = masks[k];
+            for (int i = k; i < pixels; i += 4) {
+                Op::Apply(w[o], m);
+                o = static_cast<uint16_t>(o + 80);
+                if constexpr (kDir > 0) {
+                    if (m & 0xF0) {
+                        m = static_cast<uint8_t>(m >> 4);
+                    } else {
+                        m = static_cast<uint8_t>(m << 4);
+                        ++o;
+                    }
+                } else if constexpr (kDir < 0) {
+                    if (m & 0x0F) {
+                        m = static_cast<uint8_t>(m << 4);
+                    } else {
+                        m = static_cast<uint8_t>(m >> 4);
+                        --o;
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace
+
+// Rows y0..y1 (y0 <= y1) of column x.
 void Driver::RasterColumn(int x, int y0, int y1) {
     if (x < 0 || x > kMaxX) return;
     if (y0 < 0) y0 = 0;
     if (y1 > kMaxY) y1 = kMaxY;
     if (y0 > y1) return;
-    uint16_t start[4];
-    start[0] = PixelAddress(x, y0);
-    for (int k = 1; k < 4; ++k) start[k] = RowStepDown(start[k - 1]);
-    const uint8_t mask = kBitMaskTable[x & 7];
-    const int rows = y1 - y0 + 1;
-    ForEachPlane(*this, [&](uint8_t* w, auto op) {
-        using Op = decltype(op);
-        uint8_t* p0 = w + start[0];
-        uint8_t* p1 = w + start[1];
-        uint8_t* p2 = w + start[2];
-        uint8_t* p3 = w + start[3];
-        int i = 0;
-        for (; i + 4 <= rows; i += 4, p0 += 80, p1 += 80, p2 += 80, p3 += 80) {
-            Op::Apply(*p0, mask);
-            Op::Apply(*p1, mask);
-            Op::Apply(*p2, mask);
-            Op::Apply(*p3, mask);
-        }
-        const int left = rows - i;
-        if (left > 0) Op::Apply(*p0, mask);
-        if (left > 1) Op::Apply(*p1, mask);
-        if (left > 2) Op::Apply(*p2, mask);
-    });
+    SteppedRun<0>(*this, PixelAddress(x, y0), kBitMaskTable[x & 7], y1 - y0 + 1);
 }
 
-// |x1 - x0| = |y1 - y0|: from the upper end down, one pixel per row, the byte address
-// stepped down a row and across a byte when the bit index wraps.
+// |x1 - x0| = |y1 - y0|: from the upper end down, one pixel per row and one across.
 void Driver::RasterDiagonal(int x0, int y0, int x1, int y1) {
     if (y1 < y0) {
         std::swap(x0, x1);
@@ -113,30 +147,12 @@ void Driver::RasterDiagonal(int x0, int y0, int x1, int y1) {
     if (kLo > kHi) return;
     const int xs = right ? x0 + kLo : x0 - kLo;
     const uint16_t start = PixelAddress(xs, y0 + kLo);
-    const uint8_t startMask = kBitMaskTable[xs & 7];
-    const int pixels = kHi - kLo + 1;
-    ForEachPlane(*this, [&](uint8_t* w, auto op) {
-        using Op = decltype(op);
-        uint16_t offset = start;
-        uint8_t mask = startMask;
-        for (int i = 0; i < pixels; ++i) {
-            Op::Apply(w[offset], mask);
-            offset = RowStepDown(offset);
-            if (right) {
-                mask = static_cast<uint8_t>(mask >> 1);
-                if (mask == 0) {
-                    mask = 0x80;
-                    ++offset;
-                }
-            } else {
-                mask = static_cast<uint8_t>(mask << 1);
-                if (mask == 0) {
-                    mask = 0x01;
-                    --offset;
-                }
-            }
-        }
-    });
+    const uint8_t mask = kBitMaskTable[xs & 7];
+    if (right) {
+        SteppedRun<1>(*this, start, mask, kHi - kLo + 1);
+    } else {
+        SteppedRun<-1>(*this, start, mask, kHi - kLo + 1);
+    }
 }
 
 }  // namespace sigma400

@@ -39,6 +39,9 @@ TEST(RasterLine, DrawsTheWalkOfEachShape) {
         {3, 7, 5, 7, Pixels({{3, 7}, {4, 7}, {5, 7}})},
         {9, 9, 9, 9, Pixels({{9, 9}})},
         {2, 3, 2, 6, Pixels({{2, 3}, {2, 4}, {2, 5}, {2, 6}})},
+        // Spans and columns given the other way round draw the same pixels.
+        {5, 7, 3, 7, Pixels({{3, 7}, {4, 7}, {5, 7}})},
+        {2, 6, 2, 3, Pixels({{2, 3}, {2, 4}, {2, 5}, {2, 6}})},
         {0, 0, 1, 3, Pixels({{0, 0}, {0, 1}, {1, 2}, {1, 3}})},
     };
     for (const RasterCase& c : cases) {
@@ -146,6 +149,26 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
                 << "round " << round << " line " << x0 << "," << y0 << " " << x1 << "," << y1;
         }
     }
+}
+
+// Columns and diagonals step one address per bank: every start bit, every start bank,
+// both directions and every short length, drawn over each other in Xor mode.
+TEST(RasterLine, ColumnsAndDiagonalsAtEveryPhase) {
+    Host fast, plain;
+    fast.Open();
+    plain.Open();
+    fast.d().SetXorMode();
+    plain.d().SetXorMode();
+    for (int bit = 0; bit < 8; ++bit)
+        for (int bank = 0; bank < 4; ++bank)
+            for (int length = 1; length <= 13; ++length)
+                for (int dir = -1; dir <= 1; ++dir) {
+                    const int x0 = 40 + 16 * length + bit, y0 = 100 * (dir + 1) + 4 * bit + bank;
+                    const int x1 = x0 + dir * length, y1 = y0 + length;
+                    fast.d().RasterLine(x0, y0, x1, y1);
+                    ReferenceLine(plain.d(), x0, y0, x1, y1);
+                }
+    EXPECT_EQ(fast.Planes(), plain.Planes());
 }
 
 // Ends at the extremes of the wide mapping stay bounded and write nothing off the screen.

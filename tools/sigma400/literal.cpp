@@ -148,6 +148,9 @@ class Lexer {
 
     bool Hex(std::vector<uint8_t>* bytes) {
         const size_t open = i_++;
+        if (s_.find('>', i_) == std::string_view::npos) {
+            return Fail(open, "unterminated <hex bytes>: no '>'");
+        }
         for (;;) {
             while (i_ < s_.size() && IsBlank(s_[i_])) ++i_;
             if (i_ >= s_.size()) return Fail(open, "unterminated <hex bytes>: no '>'");
@@ -174,6 +177,10 @@ class Lexer {
 
     bool Points(std::vector<uint8_t>* bytes) {
         const size_t open = i_++;
+        const size_t close = s_.find(']', i_);
+        if (close == std::string_view::npos || s_.substr(i_, close - i_).find('#') != s_.npos) {
+            return Fail(open, "unterminated point list: no ']'");
+        }
         auto put = [bytes](uint16_t w) {
             bytes->push_back(static_cast<uint8_t>(w));
             bytes->push_back(static_cast<uint8_t>(w >> 8));

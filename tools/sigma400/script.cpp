@@ -1,6 +1,7 @@
 // The script reader: lines to calls, every argument checked against the slot table.
 #include "script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -256,16 +257,25 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_
         *why = std::strerror(errno);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(limit + 1);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    const bool failed = std::ferror(f) != 0;
+    // Chunk by chunk, so that a large limit costs nothing for a small file.
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    bool failed = false;
+    while (bytes.size() <= limit) {
+        const size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+        const size_t got = std::fread(chunk, 1, want, f);
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want) {
+            failed = std::ferror(f) != 0;
+            break;
+        }
+    }
     const int err = errno;
     std::fclose(f);
     if (failed) {
         *why = std::strerror(err);
         return std::nullopt;
     }
-    bytes.resize(got);
     return bytes;
 }
 
@@ -273,10 +283,9 @@ ParseResult ParseScript(std::string_view text, const std::string& path, const Fi
     ParseResult result;
     result.script.path = path;
     if (text.size() > kMaxScriptBytes) {
-        result.errors.push_back(ScriptError{1, 1,
-                                            "script of " + std::to_string(text.size()) +
-                                                " bytes is larger than the limit of " +
-                                                std::to_string(kMaxScriptBytes) + " bytes"});
+        result.errors.push_back(ScriptError{
+            1, 1,
+            "script is larger than the limit of " + std::to_string(kMaxScriptBytes) + " bytes"});
         return result;
     }
     Reader reader(path, loader, &result);

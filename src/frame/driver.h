@@ -196,6 +196,22 @@ class Driver {
     void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
 
     // ---- shapes internals ----
+    struct TrackPoint {
+        int16_t x, y;
+    };
+    // P1, P2 across the first end point, P3, P4 across the second; P1-P3 and P2-P4 are the
+    // long sides.
+    struct TrackCorners {
+        TrackPoint p[4];
+    };
+    void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
+    void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
+    // Everything of DrawTrack but the final placing of the pen.
+    void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
+                       uint8_t style);
+    void TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
+                             int16_t oy);
+    void TrackSpanFill(const TrackCorners& c);
 
     // ---- text internals ----
     // Copy a host string into textBuffer as a length-prefixed string: a length-prefixed one

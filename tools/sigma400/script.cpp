@@ -73,12 +73,6 @@ std::string ArgumentList(const SlotInfo& slot) {
     return out;
 }
 
-int ScriptArity(const SlotInfo& slot) {
-    int n = 0;
-    for (int a = 0; a < slot.argCount; ++a) n += IsOutPointer(slot.args[a].kind) ? 0 : 1;
-    return n;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -120,7 +114,7 @@ class Reader {
 
   private:
     void Check(const SlotInfo& slot, LexedLine& lexed, int line) {
-        const int arity = ScriptArity(slot);
+        const int arity = ScriptArgCount(slot);
         const int given = static_cast<int>(lexed.literals.size());
         if (given != arity) {
             const int column = given > arity ? lexed.literals[arity].column : lexed.nameColumn;

@@ -137,6 +137,15 @@ TEST_F(Cli, OutputReplacesAnEarlierFileWhole) {
     EXPECT_LT(Read("s.png").size(), 10000u);
 }
 
+TEST_F(Cli, OutputThroughALinkReplacesItsTargetAndDevicesTakeTheBytes) {
+    fs::create_symlink("target.json", Path("link.json"));
+    const Outcome o = RunScript("", "--state link.json --planes /dev/null");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.json")));
+    EXPECT_EQ(Read("target.json").front(), '{');
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(Cli, SlotsListsAllFiftyTwo) {
     const Outcome o = Sigma("slots");
     ASSERT_EQ(o.status, 0);

@@ -9,7 +9,8 @@ namespace sigma400::cli {
 namespace {
 
 TEST(Runner, RunsAParsedScriptAndKeepsTheMachine) {
-    const ParseResult parsed = ParseScript("OpenDisplay 1\nSetColour 9\nSetWindow -4 5 100 100\n", "t");
+    const ParseResult parsed =
+        ParseScript("OpenDisplay 1\nSetColour 9\nSetWindow -4 5 100 100\n", "t");
     ASSERT_TRUE(parsed.ok());
     std::ostringstream json, console;
     const RunResult r = cli::Run(parsed.script, RunOptions{}, json, console);

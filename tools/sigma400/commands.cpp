@@ -12,32 +12,6 @@ namespace sigma400::cli {
 
 namespace {
 
-const char* ShortKind(ArgKind k) {
-    switch (k) {
-        case ArgKind::Word:
-            return "u16";
-        case ArgKind::SignedWord:
-            return "s16";
-        case ArgKind::Byte:
-            return "byte";
-        case ArgKind::TextCounted:
-            return "far-text";
-        case ArgKind::TextZero:
-            return "far-textz";
-        case ArgKind::Points:
-            return "far-points";
-        case ArgKind::Bits:
-            return "far-bits";
-        case ArgKind::OutByte:
-            return "out-byte";
-        case ArgKind::OutWord:
-            return "out-u16";
-        case ArgKind::OutDescriptor:
-            return "out-descriptor";
-    }
-    return "?";
-}
-
 const char* ResultText(ResultKind k) {
     switch (k) {
         case ResultKind::None:
@@ -110,7 +84,7 @@ void ListSlots(std::ostream& out) {
         std::string& list = args[s.number];
         for (int a = 0; a < s.argCount; ++a) {
             if (a) list += ", ";
-            list += std::string(ShortKind(s.args[a].kind)) + " " + s.args[a].name;
+            list += std::string(ArgKindBrief(s.args[a].kind)) + " " + s.args[a].name;
         }
         if (list.empty()) list = "none";
         width = std::max(width, list.size());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "call_data.h"
 #include "literal.h"
@@ -218,30 +219,36 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+struct KindNames {
+    const char* name;   // in messages
+    const char* brief;  // in the slot listing
+};
+
+// By ArgKind, in its order.
+constexpr KindNames kKindNames[] = {
+    {"word", "u16"},
+    {"signed word", "s16"},
+    {"byte", "byte"},
+    {"length-prefixed text", "far-text"},
+    {"zero-terminated text", "far-textz"},
+    {"point list", "far-points"},
+    {"bitmap bytes", "far-bits"},
+    {"out byte", "out-byte"},
+    {"out word", "out-u16"},
+    {"out descriptor", "out-descriptor"},
+};
+static_assert(std::size(kKindNames) == static_cast<size_t>(ArgKind::OutDescriptor) + 1);
+
+}  // namespace
+
 const char* ArgKindName(ArgKind k) {
-    switch (k) {
-        case ArgKind::Word:
-            return "word";
-        case ArgKind::SignedWord:
-            return "signed word";
-        case ArgKind::Byte:
-            return "byte";
-        case ArgKind::TextCounted:
-            return "length-prefixed text";
-        case ArgKind::TextZero:
-            return "zero-terminated text";
-        case ArgKind::Points:
-            return "point list";
-        case ArgKind::Bits:
-            return "bitmap bytes";
-        case ArgKind::OutByte:
-            return "out byte";
-        case ArgKind::OutWord:
-            return "out word";
-        case ArgKind::OutDescriptor:
-            return "out descriptor";
-    }
-    return "?";
+    return kKindNames[static_cast<size_t>(k)].name;
+}
+
+const char* ArgKindBrief(ArgKind k) {
+    return kKindNames[static_cast<size_t>(k)].brief;
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t limit,

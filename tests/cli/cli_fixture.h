@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -100,16 +101,24 @@ class Cli : public ::testing::Test {
 
     Png ReadPng(const std::string& name) const {
         Png result;
-        std::FILE* f = std::fopen(Path(name).c_str(), "rb");
-        if (!f) return result;
+        const std::string bytes = Read(name);
+        if (bytes.size() < 8) return result;
+        struct Source {
+            const std::string* bytes;
+            size_t at;
+        } source{&bytes, 0};
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
         if (setjmp(png_jmpbuf(png))) {
             png_destroy_read_struct(&png, &info, nullptr);
-            std::fclose(f);
             return Png{};
         }
-        png_init_io(png, f);
+        png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+            auto* src = static_cast<Source*>(png_get_io_ptr(p));
+            if (src->at + n > src->bytes->size()) png_error(p, "truncated");
+            std::copy_n(src->bytes->data() + src->at, n, out);
+            src->at += n;
+        });
         png_read_info(png, info);
         EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
         png_set_packing(png);  // one byte per index, whatever the bit depth
@@ -124,7 +133,6 @@ class Cli : public ::testing::Test {
         for (int y = 0; y < result.height; ++y)
             png_read_row(png, result.index.data() + static_cast<size_t>(y) * result.width, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
         return result;
     }
 

@@ -137,19 +137,49 @@ TEST_F(Cli, OutputReplacesAnEarlierFileWhole) {
     EXPECT_LT(Read("s.png").size(), 10000u);
 }
 
+TEST_F(Cli, OutputThroughALinkReplacesItsTargetAndDevicesTakeTheBytes) {
+    fs::create_symlink("target.json", Path("link.json"));
+    const Outcome o = RunScript("", "--state link.json --planes /dev/null");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(Path("link.json")));
+    EXPECT_EQ(Read("target.json").front(), '{');
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(Cli, SlotsListsAllFiftyTwo) {
     const Outcome o = Sigma("slots");
     ASSERT_EQ(o.status, 0);
-    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 53);
+    std::istringstream in(o.out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("slot  name              arguments ", 0), 0u) << line;
+    // Number, name, arguments, argument bytes, result.
+    const char* expected[] = {
+        "0 OpenDisplay out-u16 scratchSegmentOut, u16 maxZoom, out-byte statusOut 10 16-bit",
+        "1 CloseDisplay none 0 -",
+        "2 PrepareBuffers out-u16 scratchSegmentOut, u16 maxZoom, out-byte statusOut 10 16-bit",
+        "3 ReleaseBuffers none 0 -",
+        "4 GetScratchBuffer none 0 far pointer",
+    };
+    auto squeezed = [](const std::string& s) {  // runs of blanks as one, none at the ends
+        std::string out;
+        for (char c : s) {
+            if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    };
+    int slots = 0;
+    while (std::getline(in, line) && !line.empty()) {
+        if (slots < 5) {
+            EXPECT_EQ(squeezed(line), expected[slots]);
+        }
+        ++slots;
+    }
+    EXPECT_EQ(slots, 52);
     EXPECT_NE(
-        o.out.find("   0  OpenDisplay          10  16-bit       scratchSegmentOut (out word), "
-                   "maxZoom (word), statusOut (out byte)\n"),
-        std::string::npos)
-        << o.out;
-    EXPECT_NE(o.out.find("  51  SnapshotRows          8  -            firstRow (word), rowCount "
-                         "(word), descriptorOut (out descriptor)\n"),
-              std::string::npos);
-    EXPECT_NE(o.out.find("   4  GetScratchBuffer      0  far pointer  none\n"), std::string::npos);
+        o.out.find("SnapshotRows      u16 firstRow, u16 rowCount, out-descriptor descriptorOut"),
+        std::string::npos);
 }
 
 TEST_F(Cli, DemoRendersTheSheet) {

@@ -10,6 +10,24 @@ uint32_t Even(uint32_t n) {
 }
 }  // namespace
 
+int ScriptArgCount(const SlotInfo& slot) {
+    int n = 0;
+    for (int a = 0; a < slot.argCount; ++a) n += IsOutPointer(slot.args[a].kind) ? 0 : 1;
+    return n;
+}
+
+bool Runnable(const ScriptCall& call) {
+    if (!call.slot || call.args.size() != static_cast<size_t>(ScriptArgCount(*call.slot)))
+        return false;
+    size_t index = 0;
+    for (int a = 0; a < call.slot->argCount; ++a) {
+        const ArgKind kind = call.slot->args[a].kind;
+        if (IsOutPointer(kind)) continue;
+        if (call.args[index++].isData != IsFarPointer(kind)) return false;
+    }
+    return LayOutCall(*call.slot, call.args).Fits();
+}
+
 CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) {
     CallLayout layout;
     uint32_t at = kCallDataOffset;

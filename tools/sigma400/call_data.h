@@ -10,6 +10,7 @@
 namespace sigma400::cli {
 
 struct ScriptArg;
+struct ScriptCall;
 
 inline constexpr uint16_t kRunnerDataParagraphs = 256;
 inline constexpr uint32_t kRunnerDataBytes = kRunnerDataParagraphs * 16u;  // 4 KB
@@ -26,6 +27,13 @@ struct CallLayout {
     int overflowArg = -1;            // the script argument that first runs past the block
     bool Fits() const { return overflowArg < 0; }
 };
+
+// The arguments a script writes for `slot`: all but the out pointers.
+int ScriptArgCount(const SlotInfo& slot);
+
+// Whether a call has the script arguments its slot needs, of the right kinds, and fits into
+// the data block: what the reader guarantees for every call it hands on.
+bool Runnable(const ScriptCall& call);
 
 // Out pointers first, each in its own even-aligned place, then the literals in argument
 // order, each starting on an even offset.

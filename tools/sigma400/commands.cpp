@@ -1,10 +1,12 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace sigma400::cli {
 
@@ -76,17 +78,29 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
 }
 
 void ListSlots(std::ostream& out) {
-    out << "slot  name              bytes  result       arguments\n";
+    std::vector<std::string> args(kSlotCount);
+    size_t width = 9;
     for (const SlotInfo& s : kSlots) {
-        std::string args;
+        std::string& list = args[s.number];
         for (int a = 0; a < s.argCount; ++a) {
-            if (a) args += ", ";
-            args += std::string(s.args[a].name) + " (" + ArgKindName(s.args[a].kind) + ")";
+            if (a) list += ", ";
+            list += std::string(ArgKindBrief(s.args[a].kind)) + " " + s.args[a].name;
         }
-        out << std::setw(4) << int{s.number} << "  " << std::left << std::setw(18) << s.name
-            << std::right << std::setw(5) << int{s.bytes} << "  " << std::left << std::setw(11)
-            << ResultText(s.result) << "  " << (args.empty() ? "none" : args) << std::right << '\n';
+        if (list.empty()) list = "none";
+        width = std::max(width, list.size());
     }
+    out << "slot  name              " << std::left << std::setw(static_cast<int>(width))
+        << "arguments"
+        << "  bytes  result\n";
+    for (const SlotInfo& s : kSlots) {
+        out << std::right << std::setw(4) << int{s.number} << "  " << std::left << std::setw(18)
+            << s.name << std::setw(static_cast<int>(width)) << args[s.number] << std::right
+            << std::setw(7) << int{s.bytes} << "  " << ResultText(s.result) << '\n';
+    }
+    out << "\nu16, s16: a 16-bit word, unsigned or signed; byte: a word whose low byte is read.\n"
+           "far-text (length-prefixed), far-textz (zero-terminated), far-points, far-bits: data\n"
+           "the script writes as a literal and the runner passes by far pointer. out-...: far\n"
+           "pointers the runner supplies and reports; the script leaves them out.\n";
 }
 
 }  // namespace sigma400::cli

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "png_writer.h"
@@ -69,6 +70,17 @@ Json StateObject(const Session& session) {
     return j;
 }
 
+// Writes `bytes` to a new file at `path`; returns 0 or the error number.
+int WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return errno;
+    const size_t wrote = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+    int err = wrote == bytes.size() ? 0 : (errno ? errno : EIO);
+    if (std::fflush(f) != 0 && err == 0) err = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
+    return err;
+}
+
 bool Report(std::ostream& err, const std::string& path, const std::string& why) {
     if (why.empty()) return true;
     err << "sigma400: cannot write '" << path << "': " << why << '\n';
@@ -78,17 +90,28 @@ bool Report(std::ostream& err, const std::string& path, const std::string& why) 
 }  // namespace
 
 std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return std::strerror(errno);
-    const size_t wrote = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    int err = wrote == bytes.size() ? 0 : errno;
-    if (std::fflush(f) != 0 && err == 0) err = errno;
-    if (std::fclose(f) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    // Through symbolic links to the file they name, which is the one replaced.
+    for (int depth = 0; depth < 8 && fs::is_symlink(fs::symlink_status(target, ec)); ++depth) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        // A device or a pipe (such as /dev/stdout) takes the bytes as they come: there is no
+        // file there to replace whole.
+        const int err = WriteBytes(target.string(), bytes);
+        return err ? std::strerror(err) : std::string();
+    }
+    const std::string temporary = target.string() + ".tmp-" + std::to_string(::getpid());
+    int err = WriteBytes(temporary, bytes);
+    if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
         std::remove(temporary.c_str());
-        return std::strerror(err != 0 ? err : EIO);
+        return std::strerror(err);
     }
     return {};
 }

@@ -184,6 +184,14 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                        std::to_string(kMaxConventionalKb) + " KB";
         return result;
     }
+    for (const ScriptCall& call : script.calls) {
+        if (!Runnable(call)) {
+            result.status = 2;
+            result.error = "line " + std::to_string(call.line) +
+                           ": the call does not match its slot's arguments";
+            return result;
+        }
+    }
     auto session = std::make_unique<Session>();
     MachineConfig config;
     config.conventionalKb = options.conventionalKb;

@@ -30,7 +30,8 @@ struct Session {
 };
 
 struct RunResult {
-    int status = 0;     // 0 ran; 2 the machine cannot hold the host; 1 the driver failed a call
+    int status =
+        0;  // 0 ran; 2 a call or the machine unfit for the run; 1 the driver refused a call
     std::string error;  // for a status other than 0
     std::unique_ptr<Session> session;
 };
@@ -39,8 +40,10 @@ struct RunResult {
 inline constexpr uint16_t kMinConventionalKb = 1;
 inline constexpr uint16_t kMaxConventionalKb = 640;
 
-// Runs `script` (already checked). JSON lines go to `json`, what the driver prints through
-// the operating system to `console`.
+// Runs `script` as ParseScript made it. A call that does not match its slot (which only a
+// script put together by other means can hold) is refused before anything runs, status 2.
+// JSON lines go to `json`, what the driver prints through the operating system to
+// `console`.
 RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
               std::ostream& console);
 

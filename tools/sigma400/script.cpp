@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "call_data.h"
 #include "literal.h"
@@ -73,12 +74,6 @@ std::string ArgumentList(const SlotInfo& slot) {
     return out;
 }
 
-int ScriptArity(const SlotInfo& slot) {
-    int n = 0;
-    for (int a = 0; a < slot.argCount; ++a) n += IsOutPointer(slot.args[a].kind) ? 0 : 1;
-    return n;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -120,7 +115,7 @@ class Reader {
 
   private:
     void Check(const SlotInfo& slot, LexedLine& lexed, int line) {
-        const int arity = ScriptArity(slot);
+        const int arity = ScriptArgCount(slot);
         const int given = static_cast<int>(lexed.literals.size());
         if (given != arity) {
             const int column = given > arity ? lexed.literals[arity].column : lexed.nameColumn;
@@ -224,30 +219,36 @@ class Reader {
 
 }  // namespace
 
+namespace {
+
+struct KindNames {
+    const char* name;   // in messages
+    const char* brief;  // in the slot listing
+};
+
+// By ArgKind, in its order.
+constexpr KindNames kKindNames[] = {
+    {"word", "u16"},
+    {"signed word", "s16"},
+    {"byte", "byte"},
+    {"length-prefixed text", "far-text"},
+    {"zero-terminated text", "far-textz"},
+    {"point list", "far-points"},
+    {"bitmap bytes", "far-bits"},
+    {"out byte", "out-byte"},
+    {"out word", "out-u16"},
+    {"out descriptor", "out-descriptor"},
+};
+static_assert(std::size(kKindNames) == static_cast<size_t>(ArgKind::OutDescriptor) + 1);
+
+}  // namespace
+
 const char* ArgKindName(ArgKind k) {
-    switch (k) {
-        case ArgKind::Word:
-            return "word";
-        case ArgKind::SignedWord:
-            return "signed word";
-        case ArgKind::Byte:
-            return "byte";
-        case ArgKind::TextCounted:
-            return "length-prefixed text";
-        case ArgKind::TextZero:
-            return "zero-terminated text";
-        case ArgKind::Points:
-            return "point list";
-        case ArgKind::Bits:
-            return "bitmap bytes";
-        case ArgKind::OutByte:
-            return "out byte";
-        case ArgKind::OutWord:
-            return "out word";
-        case ArgKind::OutDescriptor:
-            return "out descriptor";
-    }
-    return "?";
+    return kKindNames[static_cast<size_t>(k)].name;
+}
+
+const char* ArgKindBrief(ArgKind k) {
+    return kKindNames[static_cast<size_t>(k)].brief;
 }
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t limit,

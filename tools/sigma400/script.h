@@ -69,6 +69,8 @@ std::optional<uint16_t> ParseWord(std::string_view text, std::string* why);
 
 // How an argument kind is named in messages and in the slot listing.
 const char* ArgKindName(ArgKind kind);
+// The short form the slot listing uses (u16, far-text, out-byte, ...).
+const char* ArgKindBrief(ArgKind kind);
 
 // How many errors a script reports before the reader stops.
 inline constexpr size_t kMaxReportedErrors = 20;

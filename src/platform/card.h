@@ -12,8 +12,15 @@ class Card {
     static constexpr int kPlanes = 4;
     static constexpr uint16_t kWindowSegment = 0xB800;
     static constexpr uint16_t kPlaneSelectOffset = 0x0E;
+    // A band of bytes before the first plane and after each plane that no writer may touch.
+    // A 16-bit offset from a plane's start reaches at most 0xFFFF bytes on, so a stray offset
+    // always lands in the band behind its own plane instead of silently in the next plane.
+    static constexpr uint32_t kGuardBytes = 0x8000;
 
-    explicit Card(uint16_t ioBase = kDefaultIoBase) : ioBase_(ioBase) {}
+    explicit Card(uint16_t ioBase = kDefaultIoBase);
+    ~Card();
+    Card(const Card&) = delete;
+    Card& operator=(const Card&) = delete;
 
     uint16_t IoBase() const { return ioBase_; }
 
@@ -22,20 +29,26 @@ class Card {
     int SelectedPlane() const { return selected_; }
 
     // The 32 KB window as the processor sees it now: the selected plane.
-    uint8_t* Window() { return planes_[selected_]; }
+    uint8_t* Window() { return Plane(selected_); }
 
-    const uint8_t* Plane(int p) const { return planes_[p & 3]; }
-    uint8_t* Plane(int p) { return planes_[p & 3]; }
+    const uint8_t* Plane(int p) const { return storage_ + kGuardBytes + (p & 3) * kStride; }
+    uint8_t* Plane(int p) { return storage_ + kGuardBytes + (p & 3) * kStride; }
 
     // Setting the graphics mode clears display memory, as the video BIOS does.
     void Clear();
 
+    // True while no byte of the guard bands has changed. Under AddressSanitizer the bands
+    // are poisoned as well, so a stray access is reported at the instruction that made it.
+    bool GuardIntact() const;
+
     static constexpr uint16_t kDefaultIoBase = 0x0240;
 
   private:
+    static constexpr uint32_t kStride = kPlaneBytes + kGuardBytes;
+
     uint16_t ioBase_;
     int selected_ = 0;
-    uint8_t planes_[kPlanes][kPlaneBytes] = {};
+    alignas(64) uint8_t storage_[kGuardBytes + kPlanes * kStride] = {};
 };
 
 }  // namespace sigma400

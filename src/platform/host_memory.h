@@ -13,7 +13,7 @@ class HostMemory {
     static constexpr uint32_t kSize = 1u << 20;
 
     uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
-    void WriteByte(FarPtr p, uint8_t v) { bytes_[LinearAddress(p)] = v; }
+    void WriteByte(FarPtr p, uint8_t v) { WriteLinear(LinearAddress(p), v); }
 
     // Little-endian words; each byte wraps on its own, so a word at offset FFFFh takes its
     // high byte from offset 0 of the same segment, as on the 8086.
@@ -26,13 +26,29 @@ class HostMemory {
     }
 
     uint8_t ReadLinear(uint32_t a) const { return bytes_[a & (kSize - 1)]; }
-    void WriteLinear(uint32_t a, uint8_t v) { bytes_[a & (kSize - 1)] = v; }
+    void WriteLinear(uint32_t a, uint8_t v) {
+        a &= kSize - 1;
+        if (watch_ != nullptr) [[unlikely]]
+            watch_(watchContext_, a);
+        bytes_[a] = v;
+    }
+
+    // An observer of every write made through this class, for fuzz targets and tests that
+    // check where writes land: called with the linear address before the byte is stored.
+    // Off (nullptr) by default. Writes through Data() are not observed.
+    using WriteWatch = void (*)(void* context, uint32_t address);
+    void SetWriteWatch(WriteWatch watch, void* context) {
+        watch_ = watch;
+        watchContext_ = context;
+    }
 
     const uint8_t* Data() const { return bytes_; }
     uint8_t* Data() { return bytes_; }
 
   private:
     uint8_t bytes_[kSize] = {};
+    WriteWatch watch_ = nullptr;
+    void* watchContext_ = nullptr;
 };
 
 }  // namespace sigma400

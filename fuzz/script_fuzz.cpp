@@ -1,0 +1,110 @@
+// Fuzz target: the command's script reader and runner on arbitrary bytes. Every input must
+// end as either a checked script that runs, or errors that name a line and column inside
+// the text; nothing is read from or written to the file system (@PATH literals get bytes
+// made up from their name).
+//
+// Input: the first byte chooses the host (bits 0-1: magic, bits 2-4: conventional memory),
+// the rest is the script text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outputs.h"
+#include "runner.h"
+#include "script.h"
+
+namespace {
+
+using namespace sigma400;
+using namespace sigma400::cli;
+
+[[noreturn]] void Fail(const char* what, long detail = 0) {
+    std::fprintf(stderr, "script_fuzz: %s (detail %ld)\n", what, detail);
+    std::abort();
+}
+
+// Calls run from one input; a longer script is cut here, so that one input stays well below
+// the time limit per input whatever its length.
+constexpr size_t kMaxCalls = 8;
+
+constexpr uint16_t kHostMagic[4] = {0xA55A, 0xA55B, 0x0000, 0x1234};
+constexpr uint16_t kConventionalKb[8] = {640, 640, 640, 512, 128, 64, 32, 1};
+
+// A stream that discards everything.
+class NullBuffer : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// @PATH literals: a name ending in "missing" cannot be read; any other gives bytes made from
+// the name, as long as the loader's limit allows (one more, as the reader's contract says).
+std::optional<std::vector<uint8_t>> MadeUpFile(const std::string& path, size_t limit,
+                                               std::string* why) {
+    if (path.size() >= 7 && path.compare(path.size() - 7, 7, "missing") == 0) {
+        *why = "no such file";
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(path.begin(), path.end());
+    if (path.find("big") != std::string::npos) bytes.resize(limit + 1, 0x5A);
+    if (bytes.size() > limit + 1) bytes.resize(limit + 1);
+    return bytes;
+}
+
+int Lines(std::string_view text) {
+    int n = 1;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t setup = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    ParseResult parsed = ParseScript(text, "fuzz/script.s4", MadeUpFile);
+    if (!parsed.ok()) {
+        if (parsed.errors.size() > kMaxReportedErrors) Fail("too many errors reported");
+        const int lines = Lines(text);
+        for (const ScriptError& e : parsed.errors) {
+            if (e.line < 1 || e.line > lines) Fail("error line outside the script", e.line);
+            if (e.column < 1 || e.message.empty()) Fail("error without column or message");
+            const std::string shown = FormatError("fuzz/script.s4", e);
+            if (shown.find(": error: ") == std::string::npos) Fail("error format");
+        }
+        return 0;
+    }
+    for (const ScriptCall& call : parsed.script.calls) {
+        if (call.slot == nullptr) Fail("a checked call without a slot", call.line);
+        size_t given = 0;
+        for (int a = 0; a < call.slot->argCount; ++a)
+            given += !IsOutPointer(call.slot->args[a].kind);
+        if (call.args.size() != given)
+            Fail("a checked call with the wrong argument count", call.line);
+    }
+    if (parsed.script.calls.size() > kMaxCalls) parsed.script.calls.resize(kMaxCalls);
+
+    RunOptions options;
+    options.hostMagic = kHostMagic[setup & 3];
+    options.conventionalKb = kConventionalKb[(setup >> 2) & 7];
+    NullBuffer null;
+    std::ostream json(&null);
+    std::ostream console(&null);
+    RunResult run = Run(parsed.script, options, json, console);
+    if (run.status != 0 && run.error.empty()) Fail("a failed run without a message", run.status);
+    if (run.session) {
+        // What the output files would hold, built in memory only.
+        if (PlaneBytes(*run.session->machine).size() != 4u * 32768u) Fail("plane bytes");
+        if (StateJson(*run.session).empty()) Fail("state JSON");
+    }
+    return 0;
+}

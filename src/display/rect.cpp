@@ -1,10 +1,171 @@
-// Not built yet: the slots here do nothing.
+// Rectangle fills: one front end that clips in world coordinates and maps to the screen, and
+// one plane-by-plane body whose byte operation decides between clearing, inverting and
+// filling.
+#include "display/tables.h"
 #include "frame/driver.h"
 
 namespace sigma400 {
 
-void Driver::ClearRect(int16_t, int16_t, int16_t, int16_t) {}
-void Driver::FillRect(int16_t, int16_t, int16_t, int16_t) {}
-void Driver::InvertRect(int16_t, int16_t, int16_t, int16_t) {}
+namespace {
+
+// A rectangle on the screen, bounds included, left <= right and top <= bottom.
+struct ScreenRect {
+    int left, top, right, bottom;
+};
+
+// How a body combines a mask with a screen byte, and what it does to a run of whole bytes.
+// Whole bytes are the bulk of any rectangle wider than a few pixels: long runs go to the
+// compiler's memset or 8-byte words, short ones (small rectangles, cursor arms) stay a plain
+// loop, which is cheaper than a call.
+constexpr int kShortRun = 16;
+
+struct ClearOp {
+    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b & ~m); }
+    static void Whole(uint8_t* p, int n) {
+        if (n >= kShortRun) {
+            __builtin_memset(p, 0, static_cast<size_t>(n));
+            return;
+        }
+        for (int i = 0; i < n; ++i) p[i] = 0;
+    }
+};
+struct SetOp {
+    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b | m); }
+    static void Whole(uint8_t* p, int n) {
+        if (n >= kShortRun) {
+            __builtin_memset(p, 0xFF, static_cast<size_t>(n));
+            return;
+        }
+        for (int i = 0; i < n; ++i) p[i] = 0xFF;
+    }
+};
+struct FlipOp {
+    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b ^ m); }
+    static void Whole(uint8_t* p, int n) {
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            __builtin_memcpy(&v, p + i, 8);
+            v = ~v;
+            __builtin_memcpy(p + i, &v, 8);
+        }
+        for (; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
+    }
+};
+
+// A rectangle as wide as the screen: within each bank its rows lie back to back, so each
+// bank is one run of whole bytes.
+template <typename Op>
+void FullWidthInPlane(uint8_t* window, int top, int bottom) {
+    for (int bank = 0; bank < 4; ++bank) {
+        const int first = top + ((bank - top) & 3);
+        const int last = bottom - ((bottom - bank) & 3);
+        if (first > last) continue;
+        Op::Whole(window + kRowOffsetTable.row[first],
+                  kRowOffsetTable.row[last] - kRowOffsetTable.row[first] + 80);
+    }
+}
+
+// The rectangle in one plane: a column when it is one pixel wide, otherwise the same cut
+// span on every row from top to bottom.
+template <typename Op>
+void RectInPlane(uint8_t* window, const ScreenRect& r, const SpanPair* pairs, int pairCount) {
+    uint16_t offset = Driver::PixelAddress(r.left, r.top);
+    const int rows = r.bottom - r.top + 1;
+    if (r.left == r.right) {
+        const uint8_t mask = kBitMaskTable[r.left & 7];
+        for (int i = 0; i < rows; ++i) {
+            Op::Apply(window[offset], mask);
+            offset = Driver::RowStepDown(offset);
+        }
+        return;
+    }
+    if (r.left == 0 && r.right == Driver::kMaxX) {
+        FullWidthInPlane<Op>(window, r.top, r.bottom);
+        return;
+    }
+    // The first pair may be partial, the pairs between are whole bytes, the last pair ends
+    // the span (and may be whole too).
+    const uint16_t first = pairs[0].byte;
+    const uint8_t firstMask = pairs[0].mask;
+    const uint16_t last = pairs[pairCount - 1].byte;
+    const uint8_t lastMask = pairs[pairCount - 1].mask;
+    const int whole = pairCount - 2;
+    offset = static_cast<uint16_t>(offset - first);  // the row's start
+    for (int i = 0; i < rows; ++i) {
+        uint8_t* row = window + offset;
+        Op::Apply(row[first], firstMask);
+        if (pairCount > 1) {
+            Op::Whole(row + first + 1, whole);
+            Op::Apply(row[last], lastMask);
+        }
+        offset = Driver::RowStepDown(offset);
+    }
+}
+
+template <typename Op>
+void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
+    SpanPair pairs[80];
+    const int pairCount = r.left == r.right ? 0 : Driver::SplitSpan(r.left, r.right, pairs);
+    for (uint8_t p = 0; p < 4; ++p) {
+        if (!(planes & (1u << p))) continue;
+        d.SelectPlane(p);
+        RectInPlane<Op>(d.Window(), r, pairs, pairCount);
+    }
+}
+
+// Clips the world rectangle to the window, maps its corners through the zoom and the origin
+// and cuts the result to the screen; false when nothing of it is left to draw.
+//
+// The window offsets are taken as unsigned 16-bit values (they are never negative once
+// clipped), so a window wider than 32,767 units does not turn an offset negative. A mapped
+// rectangle that reaches past the screen (window, origin or zoom outside the host's limits)
+// is cut to 0..639 x 0..399, so that nothing is written outside the planes; one that lies
+// wholly off the screen draws nothing. The ZoomTable maps offsets in order for every divisor
+// it was filled for, but a table with older values left behind (after SetZoom(0), or a
+// restored zoom) can map a left edge past the right one: such a rectangle draws nothing.
+bool MapRect(const Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRect* out) {
+    const DriverState& s = d.State();
+    if (x1 > x2 || x1 > s.windowXMax || x2 < s.windowXMin) return false;
+    const uint16_t left = x1 <= s.windowXMin ? 0 : static_cast<uint16_t>(x1 - s.windowXMin);
+    const uint16_t right =
+        static_cast<uint16_t>((x2 < s.windowXMax ? x2 : s.windowXMax) - s.windowXMin);
+    if (y1 > y2 || y1 > s.windowYMax || y2 < s.windowYMin) return false;
+    const uint16_t top = y1 <= s.windowYMin ? 0 : static_cast<uint16_t>(y1 - s.windowYMin);
+    const uint16_t bottom =
+        static_cast<uint16_t>((y2 < s.windowYMax ? y2 : s.windowYMax) - s.windowYMin);
+
+    ScreenRect r{d.ZoomLookup(left) + s.originX, d.ZoomLookup(top) + s.originY,
+                 d.ZoomLookup(right) + s.originX, d.ZoomLookup(bottom) + s.originY};
+    if (r.left < 0) r.left = 0;
+    if (r.top < 0) r.top = 0;
+    if (r.right > Driver::kMaxX) r.right = Driver::kMaxX;
+    if (r.bottom > Driver::kMaxY) r.bottom = Driver::kMaxY;
+    if (r.left > r.right || r.top > r.bottom) return false;
+    *out = r;
+    return true;
+}
+
+}  // namespace
+
+void Driver::ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    ScreenRect r;
+    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<ClearOp>(*this, 0x0F, r);
+}
+
+void Driver::FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    ScreenRect r;
+    if (!MapRect(*this, x1, y1, x2, y2, &r)) return;
+    if (s_.drawMode == DrawMode::Or) {
+        RectInPlanes<SetOp>(*this, s_.hardwareColour, r);
+    } else {
+        RectInPlanes<FlipOp>(*this, s_.hardwareColour, r);
+    }
+}
+
+void Driver::InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    ScreenRect r;
+    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<FlipOp>(*this, 0x0F, r);
+}
 
 }  // namespace sigma400

@@ -1,10 +1,150 @@
-// Not built yet: the slots here do nothing.
+// Copies between display memory and the ScratchBuffer: a saved rectangle of all four planes
+// that can be put back once, and one-bit snapshots of whole screen rows.
+#include "display/tables.h"
 #include "frame/driver.h"
 
 namespace sigma400 {
 
-void Driver::SaveRegion(int16_t, int16_t, int16_t, int16_t) {}
-void Driver::RestoreRegion() {}
-void Driver::SnapshotRows(uint16_t, uint16_t, FarPtr) {}
+namespace {
+
+constexpr uint16_t kScratchBytes = 16384;
+constexpr uint16_t kRowBytes = 80;
+// Whole snapshot rows the buffer holds: 204 (16,320 bytes).
+constexpr uint16_t kSnapshotRowsMax = kScratchBytes / kRowBytes;
+
+// The ScratchBuffer's bytes in host memory, or nullptr when there is no buffer. DOS hands
+// out blocks inside conventional memory, so the 16 KB never wrap past the end of the
+// address space; the check keeps it so whatever the segment.
+uint8_t* ScratchBytes(Machine& m, const DriverState& s) {
+    if (s.scratchFirstHalf.segment == 0) return nullptr;
+    const uint32_t start = LinearAddress(FarPtr{s.scratchFirstHalf.segment, 0});
+    if (start + kScratchBytes > HostMemory::kSize) return nullptr;
+    return m.memory.Data() + start;
+}
+
+// to |= from over one 80-byte row, eight bytes at a time.
+void OrRow(uint8_t* to, const uint8_t* from) {
+    for (uint16_t i = 0; i < kRowBytes; i += 8) {
+        uint64_t a, b;
+        __builtin_memcpy(&a, to + i, 8);
+        __builtin_memcpy(&b, from + i, 8);
+        a |= b;
+        __builtin_memcpy(to + i, &a, 8);
+    }
+}
+
+}  // namespace
+
+// The rectangle is widened to whole bytes and kept plane by plane, plane 0 first, each
+// plane's rows top down without gaps.
+//
+// Guards for calls outside the host's limits, each chosen so that nothing is read or written
+// outside the planes and the buffer:
+// - Corners beyond the screen are cut to 0..639 x 0..399.
+// - Reversed corners (x1 > x2 or y1 > y2 after the cut, which includes a rectangle wholly
+//   off the screen) and a missing ScratchBuffer save nothing: the call still replaces any
+//   rectangle held before, so regionSaved becomes 0 and a following RestoreRegion does
+//   nothing. The other fields keep their values.
+// - A rectangle of more than 16,384 bytes in its four planes keeps only as many rows from
+//   the top as fit; savedRegionRows records that number, so RestoreRegion puts back exactly
+//   what was kept.
+void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    uint8_t* scratch = ScratchBytes(m_, s_);
+    int left = x1 < 0 ? 0 : x1;
+    int top = y1 < 0 ? 0 : y1;
+    const int right = x2 > kMaxX ? kMaxX : x2;
+    const int bottom = y2 > kMaxY ? kMaxY : y2;
+    if (scratch == nullptr || left > right || top > bottom) {
+        s_.regionSaved = 0;
+        return;
+    }
+    s_.regionSaved = 0xFF;
+    left &= ~7;
+    const uint16_t start = PixelAddress(left, top);
+    const uint16_t bytesPerRow = static_cast<uint16_t>((right - left) / 8 + 1);
+    uint16_t rows = static_cast<uint16_t>(bottom - top + 1);
+    const uint16_t rowsThatFit = static_cast<uint16_t>(kScratchBytes / 4 / bytesPerRow);
+    if (rows > rowsThatFit) rows = rowsThatFit;
+    s_.savedRegionStart = FarPtr{Card::kWindowSegment, start};
+    s_.savedRegionBytesPerRow = bytesPerRow;
+    s_.savedRegionRows = rows;
+
+    uint8_t* to = scratch;
+    for (uint8_t p = 0; p < 4; ++p) {
+        SelectPlane(p);
+        const uint8_t* window = Window();
+        uint16_t offset = start;
+        for (uint16_t r = 0; r < rows; ++r) {
+            __builtin_memcpy(to, window + offset, bytesPerRow);
+            to += bytesPerRow;
+            offset = RowStepDown(offset);
+        }
+    }
+}
+
+// Without a ScratchBuffer (released since the save) the restore is spent and copies
+// nothing.
+void Driver::RestoreRegion() {
+    if (s_.regionSaved == 0) return;
+    s_.regionSaved = 0;
+    const uint8_t* scratch = ScratchBytes(m_, s_);
+    if (scratch == nullptr) return;
+    const uint8_t* from = scratch;
+    for (uint8_t p = 0; p < 4; ++p) {
+        SelectPlane(p);
+        uint8_t* window = Window();
+        uint16_t offset = s_.savedRegionStart.offset;
+        for (uint16_t r = 0; r < s_.savedRegionRows; ++r) {
+            __builtin_memcpy(window + offset, from, s_.savedRegionBytesPerRow);
+            from += s_.savedRegionBytesPerRow;
+            offset = RowStepDown(offset);
+        }
+    }
+}
+
+// Row i of the band goes to offset 80 x i: each byte is the OR of the four planes' bytes, so
+// a bit is set wherever the pixel's colour is not 0. The planes are read one after the
+// other over the band (plane 0 copied, planes 1 to 3 ORed in), which gives the same bytes as
+// reading the four planes byte by byte and leaves plane 3 selected as that does.
+//
+// Guards for calls outside the host's limits:
+// - The descriptor is always written; without a ScratchBuffer its segment is 0, as
+//   GetScratchBuffer reports, and nothing is cleared or copied.
+// - The clear of 80 x rowCount bytes (modulo 65,536) stops at the end of the buffer.
+// - Rows are copied only from firstRow to the last screen row, never more than the 204
+//   whole rows the buffer holds: firstRow beyond 399 or rowCount 0 copies nothing.
+void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut) {
+    m_.memory.WriteWord(descriptorOut, 0);
+    m_.memory.WriteWord(Advance(descriptorOut, 2), s_.scratchFirstHalf.segment);
+    m_.memory.WriteWord(Advance(descriptorOut, 4), kRowBytes);
+    uint8_t* scratch = ScratchBytes(m_, s_);
+    if (scratch == nullptr) return;
+
+    uint16_t clear = static_cast<uint16_t>(kRowBytes * rowCount);
+    if (clear > kScratchBytes) clear = kScratchBytes;
+    __builtin_memset(scratch, 0, clear);
+
+    if (firstRow > kMaxY) return;
+    uint16_t rows = rowCount;
+    if (rows > kMaxY + 1 - firstRow) rows = static_cast<uint16_t>(kMaxY + 1 - firstRow);
+    if (rows > kSnapshotRowsMax) rows = kSnapshotRowsMax;
+    if (rows == 0) return;
+
+    for (uint8_t p = 0; p < 4; ++p) {
+        SelectPlane(p);
+        const uint8_t* window = Window();
+        uint16_t offset = kRowOffsetTable.row[firstRow];
+        uint8_t* to = scratch;
+        for (uint16_t r = 0; r < rows; ++r, to += kRowBytes) {
+            const uint8_t* from = window + offset;
+            if (p == 0) {
+                __builtin_memcpy(to, from, kRowBytes);
+            } else {
+                OrRow(to, from);
+            }
+            offset = RowStepDown(offset);
+        }
+    }
+}
 
 }  // namespace sigma400

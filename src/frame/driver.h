@@ -181,12 +181,62 @@ class Driver {
     // ---- display internals ----
 
     // ---- lines internals ----
+    // A line in world coordinates between clipping passes: (x0, y0) is the start.
+    struct Segment {
+        int16_t x0, y0, x1, y1;
+    };
+    uint8_t Outcode(int16_t x, int16_t y) const;
+    // Cohen-Sutherland against the window; false when no part of the segment is inside.
+    bool ClipToWindow(Segment& g) const;
+    // Maps a clipped solid line to the screen and hands it to PlotPixel or RasterLine.
+    void DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+    void RasterSpan(int y, int x0, int x1);
+    void RasterColumn(int x, int y0, int y1);
+    void RasterDiagonal(int x0, int y0, int x1, int y1);
+    void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
 
     // ---- shapes internals ----
+    struct TrackPoint {
+        int16_t x, y;
+    };
+    // P1, P2 across the first end point, P3, P4 across the second; P1-P3 and P2-P4 are the
+    // long sides.
+    struct TrackCorners {
+        TrackPoint p[4];
+    };
+    void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
+    void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
+    // Everything of DrawTrack but the final placing of the pen.
+    void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
+                       uint8_t style);
+    void TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
+                             int16_t oy);
+    void TrackSpanFill(const TrackCorners& c);
 
     // ---- text internals ----
+    // Copy a host string into textBuffer as a length-prefixed string: a length-prefixed one
+    // whole, a zero-terminated one cut to at most maxIndex + 1 and never more than 255.
+    void CopyCountedText(FarPtr text);
+    void CopyZeroText(int16_t maxIndex, FarPtr text);
+    // The bitmap-text renderer over textBuffer, first cell at world point (x, y).
+    void RenderBitmapText(int16_t x, int16_t y);
+    // Slots 39 and 40 after the marker test, over textBuffer with the start point (x, y): the
+    // hand-over to bitmap text or the stroke renderer.
+    void StrokeTextAt(int16_t x, int16_t y, int16_t size);
+    void RenderStrokeText(int16_t size);
+    void DrawStrokeGlyph(const uint16_t* words, int16_t scale);
+
+    // Bitmap images: the writer and the transforms into the ScratchBuffer.
+    void BitmapBlit(FarPtr bits, int n, int m, int sx, int sy);
+    bool BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRow, uint8_t code);
 
     // ---- cursor internals ----
+    void DrawCrosshair(int16_t x, int16_t y, int16_t size);
+    void DrawSprite(int sx, int sy, int rows);
+    void RemoveSprite();
+    // The sprite's rows shifted into a two-byte window, computed once per draw.
+    uint8_t cursorShiftedMask[15][2] = {};
+    uint8_t cursorShiftedImage[15][2] = {};
 };
 
 }  // namespace sigma400

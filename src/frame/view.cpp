@@ -35,19 +35,21 @@ void Driver::SetOrigin(int16_t x, int16_t y) {
 // A divisor other than 1 needs its values in the ZoomTable. When there is no table, or the
 // values would run past the table's block (a divisor beyond the one the block was sized
 // for), the call is refused and the zoom stays as it was: nothing is written outside the
-// block, and the mapping never reads a table that does not hold the divisor's values.
+// block. The refusal without a table comes first, so that 0xFFFF, the mark of a table that
+// holds no divisor, is not taken for a filled table when there is none at all.
 void Driver::SetZoom(uint16_t zoom) {
     if (zoom == 1) {
         s_.zoom = 1;
         return;
     }
+    if (s_.zoomTableSegment == 0) return;
     if (zoom == s_.zoomTableFor) {
         s_.zoom = zoom;
         return;
     }
     const uint32_t count = 640u * zoom < 32768u ? 640u : 32767u / zoom;
     const uint32_t entries = count * zoom;
-    if (s_.zoomTableSegment == 0 || entries > ZoomTableCapacity()) return;
+    if (entries > ZoomTableCapacity()) return;
     const uint32_t base = LinearAddress(FarPtr{s_.zoomTableSegment, 0});
     uint32_t i = 0;
     for (uint32_t v = 0; v < count; ++v) {

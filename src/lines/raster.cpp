@@ -1,9 +1,158 @@
-// Not built yet: the slots here do nothing.
+// The solid line rasterizer with its shortcuts: spans a byte at a time, columns by row
+// steps, 45-degree diagonals by stepped addresses; other lines go to the Bresenham walk.
+//
+// Coordinates off the screen are accepted: each shortcut cuts its run to the screen and
+// the walk discards off-screen pixels, so a line that leaves the screen keeps exactly the
+// pixels it has on it.
+#include <utility>
+
+#include "display/tables.h"
 #include "frame/driver.h"
+#include "lines/plane_writer.h"
 
 namespace sigma400 {
 
-void Driver::RasterLine(int, int, int, int) {}
-void Driver::RasterPatternLine(int, int, int, int) {}
+void Driver::RasterLine(int x0, int y0, int x1, int y1) {
+    // Spans and columns are drawn the same whichever end comes first.
+    if (y0 == y1) {
+        if (x0 > x1) std::swap(x0, x1);
+        RasterSpan(y0, x0, x1);
+        return;
+    }
+    if (x0 == x1) {
+        if (y0 > y1) std::swap(y0, y1);
+        RasterColumn(x0, y0, y1);
+        return;
+    }
+    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
+    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
+    if (a == b) {
+        RasterDiagonal(x0, y0, x1, y1);
+    } else {
+        RasterWalk(x0, y0, x1, y1, false);
+    }
+}
+
+// Pixels x0..x1 (x0 <= x1) of row y: the partial bytes at the ends, whole bytes between,
+// the same (byte, mask) pairs as SplitSpan gives.
+void Driver::RasterSpan(int y, int x0, int x1) {
+    if (y < 0 || y > kMaxY) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > kMaxX) x1 = kMaxX;
+    if (x0 > x1) return;
+    const uint16_t row = kRowOffsetTable.row[y];
+    const int first = x0 >> 3;
+    const int last = x1 >> 3;
+    uint8_t leftMask = kLeftMaskTable[x0 & 7];
+    const uint8_t rightMask = kRightMaskTable[x1 & 7];
+    if (first == last) leftMask = static_cast<uint8_t>(leftMask & rightMask);
+    ForEachPlane(*this, [&](uint8_t* w, auto op) {
+        using Op = decltype(op);
+        uint8_t* p = w + row + first;
+        Op::Apply(*p, leftMask);
+        if (first == last) return;
+        uint8_t* const end = w + row + last;
+        for (++p; p < end; ++p) Op::Apply(*p, 0xFF);
+        Op::Apply(*end, rightMask);
+    });
+}
+
+namespace {
+
+// A run of pixels one per row downwards, moving kDir (-1, 0 or +1) pixels across per row:
+// columns and 45-degree diagonals. The first four pixels come by RowStepDown and a bit
+// step; every pixel after them lies in the same bank as the pixel four rows above it, 80
+// bytes on and four pixels across, so the run keeps one (offset, mask) per bank and steps
+// each by a row group, independently of the others.
+template <int kDir>
+void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
+    uint16_t offsets[4];
+    uint8_t masks[4];
+    for (int k = 0; k < 4; ++k) {
+        offsets[k] = offset;
+        masks[k] = mask;
+        offset = Driver::RowStepDown(offset);
+        if constexpr (kDir > 0) {
+            mask = static_cast<uint8_t>(mask >> 1);
+            if (mask == 0) {
+                mask = 0x80;
+                ++offset;
+            }
+        } else if constexpr (kDir < 0) {
+            mask = static_cast<uint8_t>(mask << 1);
+            if (mask == 0) {
+                mask = 0x01;
+                --offset;
+            }
+        }
+    }
+    ForEachPlane(d, [&](uint8_t* w, auto op) {
+        using Op = decltype(op);
+        for (int k = 0; k < 4 && k < pixels; ++k) {
+            uint16_t o = offsets[k];
+            uint8_t m = masks[k];
+            for (int i = k; i < pixels; i += 4) {
+                Op::Apply(w[o], m);
+                o = static_cast<uint16_t>(o + 80);
+                if constexpr (kDir > 0) {
+                    if (m & 0xF0) {
+                        m = static_cast<uint8_t>(m >> 4);
+                    } else {
+                        m = static_cast<uint8_t>(m << 4);
+                        ++o;
+                    }
+                } else if constexpr (kDir < 0) {
+                    if (m & 0x0F) {
+                        m = static_cast<uint8_t>(m << 4);
+                    } else {
+                        m = static_cast<uint8_t>(m >> 4);
+                        --o;
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace
+
+// Rows y0..y1 (y0 <= y1) of column x.
+void Driver::RasterColumn(int x, int y0, int y1) {
+    if (x < 0 || x > kMaxX) return;
+    if (y0 < 0) y0 = 0;
+    if (y1 > kMaxY) y1 = kMaxY;
+    if (y0 > y1) return;
+    SteppedRun<0>(*this, PixelAddress(x, y0), kBitMaskTable[x & 7], y1 - y0 + 1);
+}
+
+// |x1 - x0| = |y1 - y0|: from the upper end down, one pixel per row and one across.
+void Driver::RasterDiagonal(int x0, int y0, int x1, int y1) {
+    if (y1 < y0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const bool right = x1 > x0;
+    // The steps k = 0..length whose pixel (x0 +- k, y0 + k) lies on the screen.
+    int kLo = 0;
+    int kHi = y1 - y0;
+    if (kLo < -y0) kLo = -y0;
+    if (kHi > kMaxY - y0) kHi = kMaxY - y0;
+    if (right) {
+        if (kLo < -x0) kLo = -x0;
+        if (kHi > kMaxX - x0) kHi = kMaxX - x0;
+    } else {
+        if (kLo < x0 - kMaxX) kLo = x0 - kMaxX;
+        if (kHi > x0) kHi = x0;
+    }
+    if (kLo > kHi) return;
+    const int xs = right ? x0 + kLo : x0 - kLo;
+    const uint16_t start = PixelAddress(xs, y0 + kLo);
+    const uint8_t mask = kBitMaskTable[xs & 7];
+    if (right) {
+        SteppedRun<1>(*this, start, mask, kHi - kLo + 1);
+    } else {
+        SteppedRun<-1>(*this, start, mask, kHi - kLo + 1);
+    }
+}
 
 }  // namespace sigma400

@@ -1,0 +1,26 @@
+// The line subsystem's constant tables: the dash pattern and the wide-line offsets.
+#pragma once
+
+#include <cstdint>
+
+namespace sigma400 {
+
+// Dash masks by pattern step: two pixels drawn, two left alone.
+inline constexpr uint8_t kLinePattern[4] = {0xFF, 0xFF, 0x00, 0x00};
+
+// One group of a wide line's side strokes: start and end offsets (x, y) of stroke 1, then
+// of stroke 2, in world units.
+struct WideOffsets {
+    int16_t s1x, s1y, e1x, e1y, s2x, s2y, e2x, e2y;
+};
+
+// Groups 0 to 3 are for zoom 1 (shallow, steep, 45 degrees with opposite signs, 45 degrees
+// with the same sign); groups 4 to 7 hold the same offsets doubled for zoom 2, so that every
+// side stroke lies one screen pixel from the centre stroke.
+inline constexpr WideOffsets kWideLineOffsets[8] = {
+    {0, -1, 0, -1, 0, 1, 0, 1}, {-1, 0, -1, 0, 1, 0, 1, 0}, {-1, 0, 0, -1, 0, 1, 1, 0},
+    {0, -1, 1, 0, -1, 0, 0, 1}, {0, -2, 0, -2, 0, 2, 0, 2}, {-2, 0, -2, 0, 2, 0, 2, 0},
+    {-2, 0, 0, -2, 0, 2, 2, 0}, {0, -2, 2, 0, -2, 0, 0, 2},
+};
+
+}  // namespace sigma400

@@ -1,0 +1,55 @@
+// The SpanList: the leftmost and rightmost world x recorded in every world row of the window,
+// kept at the start of the ScratchBuffer. The arc band and the general track fill walk their
+// borders into it and then draw one run per row.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/driver_state.h"
+#include "platform/machine.h"
+
+namespace sigma400 {
+
+class SpanList {
+  public:
+    static constexpr int32_t kEntryBytes = 4;
+    // The whole ScratchBuffer holds 16,384 bytes; the list never reaches beyond it.
+    static constexpr int32_t kMaxEntries = 16384 / kEntryBytes;
+
+    // The last list row L: the rows of the window, but none below the world row that lands on
+    // screen row 399 at zoom 1. Computed wide, so that extreme windows and origins do not wrap;
+    // it is further kept within kMaxEntries rows of windowYMin (an origin far above the screen
+    // would otherwise ask for more rows than the ScratchBuffer holds) and within the 16-bit
+    // world range. Below windowYMin when the list has no rows.
+    static int32_t LastRow(const DriverState& s);
+
+    SpanList(HostMemory& memory, const DriverState& s);
+
+    // Sets every entry to its starting value and reports whether there is anything to record
+    // into. There is not when no ScratchBuffer exists (the list is never written to segment 0),
+    // when L lies above windowYMin, or when the window is empty across (windowXMax <
+    // windowXMin), which no point can lie in.
+    bool Begin();
+
+    int32_t FirstRow() const { return firstRow_; }
+    int32_t Last() const { return lastRow_; }
+    int32_t Rows() const { return rows_; }
+
+    // Widens row y's run to take in x. Rows outside the list are passed over; x is not clipped
+    // but kept in the 16-bit range the entries hold.
+    void Record(int32_t x, int32_t y);
+
+    // Entry i's run; false when no point reached the row.
+    bool Row(int32_t i, int16_t* left, int16_t* right) const;
+
+  private:
+    HostMemory& memory_;
+    FarPtr base_;
+    int32_t firstRow_;
+    int32_t lastRow_;
+    int32_t rows_ = 0;
+    int16_t startLeft_;
+    int16_t startRight_;
+};
+
+}  // namespace sigma400

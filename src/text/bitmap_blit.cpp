@@ -1,0 +1,76 @@
+// BitmapBlit: the image writer. Eight pixels at a time into every plane of the current colour,
+// ORed in normal drawing and XORed in XOR drawing; clear bits leave the screen alone.
+#include "display/tables.h"
+#include "frame/driver.h"
+
+namespace sigma400 {
+
+namespace {
+
+constexpr int kRowBytes = 80;
+constexpr int kRows = 400;
+
+inline void Combine(uint8_t& target, uint8_t bits, DrawMode mode) {
+    target = mode == DrawMode::Or ? static_cast<uint8_t>(target | bits)
+                                  : static_cast<uint8_t>(target ^ bits);
+}
+
+}  // namespace
+
+// n rows of m bytes, consecutive from `bits`, the first bit of the first byte at screen point
+// (sx, sy). A byte-aligned image puts each source byte on one frame-buffer byte; otherwise
+// each source byte is split over two neighbours, so a row touches m + 1 bytes.
+//
+// The window and origin may put the image partly or wholly off the screen: rows above row 0
+// or below row 399 and frame-buffer bytes left of column 0 or right of column 79 are
+// discarded, so nothing lands outside the frame buffer and no row spills into the next. The
+// source offsets wrap within the image's segment as on the 8086, so every read stays in host
+// memory.
+void Driver::BitmapBlit(FarPtr bits, int n, int m, int sx, int sy) {
+    const int firstRow = sy < 0 ? -sy : 0;
+    const int endRow = n < kRows - sy ? n : kRows - sy;
+    if (firstRow >= endRow || m <= 0) return;
+
+    const int column = sx >> 3;  // rounds toward minus infinity, also left of the screen
+    const int shift = sx & 7;
+    // Source bytes that reach the screen: for a split byte it is enough that one half does.
+    const int lowest = shift == 0 ? -column : -column - 1;
+    const int firstByte = lowest > 0 ? lowest : 0;
+    const int endByte = m < kRowBytes - column ? m : kRowBytes - column;
+    if (firstByte >= endByte) return;
+
+    const DrawMode mode = s_.drawMode;
+    const HostMemory& memory = m_.memory;
+    for (uint8_t p = 0; p < 4; ++p) {
+        if (!(s_.hardwareColour & (1u << p))) continue;
+        SelectPlane(p);
+        uint8_t* window = Window();
+        uint16_t rowStart = kRowOffsetTable.row[sy + firstRow];
+        for (int j = firstRow; j < endRow; ++j, rowStart = RowStepDown(rowStart)) {
+            const FarPtr source =
+                Advance(bits, static_cast<uint16_t>(static_cast<uint32_t>(j) * m + firstByte));
+            if (shift == 0) {
+                uint8_t* target = window + rowStart + column + firstByte;
+                for (int i = 0; i < endByte - firstByte; ++i) {
+                    const uint8_t b = memory.ReadByte(Advance(source, static_cast<uint16_t>(i)));
+                    if (b) Combine(target[i], b, mode);
+                }
+                continue;
+            }
+            for (int i = firstByte; i < endByte; ++i) {
+                const uint8_t b =
+                    memory.ReadByte(Advance(source, static_cast<uint16_t>(i - firstByte)));
+                if (!b) continue;
+                const int left = column + i;
+                if (left >= 0)
+                    Combine(window[rowStart + left], static_cast<uint8_t>(b >> shift), mode);
+                if (left + 1 < kRowBytes) {
+                    Combine(window[rowStart + left + 1], static_cast<uint8_t>(b << (8 - shift)),
+                            mode);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace sigma400

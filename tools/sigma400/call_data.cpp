@@ -1,0 +1,64 @@
+#include "call_data.h"
+
+#include "script.h"
+
+namespace sigma400::cli {
+
+namespace {
+uint32_t Even(uint32_t n) {
+    return (n + 1) & ~1u;
+}
+}  // namespace
+
+int ScriptArgCount(const SlotInfo& slot) {
+    int n = 0;
+    for (int a = 0; a < slot.argCount; ++a) n += IsOutPointer(slot.args[a].kind) ? 0 : 1;
+    return n;
+}
+
+bool Runnable(const ScriptCall& call) {
+    if (!call.slot || call.args.size() != static_cast<size_t>(ScriptArgCount(*call.slot)))
+        return false;
+    size_t index = 0;
+    for (int a = 0; a < call.slot->argCount; ++a) {
+        const ArgKind kind = call.slot->args[a].kind;
+        if (IsOutPointer(kind)) continue;
+        if (call.args[index++].isData != IsFarPointer(kind)) return false;
+    }
+    return LayOutCall(*call.slot, call.args).Fits();
+}
+
+CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) {
+    CallLayout layout;
+    uint32_t at = kCallDataOffset;
+    for (int a = 0; a < slot.argCount; ++a) {
+        const ArgKind kind = slot.args[a].kind;
+        if (!IsOutPointer(kind)) continue;
+        layout.offsets[a] = static_cast<uint16_t>(at);
+        at = Even(at + OutBytes(kind));
+    }
+    size_t script = 0;
+    for (int a = 0; a < slot.argCount; ++a) {
+        const ArgKind kind = slot.args[a].kind;
+        if (IsOutPointer(kind)) continue;
+        const size_t index = script++;
+        if (!IsFarPointer(kind) || index >= args.size()) continue;
+        const uint32_t size = static_cast<uint32_t>(args[index].bytes.size());
+        const uint32_t end = at + size;
+        if (end > kRunnerDataBytes) {
+            if (layout.largeEnd == 0 && size <= kLargeDataBytes) {
+                layout.large[a] = true;
+                layout.largeEnd = size;
+            } else if (layout.overflowArg < 0) {
+                layout.overflowArg = static_cast<int>(index);
+            }
+            continue;
+        }
+        layout.offsets[a] = static_cast<uint16_t>(at);
+        at = Even(end);
+    }
+    layout.end = at;
+    return layout;
+}
+
+}  // namespace sigma400::cli

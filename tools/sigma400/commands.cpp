@@ -1,0 +1,106 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace sigma400::cli {
+
+namespace {
+
+const char* ResultText(ResultKind k) {
+    switch (k) {
+        case ResultKind::None:
+            return "-";
+        case ResultKind::Byte:
+            return "8-bit";
+        case ResultKind::Word:
+            return "16-bit";
+        case ResultKind::Far:
+            return "far pointer";
+    }
+    return "?";
+}
+
+bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
+    if (path == "-") {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        *text = buffer.str();
+        return true;
+    }
+    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxScriptBytes, why);
+    if (!bytes) return false;
+    text->assign(bytes->begin(), bytes->end());
+    return true;
+}
+
+}  // namespace
+
+int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
+            const RunOptions& options, const OutputRequest& request, std::ostream& out,
+            std::ostream& err) {
+    const ParseResult parsed = ParseScript(text, path);
+    if (!parsed.ok()) {
+        for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
+        if (parsed.errors.size() >= kMaxReportedErrors) {
+            err << shownPath << ": too many errors, the rest of the script is not checked\n";
+        }
+        return 2;
+    }
+    return RunScript(parsed.script, options, request, out, err);
+}
+
+int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
+              std::ostream& out, std::ostream& err) {
+    RunResult run = Run(script, options, out, err);
+    if (run.status != 0) {
+        err << "sigma400: " << run.error << '\n';
+        if (!run.session) return run.status;
+    }
+    const int written = WriteOutputs(*run.session, request, err);
+    return run.status != 0 ? run.status : written;
+}
+
+int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
+               std::istream& in, std::ostream& out, std::ostream& err) {
+    std::string text;
+    std::string why;
+    if (!ReadWhole(path, in, &text, &why)) {
+        err << "sigma400: cannot read script '" << path << "': " << why << '\n';
+        return 2;
+    }
+    return RunText(text, path, path == "-" ? "<stdin>" : path, options, request, out, err);
+}
+
+void ListSlots(std::ostream& out) {
+    std::vector<std::string> args(kSlotCount);
+    size_t width = 9;
+    for (const SlotInfo& s : kSlots) {
+        std::string& list = args[s.number];
+        for (int a = 0; a < s.argCount; ++a) {
+            if (a) list += ", ";
+            list += std::string(ArgKindBrief(s.args[a].kind)) + " " + s.args[a].name;
+        }
+        if (list.empty()) list = "none";
+        width = std::max(width, list.size());
+    }
+    out << "slot  name              " << std::left << std::setw(static_cast<int>(width))
+        << "arguments"
+        << "  bytes  result\n";
+    for (const SlotInfo& s : kSlots) {
+        out << std::right << std::setw(4) << int{s.number} << "  " << std::left << std::setw(18)
+            << s.name << std::setw(static_cast<int>(width)) << args[s.number] << std::right
+            << std::setw(7) << int{s.bytes} << "  " << ResultText(s.result) << '\n';
+    }
+    out << "\nu16, s16: a 16-bit word, unsigned or signed; byte: a word whose low byte is read.\n"
+           "far-text (length-prefixed), far-textz (zero-terminated), far-points, far-bits: data\n"
+           "the script writes as a literal and the runner passes by far pointer. out-...: far\n"
+           "pointers the runner supplies and reports; the script leaves them out.\n";
+}
+
+}  // namespace sigma400::cli

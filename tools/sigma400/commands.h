@@ -1,0 +1,33 @@
+// The subcommands of `sigma400` as functions, so that they run without a process.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "outputs.h"
+#include "runner.h"
+
+namespace sigma400::cli {
+
+// `sigma400 run`: reads and checks the script at `path` ("-": standard input), runs it and
+// writes the requested files. Returns the exit status.
+int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
+               std::istream& in, std::ostream& out, std::ostream& err);
+
+// Checks and runs script text whose name in messages is `shownPath`; `path` gives the folder
+// of @PATH literals.
+int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
+            const RunOptions& options, const OutputRequest& request, std::ostream& out,
+            std::ostream& err);
+
+// Runs a checked script and writes the requested files; the exit status.
+int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
+              std::ostream& out, std::ostream& err);
+
+// `sigma400 slots`.
+void ListSlots(std::ostream& out);
+
+// `sigma400 demo`: renders the built-in demo drawing into `png`.
+int DemoCommand(const std::string& png, int scale, std::ostream& err);
+
+}  // namespace sigma400::cli

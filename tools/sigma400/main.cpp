@@ -1,0 +1,81 @@
+// sigma400: runs call scripts against the driver, lists the slots, renders the demo.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "commands.h"
+
+namespace {
+
+using sigma400::cli::kMaxConventionalKb;
+using sigma400::cli::kMaxScale;
+using sigma400::cli::kMinConventionalKb;
+
+// --host-magic takes a number as scripts write it (decimal or 0x hexadecimal).
+std::string CheckWord(const std::string& text) {
+    std::string why;
+    return sigma400::cli::ParseWord(text, &why) ? std::string() : why;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
+    app.require_subcommand(1);
+
+    sigma400::cli::RunOptions options;
+    sigma400::cli::OutputRequest request;
+    std::string script;
+    std::string magic = "0xA55A";
+    int kb = 640;
+
+    CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
+    run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
+    run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG");
+    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes");
+    run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes");
+    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes");
+    run->add_option("--state", request.state, "the driver state as one JSON object");
+    run->add_option("--host-magic", magic, "the hostMagic word of the HandshakeRecord")
+        ->check(CLI::Validator(CheckWord, "WORD"))
+        ->capture_default_str();
+    run->add_option("--conventional-kb", kb, "size of conventional memory in KB")
+        ->check(CLI::Range(int{kMinConventionalKb}, int{kMaxConventionalKb}))
+        ->capture_default_str();
+    run->add_option("--scale", request.scale, "enlarge the PNG N times")
+        ->check(CLI::Range(1, kMaxScale))
+        ->capture_default_str();
+
+    CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
+
+    std::string demoPng = "demo.png";
+    int demoScale = 1;
+    CLI::App* demo = app.add_subcommand("demo", "render the built-in demo drawing");
+    demo->add_option("-o,--png", demoPng, "the PNG to write")->capture_default_str();
+    demo->add_option("--scale", demoScale, "enlarge the PNG N times")
+        ->check(CLI::Range(1, kMaxScale))
+        ->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    if (*run) {
+        std::string why;
+        options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
+        options.conventionalKb = static_cast<uint16_t>(kb);
+        return sigma400::cli::RunCommand(script, options, request, std::cin, std::cout, std::cerr);
+    }
+    if (*slots) {
+        sigma400::cli::ListSlots(std::cout);
+        return 0;
+    }
+    if (*demo) return sigma400::cli::DemoCommand(demoPng, demoScale, std::cerr);
+    return 2;
+}

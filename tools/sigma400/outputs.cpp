@@ -1,0 +1,173 @@
+#include "outputs.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "png_writer.h"
+
+namespace sigma400::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr uint32_t kScratchBytes = 16384;
+
+Json StateObject(const Session& session) {
+    const DriverState& s = session.driver->State();
+    const VideoBios::ModeAndPage video = session.machine->bios.GetMode();
+    Json j;
+    j["penX"] = s.penX;
+    j["penY"] = s.penY;
+    j["colour"] = s.colour;
+    j["hardwareColour"] = s.hardwareColour;
+    j["drawMode"] = s.drawMode == DrawMode::Or ? "Or" : "Xor";
+    j["colourMap"] = Json::array();
+    for (uint8_t c : s.colourMap) j["colourMap"].push_back(c);
+    j["zoom"] = s.zoom;
+    j["zoomTableFor"] = s.zoomTableFor;
+    j["zoomTableSegment"] = s.zoomTableSegment;
+    j["windowXMin"] = s.windowXMin;
+    j["windowYMin"] = s.windowYMin;
+    j["windowXMax"] = s.windowXMax;
+    j["windowYMax"] = s.windowYMax;
+    j["originX"] = s.originX;
+    j["originY"] = s.originY;
+    j["cursorX"] = s.cursorX;
+    j["cursorY"] = s.cursorY;
+    j["cursorShown"] = s.cursorShown;
+    j["cursorStyle"] = s.cursorStyle;
+    j["cursorSize"] = s.cursorSize;
+    const SavedSettings& k = s.savedSettings;
+    Json saved;
+    saved["colour"] = k.colour;
+    saved["zoom"] = k.zoom;
+    saved["penX"] = k.penX;
+    saved["penY"] = k.penY;
+    saved["windowXMin"] = k.windowXMin;
+    saved["windowYMin"] = k.windowYMin;
+    saved["windowXMax"] = k.windowXMax;
+    saved["windowYMax"] = k.windowYMax;
+    saved["originX"] = k.originX;
+    saved["originY"] = k.originY;
+    j["savedSettings"] = saved;
+    j["graphicsActive"] = s.graphicsActive;
+    j["savedVideoMode"] = s.savedVideoMode;
+    j["savedVideoPage"] = s.savedVideoPage;
+    j["regionSaved"] = s.regionSaved;
+    j["savedRegionBytesPerRow"] = s.savedRegionBytesPerRow;
+    j["savedRegionRows"] = s.savedRegionRows;
+    j["altGlyphPending"] = s.altGlyphPending;
+    j["scratchSegment"] = s.scratchFirstHalf.segment;
+    j["videoMode"] = video.mode;
+    j["videoPage"] = video.page;
+    j["planeSelectPort"] = s.planeSelectPort;
+    return j;
+}
+
+// Writes `bytes` to a new file at `path`; returns 0 or the error number.
+int WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return errno;
+    const size_t wrote = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+    int err = wrote == bytes.size() ? 0 : (errno ? errno : EIO);
+    if (std::fflush(f) != 0 && err == 0) err = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
+    return err;
+}
+
+bool Report(std::ostream& err, const std::string& path, const std::string& why) {
+    if (why.empty()) return true;
+    err << "sigma400: cannot write '" << path << "': " << why << '\n';
+    return false;
+}
+
+}  // namespace
+
+std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    // Through symbolic links to the file they name, which is the one replaced.
+    for (int depth = 0; depth < 8 && fs::is_symlink(fs::symlink_status(target, ec)); ++depth) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
+        // A device or a pipe (such as /dev/stdout) takes the bytes as they come: there is no
+        // file there to replace whole.
+        const int err = WriteBytes(target.string(), bytes);
+        return err ? std::strerror(err) : std::string();
+    }
+    const std::string temporary = target.string() + ".tmp-" + std::to_string(::getpid());
+    int err = WriteBytes(temporary, bytes);
+    if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        std::remove(temporary.c_str());
+        return std::strerror(err);
+    }
+    return {};
+}
+
+std::vector<uint8_t> PlaneBytes(const Machine& machine) {
+    std::vector<uint8_t> out;
+    out.reserve(Card::kPlanes * Card::kPlaneBytes);
+    for (int p = 0; p < Card::kPlanes; ++p)
+        out.insert(out.end(), machine.card.Plane(p), machine.card.Plane(p) + Card::kPlaneBytes);
+    return out;
+}
+
+std::string StateJson(const Session& session) {
+    return StateObject(session).dump() + "\n";
+}
+
+int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& err) {
+    bool ok = true;
+    const Machine& machine = *session.machine;
+    if (!request.png.empty()) {
+        std::string why;
+        const std::vector<uint8_t> png = EncodePng(PlaneBytes(machine), request.scale, &why);
+        if (png.empty()) {
+            ok = Report(err, request.png, why) && ok;
+        } else {
+            ok = Report(err, request.png, WriteFileWhole(request.png, png)) && ok;
+        }
+    }
+    if (!request.planes.empty()) {
+        ok = Report(err, request.planes, WriteFileWhole(request.planes, PlaneBytes(machine))) && ok;
+    }
+    if (!request.scratch.empty()) {
+        const uint16_t segment = session.driver->State().scratchFirstHalf.segment;
+        if (segment == 0) {
+            err << "sigma400: no ScratchBuffer exists at the end of the run, so '"
+                << request.scratch << "' is not written\n";
+            ok = false;
+        } else {
+            const uint32_t base = LinearAddress(FarPtr{segment, 0});
+            std::vector<uint8_t> bytes(kScratchBytes);
+            for (uint32_t i = 0; i < kScratchBytes; ++i)
+                bytes[i] = machine.memory.ReadLinear(base + i);
+            ok = Report(err, request.scratch, WriteFileWhole(request.scratch, bytes)) && ok;
+        }
+    }
+    if (!request.memory.empty()) {
+        const uint8_t* data = machine.memory.Data();
+        const std::vector<uint8_t> bytes(data, data + HostMemory::kSize);
+        ok = Report(err, request.memory, WriteFileWhole(request.memory, bytes)) && ok;
+    }
+    if (!request.state.empty()) {
+        const std::string text = StateJson(session);
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        ok = Report(err, request.state, WriteFileWhole(request.state, bytes)) && ok;
+    }
+    return ok ? 0 : 2;
+}
+
+}  // namespace sigma400::cli

@@ -1,0 +1,39 @@
+// The files a run leaves: the screen as a PNG, the planes, the ScratchBuffer, host memory and
+// the driver state. Each is written to a temporary name beside it and renamed, so a file is
+// there whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+namespace sigma400::cli {
+
+struct OutputRequest {
+    std::string png;
+    std::string planes;
+    std::string scratch;
+    std::string memory;
+    std::string state;
+    int scale = 1;
+};
+
+inline constexpr int kMaxScale = 16;
+
+// Writes every requested file; each failure is reported on `err` naming the file. Returns 0,
+// or 2 when any file could not be written.
+int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& err);
+
+// Writes `bytes` to `path` through a temporary file; returns an empty string or the reason.
+std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The four planes as the card holds them, plane 0 first.
+std::vector<uint8_t> PlaneBytes(const Machine& machine);
+
+// The driver state as one JSON object (the text of --state).
+std::string StateJson(const Session& session);
+
+}  // namespace sigma400::cli

@@ -1,0 +1,101 @@
+#include "png_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+
+#include "display/tables.h"
+#include "platform/card.h"
+
+namespace sigma400::cli {
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The conventional 16-colour RGBI colours, by logical colour number: intensity adds a third
+// to every channel, and colour 6 shows as brown rather than dark yellow.
+constexpr Rgb kRgbiColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void Flush(png_structp) {}
+
+void Fail(png_structp png, png_const_charp message) {
+    auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+    *why = message;
+    png_longjmp(png, 1);
+}
+
+void Warn(png_structp, png_const_charp) {}
+
+}  // namespace
+
+int PixelValue(const std::vector<uint8_t>& planes, int x, int y) {
+    const uint32_t offset = kRowOffsetTable.row[y] + static_cast<uint32_t>(x / 8);
+    const uint8_t mask = kBitMaskTable[x % 8];
+    int v = 0;
+    for (int p = 0; p < Card::kPlanes; ++p) {
+        if (planes[p * Card::kPlaneBytes + offset] & mask) v |= 1 << p;
+    }
+    return v;
+}
+
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, std::string* why) {
+    const int width = kWidth * scale;
+    const int height = kHeight * scale;
+    // Two 4-bit pixels to a byte, the left one in the high nibble; each screen row once.
+    std::vector<std::vector<uint8_t>> rows(kHeight, std::vector<uint8_t>((width + 1) / 2));
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto v = static_cast<uint8_t>(PixelValue(planes, x, y));
+            for (int k = 0; k < scale; ++k) {
+                const int px = x * scale + k;
+                rows[y][px / 2] |= (px % 2 == 0) ? static_cast<uint8_t>(v << 4) : v;
+            }
+        }
+    }
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, why, Fail, Warn);
+    if (!png) {
+        *why = "libpng could not start";
+        return {};
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (why->empty()) *why = "libpng could not start";
+        return {};
+    }
+    png_set_write_fn(png, &out, Append, Flush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int v = 0; v < 16; ++v) {
+        // Plane mask v is displayed as the logical colour that the colour path maps to it.
+        const Rgb c = kRgbiColours[kHardwareColourMap[v]];
+        palette[v] = png_color{c.r, c.g, c.b};
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rows[y / scale].data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace sigma400::cli

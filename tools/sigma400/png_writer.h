@@ -1,0 +1,18 @@
+// The screen as an indexed PNG: the palette index of a pixel is its 4-bit value (bit p from
+// plane p), and palette entry v shows the colour the card displays for plane mask v.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sigma400::cli {
+
+// The 4-bit value of screen pixel (x, y) in a 131,072-byte planes dump.
+int PixelValue(const std::vector<uint8_t>& planes, int x, int y);
+
+// The PNG file's bytes for the screen in `planes`, each pixel repeated `scale` times in x
+// and y. Returns an empty vector (and sets `why`) when libpng fails.
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, std::string* why);
+
+}  // namespace sigma400::cli

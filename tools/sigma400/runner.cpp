@@ -1,0 +1,241 @@
+#include "runner.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "call_data.h"
+#include "frame/image.h"
+
+namespace sigma400::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Pointer(FarPtr p) {
+    Json j;
+    j["segment"] = p.segment;
+    j["offset"] = p.offset;
+    return j;
+}
+
+// Moves what the driver printed through DOS to `console`, with DOS line ends made plain.
+bool FlushConsole(Dos& dos, std::ostream& console) {
+    const size_t n = dos.ConsoleLength();
+    if (n == 0) return false;
+    std::string text(dos.Console(), n);
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        plain += text[i];
+    }
+    console << plain;
+    console.flush();
+    dos.ClearConsole();
+    return true;
+}
+
+class Host {
+  public:
+    Host(Session& session, std::ostream& json, std::ostream& console, bool report)
+        : s_(session),
+          mem_(session.machine->memory),
+          json_(json),
+          console_(console),
+          report_(report) {}
+
+    // Returns false (with `error`) when the driver refuses the load.
+    bool Load(uint16_t hostMagic, std::string* error) {
+        const FarPtr hs{s_.dataSegment, kHandshakeOffset};
+        for (uint16_t i = 0; i < 10; ++i) mem_.WriteByte(Advance(hs, i), kOutFill);
+        mem_.WriteWord(Advance(hs, 6), hostMagic);
+        const uint16_t words[2] = {hs.segment, hs.offset};
+        SlotResult r;
+        if (!s_.driver->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, &r)) {
+            *error = "the driver image refused the call of its load entry";
+            return false;
+        }
+        const bool printed = FlushConsole(s_.machine->dos, console_);
+        table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
+        // A host copies the table once, right after the load.
+        for (int n = 0; n < kSlotCount; ++n)
+            entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
+        if (report_) {
+            Json j;
+            j["line"] = 0;
+            j["slot"] = "LoadEntry";
+            j["result"] = r.value;
+            j["interfaceCode"] = mem_.ReadWord(hs);
+            j["entryTable"] = Pointer(table_);
+            j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
+            j["signOnPrinted"] = printed;
+            json_ << j.dump() << '\n';
+        }
+        return true;
+    }
+
+    bool Call(const ScriptCall& call, std::string* error) {
+        const SlotInfo& slot = *call.slot;
+        const CallLayout layout = LayOutCall(slot, call.args);
+        // Fresh data: whatever the previous call placed or the driver wrote is cleared.
+        const uint32_t used = std::max(used_, layout.end);
+        for (uint32_t i = kCallDataOffset; i < used; ++i)
+            mem_.WriteByte(FarPtr{s_.dataSegment, static_cast<uint16_t>(i)}, 0);
+        used_ = layout.end;
+        const uint32_t largeUsed = std::max(largeUsed_, layout.largeEnd);
+        for (uint32_t i = 0; i < largeUsed; ++i)
+            mem_.WriteByte(FarPtr{kLargeDataSegment, static_cast<uint16_t>(i)}, 0);
+        largeUsed_ = layout.largeEnd;
+
+        uint16_t words[16];
+        size_t count = 0;
+        size_t script = 0;
+        for (int a = 0; a < slot.argCount; ++a) {
+            const ArgKind kind = slot.args[a].kind;
+            const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
+                            layout.offsets[a]};
+            if (IsOutPointer(kind)) {
+                for (int i = 0; i < OutBytes(kind); ++i)
+                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), kOutFill);
+            } else {
+                const ScriptArg& arg = call.args[script++];
+                if (!IsFarPointer(kind)) {
+                    words[count++] = arg.word;
+                    continue;
+                }
+                for (size_t i = 0; i < arg.bytes.size(); ++i)
+                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), arg.bytes[i]);
+            }
+            words[count++] = at.segment;  // a far pointer: segment pushed first
+            words[count++] = at.offset;
+        }
+
+        SlotResult r;
+        const FarPtr target{table_.segment, entries_[slot.number]};
+        if (!s_.driver->FarCall(target, words, count, &r)) {
+            *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
+                     slot.name + " (" + std::to_string(target.segment) + ":" +
+                     std::to_string(target.offset) + ") is no entry point of the driver";
+            return false;
+        }
+        FlushConsole(s_.machine->dos, console_);
+        if (report_) Report(call, layout, r);
+        return true;
+    }
+
+  private:
+    void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
+        const SlotInfo& slot = *call.slot;
+        Json j;
+        j["line"] = call.line;
+        j["slot"] = slot.name;
+        bool any = true;
+        switch (r.kind) {
+            case ResultKind::None:
+                any = false;
+                break;
+            case ResultKind::Byte:
+                j["result"] = r.value & 0xFF;
+                break;
+            case ResultKind::Word:
+                j["result"] = r.value;
+                break;
+            case ResultKind::Far:
+                j["result"] = Pointer(r.pointer);
+                break;
+        }
+        // The status byte first, then the words, then the descriptor.
+        for (ArgKind kind : {ArgKind::OutByte, ArgKind::OutWord, ArgKind::OutDescriptor}) {
+            for (int a = 0; a < slot.argCount; ++a) {
+                if (slot.args[a].kind != kind) continue;
+                any = true;
+                const FarPtr at{s_.dataSegment, layout.offsets[a]};
+                if (kind == ArgKind::OutByte) {
+                    j[slot.args[a].name] = mem_.ReadByte(at);
+                } else if (kind == ArgKind::OutWord) {
+                    j[slot.args[a].name] = mem_.ReadWord(at);
+                } else {
+                    Json d;
+                    d["offset"] = mem_.ReadWord(at);
+                    d["segment"] = mem_.ReadWord(Advance(at, 2));
+                    d["bytesPerRow"] = mem_.ReadWord(Advance(at, 4));
+                    j[slot.args[a].name] = d;
+                }
+            }
+        }
+        if (any) json_ << j.dump() << '\n';
+    }
+
+    Session& s_;
+    HostMemory& mem_;
+    std::ostream& json_;
+    std::ostream& console_;
+    bool report_;
+    FarPtr table_{};
+    uint16_t entries_[kSlotCount] = {};
+    uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
+    uint32_t largeUsed_ = 0;           // the same in the large data segment
+};
+
+}  // namespace
+
+RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
+    RunResult result;
+    if (options.conventionalKb < kMinConventionalKb ||
+        options.conventionalKb > kMaxConventionalKb) {
+        result.status = 2;
+        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
+                       " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
+                       std::to_string(kMaxConventionalKb) + " KB";
+        return result;
+    }
+    for (const ScriptCall& call : script.calls) {
+        if (!Runnable(call)) {
+            result.status = 2;
+            result.error = "line " + std::to_string(call.line) +
+                           ": the call does not match its slot's arguments";
+            return result;
+        }
+    }
+    auto session = std::make_unique<Session>();
+    MachineConfig config;
+    config.conventionalKb = options.conventionalKb;
+    session->machine = std::make_unique<Machine>(config);
+    Dos& dos = session->machine->dos;
+
+    const DosResult data = dos.Allocate(kRunnerDataParagraphs);
+    // A 0xA55A host loads the image into a block of exactly the resident size; any other
+    // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
+    const uint16_t imageParagraphs =
+        options.hostMagic == kQuietHostMagic ? kResidentParagraphs : dos.LargestFree();
+    const DosResult image = data.ok && imageParagraphs >= kResidentParagraphs
+                                ? dos.Allocate(imageParagraphs)
+                                : DosResult{};
+    if (!data.ok || !image.ok) {
+        result.status = 2;
+        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
+                       " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
+                       " bytes) and the driver image (" +
+                       std::to_string(kResidentParagraphs * 16u) + " bytes)";
+        return result;
+    }
+    session->dataSegment = data.segment;
+    session->imageSegment = image.segment;
+    WriteDriverImage(session->machine->memory, image.segment);
+    session->driver = std::make_unique<Driver>(*session->machine, image.segment);
+
+    Host host(*session, json, console, options.reportCalls);
+    std::string error;
+    bool ok = host.Load(options.hostMagic, &error);
+    for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);
+    json.flush();
+    if (!ok) {
+        result.status = 1;
+        result.error = error;
+    }
+    result.session = std::move(session);
+    return result;
+}
+
+}  // namespace sigma400::cli

@@ -33,12 +33,6 @@ namespace {
     std::abort();
 }
 
-#ifdef SLOTS_FUZZ_NO_PEN  // while the drawing slots are stubs
-constexpr bool kCheckPen = false;
-#else
-constexpr bool kCheckPen = true;
-#endif
-
 // Time, in this build with its sanitizers, which runs the drawing loops several times
 // slower than a release build: a call over 1.5 seconds is a finding; an input stops
 // running calls once it has spent a quarter of a second, so that libFuzzer's limit per
@@ -355,7 +349,7 @@ class Harness {
             default:
                 break;
         }
-        if (kCheckPen && penKnown && (s.penX != px || s.penY != py))
+        if (penKnown && (s.penX != px || s.penY != py))
             Fail("pen", n, (long{s.penX} << 16) | static_cast<uint16_t>(s.penY));
 
         // Window and origin: only SetWindow, SetOrigin and RestoreSettings change them.

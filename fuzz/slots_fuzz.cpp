@@ -23,6 +23,7 @@
 #include "frame/slot_table.h"
 #include "platform/machine.h"
 #include "slot_input.h"
+#include "slot_model.h"
 
 namespace sigma400::fuzz {
 namespace {
@@ -281,136 +282,14 @@ class Harness {
         CheckState(n, w, before, strokeMarker, r);
     }
 
-    void CheckState(int n, const uint16_t* w, const DriverState& b, bool strokeMarker,
+    void CheckState(int n, const uint16_t* w, const DriverState& before, bool strokeMarker,
                     const SlotResult& r) {
         const DriverState& s = d_->State();
-        auto word = [&](int i) { return static_cast<int16_t>(w[i]); };
-        auto add = [](int16_t a, int16_t d) { return static_cast<int16_t>(a + d); };
-
-        // The pen, where the slot's rule is simple; -1: not modelled.
-        int16_t px = b.penX, py = b.penY;
-        bool penKnown = true;
-        switch (n) {
-            case 30:
-                px = word(0), py = word(1);
-                break;  // MoveTo
-            case 19:
-            case 23:
-            case 28:
-            case 41:
-                px = word(2), py = word(3);
-                break;
-            case 20:
-            case 24:
-            case 29:
-            case 31:
-            case 42:
-                px = add(b.penX, word(0)), py = add(b.penY, word(1));
-                break;
-            case 21:  // DrawOval: an outline leaves the pen at the centre
-                if ((w[4] & 0xFF) == 0)
-                    px = word(0), py = word(1);
-                else
-                    penKnown = false;
-                break;
-            case 22:
-                if ((w[4] & 0xFF) == 0)
-                    px = add(b.penX, word(0)), py = add(b.penY, word(1));
-                else
-                    penKnown = false;
-                break;
-            case 17:
-                penKnown = false;
-                break;  // DrawArcBand
-            case 32:
-                px = add(b.penX, word(4)), py = add(b.penY, word(5));
-                break;  // DrawBitmap
-            case 33:
-            case 35:
-                px = word(3), py = word(4);
-                break;
-            case 34:
-            case 36:
-                px = add(b.penX, word(3)), py = add(b.penY, word(4));
-                break;
-            case 37:
-                px = word(2), py = word(3);
-                break;
-            case 39:
-                if (!strokeMarker) px = word(2), py = word(3);
-                break;
-            case 38:
-            case 40:
-                px = add(b.penX, word(2)), py = add(b.penY, word(3));
-                break;
-            case 16:
-                px = b.savedSettings.penX, py = b.savedSettings.penY;
-                break;
-            default:
-                break;
-        }
-        if (penKnown && (s.penX != px || s.penY != py))
-            Fail("pen", n, (long{s.penX} << 16) | static_cast<uint16_t>(s.penY));
-
-        // Window and origin: only SetWindow, SetOrigin and RestoreSettings change them.
-        const SavedSettings& k = b.savedSettings;
-        int16_t wx0 = b.windowXMin, wy0 = b.windowYMin, wx1 = b.windowXMax, wy1 = b.windowYMax;
-        int16_t ox = b.originX, oy = b.originY;
-        if (n == 11) wx0 = word(0), wy0 = word(1), wx1 = word(2), wy1 = word(3);
-        if (n == 12) ox = word(0), oy = word(1);
-        if (n == 16) {
-            wx0 = k.windowXMin, wy0 = k.windowYMin, wx1 = k.windowXMax, wy1 = k.windowYMax;
-            ox = k.originX, oy = k.originY;
-        }
-        if (s.windowXMin != wx0 || s.windowYMin != wy0 || s.windowXMax != wx1 ||
-            s.windowYMax != wy1)
-            Fail("window", n);
-        if (s.originX != ox || s.originY != oy) Fail("origin", n);
-
-        // Zoom: SetZoom takes 1, and a divisor whose values fit the table's block while there
-        // is one; it refuses every other.
-        uint16_t zoom = b.zoom;
-        if (n == 0) zoom = 1;
-        if (n == 16) zoom = k.zoom;
-        if (n == 10) {
-            const uint16_t z = w[0];
-            const uint32_t count = 640u * z < 32768u ? 640u : 32767u / z;
-            const bool taken =
-                z == 1 || (b.zoomTableSegment != 0 &&
-                           (z == b.zoomTableFor || count * z <= b.zoomTableParagraphs * 8u));
-            if (taken) zoom = z;
-            if (taken && z != 1 && s.zoomTableFor != z) Fail("zoomTableFor", n, s.zoomTableFor);
-        }
-        if (s.zoom != zoom) Fail("zoom", n, s.zoom);
-
-        // Colour: SetColour and RestoreSettings pass it through the colour map; others keep it.
-        uint8_t colour = b.colour;
-        if (n == 8 && (w[0] & 0xFF) <= 15) colour = b.colourMap[w[0] & 0xFF];
-        if (n == 16) colour = b.colourMap[k.colour];
-        if (s.colour != colour) Fail("colour", n, s.colour);
-        for (uint8_t c : s.colourMap) {
-            if (c > 15) Fail("colour map", n, c);
-        }
-        if (s.drawMode != DrawMode::Or && s.drawMode != DrawMode::Xor) Fail("draw mode", n);
-        if (s.graphicsActive != 0 && s.graphicsActive != 0xFF) Fail("graphicsActive", n);
+        const Mismatch m = CheckSlotEffects(n, w, before, s, strokeMarker, r);
+        if (m.what != nullptr) Fail(m.what, n, m.detail);
         if (s.graphicsActive == 0xFF && m_->bios.GetMode().mode != VideoBios::kCardMode)
             Fail("display open but not in the card's mode", n);
         if (!m_->InterruptsEnabled()) Fail("interrupts left disabled", n);
-
-        // The saved copy changes only by SaveSettings, and then holds the settings.
-        const SavedSettings& k2 = s.savedSettings;
-        const SavedSettings& want =
-            n == 15
-                ? SavedSettings{b.colour,     b.zoom,       b.penX,       b.penY,    b.windowXMin,
-                                b.windowYMin, b.windowXMax, b.windowYMax, b.originX, b.originY}
-                : k;
-        if (k2.colour != want.colour || k2.zoom != want.zoom || k2.penX != want.penX ||
-            k2.penY != want.penY || k2.windowXMin != want.windowXMin ||
-            k2.windowYMin != want.windowYMin || k2.windowXMax != want.windowXMax ||
-            k2.windowYMax != want.windowYMax || k2.originX != want.originX ||
-            k2.originY != want.originY)
-            Fail("saved settings", n);
-
         // The blocks the driver holds lie in conventional memory.
         const uint32_t top = m_->dos.Top();
         if (s.zoomTableSegment != 0 &&
@@ -420,13 +299,6 @@ class Harness {
             (s.scratchFirstHalf.segment + kScratchParagraphs > top ||
              s.scratchSecondHalf.segment != s.scratchFirstHalf.segment))
             Fail("ScratchBuffer block", n, s.scratchFirstHalf.segment);
-
-        // Results.
-        if (r.kind != kSlots[n].result) Fail("result kind", n);
-        if ((n == 0 || n == 2) && r.value != 0) Fail("result", n, r.value);
-        if (n == 7 && r.value != s.colour) Fail("GetColour", n, r.value);
-        if (n == 9 && r.value != s.zoom) Fail("GetZoom", n, r.value);
-        if (n == 4 && !(r.pointer == s.scratchFirstHalf)) Fail("GetScratchBuffer", n);
     }
 
     Reader& in_;

@@ -58,10 +58,17 @@ std::optional<std::vector<uint8_t>> MadeUpFile(const std::string& path, size_t l
     return bytes;
 }
 
-int Lines(std::string_view text) {
-    int n = 1;
-    for (char c : text) n += c == '\n';
-    return n;
+// The length of every line of the text, the line end left out.
+std::vector<size_t> LineLengths(std::string_view text) {
+    std::vector<size_t> lengths{0};
+    for (char c : text) {
+        if (c == '\n') {
+            lengths.push_back(0);
+        } else {
+            ++lengths.back();
+        }
+    }
+    return lengths;
 }
 
 }  // namespace
@@ -74,10 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseResult parsed = ParseScript(text, "fuzz/script.s4", MadeUpFile);
     if (!parsed.ok()) {
         if (parsed.errors.size() > kMaxReportedErrors) Fail("too many errors reported");
-        const int lines = Lines(text);
+        const std::vector<size_t> lengths = LineLengths(text);
         for (const ScriptError& e : parsed.errors) {
-            if (e.line < 1 || e.line > lines) Fail("error line outside the script", e.line);
-            if (e.column < 1 || e.message.empty()) Fail("error without column or message");
+            if (e.line < 1 || e.line > static_cast<int>(lengths.size()))
+                Fail("error line outside the script", e.line);
+            // A column names a character of the line, or the place just after its end.
+            if (e.column < 1 || static_cast<size_t>(e.column) > lengths[e.line - 1] + 1)
+                Fail("error column outside its line", e.column);
+            if (e.message.empty()) Fail("error without a message");
             const std::string shown = FormatError("fuzz/script.s4", e);
             if (shown.find(": error: ") == std::string::npos) Fail("error format");
         }

@@ -202,11 +202,45 @@ TEST(SpanList, RowCountFollowsTheWindowAndTheScreen) {
     }
 }
 
-TEST(SpanList, AnEmptyWindowAcrossHasNoRows) {
+// A window reversed across: the arc band still records its points and hands every row whose
+// run reaches over both window edges to Line, exactly as the same Line calls would draw.
+TEST(SpanList, AWindowReversedAcrossStillTakesTheArcBandsRowsToLine) {
+    test::Host h, g;
+    for (test::Host* k : {&h, &g}) {
+        k->Open();
+        k->d().SetWindow(100, 0, 50, 399);
+        k->d().MoveTo(7, 8);
+    }
+    h.d().DrawArcBand(40, 200, 40, 100, 40, 300, 40, 61);
+    SpanList list(h.m().memory, h.s());
+    ASSERT_EQ(list.Rows(), 400);
+    int handed = 0;
+    for (int32_t i = 0; i < list.Rows(); ++i) {
+        int16_t l, r;
+        if (!list.Row(i, &l, &r) || l > 50 || r < 100) continue;
+        g.d().Line(l, static_cast<int16_t>(i), r, static_cast<int16_t>(i));
+        ++handed;
+    }
+    EXPECT_GT(handed, 0);
+    EXPECT_EQ(h.s().penX, g.s().penX);
+    EXPECT_EQ(h.s().penY, g.s().penY);
+    EXPECT_TRUE(h.Planes() == g.Planes());
+}
+
+// The track fill draws every run whose leftmost x is not right of its rightmost x; with a
+// reversed window the starting values would read as runs, so untouched rows start empty.
+TEST(SpanList, AWindowReversedAcrossDrawsOnlyTheTracksOwnRows) {
     test::Host h;
     h.Open();
-    h.d().SetWindow(100, 0, 50, 399);
-    EXPECT_EQ(SpanList(h.m().memory, h.s()).Rows(), 0);
+    h.d().SetWindow(400, 0, 100, 399);
+    h.d().SetOrigin(400, 0);  // screen x = world x for the track's rows
+    h.d().DrawTrack(50, 100, 450, 150, 5, 1);
+    const test::PixelSet lit = h.Lit();
+    ASSERT_FALSE(lit.empty());
+    for (const auto& [x, y] : lit) {
+        EXPECT_GE(y, 90) << x;
+        EXPECT_LE(y, 160) << x;
+    }
 }
 
 TEST(SpanList, NeverWritesBeyondTheScratchBuffer) {

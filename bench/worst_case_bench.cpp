@@ -54,8 +54,10 @@ void BM_WorstExtremes(benchmark::State& state) {
             case 0:
                 h.d().PatternLine(-32768, -32000, 32767, 31000);
                 break;
-            case 1:
+            case 1:  // the widest window that has a grid: 32,768 x 32,768 dots
+                h.d().SetWindow(0, 0, 32767, 32767);
                 h.d().DrawGrid(1);
+                h.d().SetWindow(-32768, -32768, 32767, 32767);
                 break;
             case 2:
                 h.d().StrokeText(FarPtr{text, 0x100}, 0, 0, -32768);

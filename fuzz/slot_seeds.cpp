@@ -151,6 +151,15 @@ int Main(const std::string& folder) {
     limits.Call(10).Value(0xFFFF).Call(15).Call(10).Value(0).Call(16);
     Save(folder, "limits", limits);
 
+    // Findings, kept as seeds: a wide track whose bundle starts far before the screen.
+    Writer track(kOpenWhole);
+    track.Value(97);
+    track.Call(12).Value(-1).Value(-32768);
+    track.Call(11).Value(-32768).Value(-32768).Value(32767).Value(32767);
+    track.Call(46).Call(30).Value(-17991).Value(24761);
+    track.Call(42).Value(32767).Value(32767).Value(32767).Value(1);
+    Save(folder, "finding-wide-track-distant-origin", track);
+
     // Far pointers at the edges of the address space and into the driver's own blocks.
     Writer pointers(kOpenWhole);
     pointers.Value(4);

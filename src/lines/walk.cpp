@@ -1,6 +1,8 @@
 // Bresenham's walk, shared by the solid lines that no shortcut takes and by the patterned
 // rasterizer: along the major axis from the end with the smaller major coordinate, so the
 // pixels do not depend on which end is given first.
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "display/tables.h"
@@ -12,13 +14,15 @@ namespace sigma400 {
 namespace {
 
 // The walk along the major axis u, with v the minor axis: from the end with the smaller
-// u, the error term taking the minor step only when it is strictly positive. It stops
-// after the end, or after `last` on the major axis when that comes first: pixels beyond
-// it are off the screen. The error term is kept in int, wide enough for lines whose ends
-// lie far off the screen; on the screen its values are those of the 16-bit term.
-// put(x, y) receives each pixel, with u = x for an x-major walk and u = y otherwise.
-template <bool kXMajor, class Put>
-void Walk(int u0, int v0, int u1, int v1, int last, Put& put) {
+// u, the error term taking the minor step only when it is strictly positive. It begins at
+// `first` on the major axis when the line starts before it, and stops after the end, or
+// after `last` when that comes first: pixels outside first..last are off the screen. The
+// error term is kept in int, wide enough for lines whose ends lie far off the screen; on the
+// screen its values are those of the 16-bit term. skip(k) hears how many pixels the walk
+// passed over at its start; put(x, y) receives each pixel, with u = x for an x-major walk
+// and u = y otherwise.
+template <bool kXMajor, class Put, class Skip>
+void Walk(int u0, int v0, int u1, int v1, int first, int last, Put& put, Skip& skip) {
     if (u0 > u1) {
         std::swap(u0, u1);
         std::swap(v0, v1);
@@ -31,7 +35,21 @@ void Walk(int u0, int v0, int u1, int v1, int last, Put& put) {
     const int end = u1 < last ? u1 : last;
     int d = 2 * b - a;
     int v = v0;
-    for (int u = u0;; ++u) {
+    int u = u0;
+    if (u0 < first) {
+        // Jump to step k of the walk at once. The error term before step k stays within
+        // (2b - 2a, 2b], and equals 2b(k + 1) - a - 2am after m minor steps, so m is the
+        // one integer that puts it there: the ceiling of (2bk - a) / 2a.
+        if (first > end) return;
+        const int64_t k = int64_t{first} - u0;
+        const int64_t num = 2 * int64_t{b} * k - a;
+        const int64_t m = num > 0 ? (num + 2 * int64_t{a} - 1) / (2 * int64_t{a}) : 0;
+        v = static_cast<int>(v0 + t * m);
+        d = static_cast<int>(2 * int64_t{b} * (k + 1) - a - 2 * int64_t{a} * m);
+        u = first;
+        skip(k);
+    }
+    for (;; ++u) {
         if constexpr (kXMajor) {
             put(u, v);
         } else {
@@ -65,12 +83,21 @@ void WalkPlane(uint8_t* w, int x0, int y0, int x1, int y1) {
         }
         Op::Apply(w[kRowOffsetTable.row[y] + (x >> 3)], mask);
     };
+    // The dash step of the first pixel the walk visits after passing over k.
+    auto skip = [&](int64_t k) {
+        if constexpr (kPatterned) step = static_cast<unsigned>(k & 3);
+    };
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;
+    // The checked walk keeps to the screen's extent on its major axis; the unchecked one,
+    // both ends on the screen, walks from end to end.
+    constexpr int kNoLimit = std::numeric_limits<int>::min();
     if (a >= b) {
-        Walk<true>(x0, y0, x1, y1, kChecked ? Driver::kMaxX : x0 > x1 ? x0 : x1, put);
+        const int last = kChecked ? Driver::kMaxX : (x0 > x1 ? x0 : x1);
+        Walk<true>(x0, y0, x1, y1, kChecked ? 0 : kNoLimit, last, put, skip);
     } else {
-        Walk<false>(y0, x0, y1, x1, kChecked ? Driver::kMaxY : y0 > y1 ? y0 : y1, put);
+        const int last = kChecked ? Driver::kMaxY : (y0 > y1 ? y0 : y1);
+        Walk<false>(y0, x0, y1, x1, kChecked ? 0 : kNoLimit, last, put, skip);
     }
 }
 
@@ -78,6 +105,11 @@ template <bool kPatterned>
 void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
     // Both ends on the screen keep every pixel on it: the fast walk; otherwise the checked.
     const bool onScreen = OnScreen(x0, y0) && OnScreen(x1, y1);
+    // Every pixel lies within the box of the two ends: a box wholly beside the screen has
+    // none on it.
+    if ((x0 < 0 && x1 < 0) || (x0 > Driver::kMaxX && x1 > Driver::kMaxX) || (y0 < 0 && y1 < 0) ||
+        (y0 > Driver::kMaxY && y1 > Driver::kMaxY))
+        return;
     ForEachPlane(d, [&](uint8_t* w, auto op) {
         using Op = decltype(op);
         if (onScreen) {

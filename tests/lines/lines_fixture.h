@@ -49,16 +49,18 @@ inline void FillBlock(Host& h, int x0, int y0, int x1, int y1) {
 
 // The plain Bresenham every rasterizer shortcut must agree with: one pixel at a time
 // through PlotPixel, which discards pixels off the screen. Walks the major axis from its
-// smaller end and takes the minor step when the error term is strictly positive.
-inline void ReferenceLine(Driver& d, int x0, int y0, int x1, int y1) {
+// smaller end and takes the minor step when the error term is strictly positive. Dashed:
+// two pixels on, two off, counted from the walk's first pixel whether on the screen or not,
+// as RasterPatternLine draws them.
+inline void ReferenceLine(Driver& d, int x0, int y0, int x1, int y1, bool dashed = false) {
     const bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
     int u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
     int u1 = xMajor ? x1 : y1, v1 = xMajor ? y1 : x1;
     if (u0 > u1) std::swap(u0, u1), std::swap(v0, v1);
     const int a = u1 - u0, b = std::abs(v1 - v0), t = v0 <= v1 ? 1 : -1;
     int e = 2 * b - a, v = v0;
-    for (int u = u0; u <= u1; ++u) {
-        xMajor ? d.PlotPixel(u, v) : d.PlotPixel(v, u);
+    for (int u = u0, step = 0; u <= u1; ++u, step = (step + 1) & 3) {
+        if (!dashed || step < 2) xMajor ? d.PlotPixel(u, v) : d.PlotPixel(v, u);
         if (e > 0) {
             v += t;
             e += 2 * b - 2 * a;

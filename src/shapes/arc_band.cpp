@@ -27,10 +27,9 @@ void WalkRoundingEdge(SpanList& list, Point centre, Point a, Point b) {
             a = b;
             b = t;
         }
-        const int64_t d = b.x - a.x;
+        const int32_t d = b.x - a.x;
         for (int32_t x = a.x; x <= b.x; ++x) {
-            const int64_t step = (int64_t{x - a.x} * (b.y - a.y) + d / 2) / d;
-            RecordFrom(list, centre, x, a.y + static_cast<int32_t>(step));
+            RecordFrom(list, centre, x, a.y + shapes::RoundingEdgeOffset(x - a.x, b.y - a.y, d));
         }
     } else {
         if (b.y < a.y) {
@@ -38,10 +37,9 @@ void WalkRoundingEdge(SpanList& list, Point centre, Point a, Point b) {
             a = b;
             b = t;
         }
-        const int64_t d = b.y - a.y == 0 ? 1 : b.y - a.y;
+        const int32_t d = b.y - a.y == 0 ? 1 : b.y - a.y;
         for (int32_t y = a.y; y <= b.y; ++y) {
-            const int64_t step = (int64_t{y - a.y} * (b.x - a.x) + d / 2) / d;
-            RecordFrom(list, centre, a.x + static_cast<int32_t>(step), y);
+            RecordFrom(list, centre, a.x + shapes::RoundingEdgeOffset(y - a.y, b.x - a.x, d), y);
         }
     }
 }

@@ -23,6 +23,14 @@ constexpr ArcHalf ChooseArcHalf(int32_t ax, int32_t ay, int32_t bx, int32_t by) 
     return ay > by ? ArcHalf::Left : ArcHalf::Right;
 }
 
+// The offset across a rounding edge walk after k steps along its longer axis, for a walk
+// that rises by delta over d steps (d at least 1): half of d is always added before the
+// division, which truncates toward zero, so a falling edge rounds differently from a rising
+// one (k = 1, delta = -3, d = 4 gives 0, not -1).
+constexpr int32_t RoundingEdgeOffset(int32_t k, int32_t delta, int32_t d) {
+    return static_cast<int32_t>((int64_t{k} * delta + d / 2) / d);
+}
+
 // Squares of ray components must stay below this for RoundedSquareRoot.
 inline constexpr uint32_t kSquareRootLimit = 32767u * 32768u;
 

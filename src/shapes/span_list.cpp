@@ -29,8 +29,15 @@ SpanList::SpanList(HostMemory& memory, const DriverState& s)
       // range instead of wrapping, so that an untouched row always has leftmost > rightmost.
       startLeft_(static_cast<int16_t>(Clamp16(int32_t{s.windowXMax} + 2))),
       startRight_(static_cast<int16_t>(Clamp16(int32_t{s.windowXMin} - 2))) {
-    if (base_.segment != 0 && s.windowXMax >= s.windowXMin && lastRow_ >= firstRow_) {
+    if (base_.segment != 0 && lastRow_ >= firstRow_) {
         rows_ = lastRow_ - firstRow_ + 1;
+    }
+}
+
+void SpanList::KeepUntouchedRowsEmpty() {
+    if (startLeft_ <= startRight_) {
+        startLeft_ = 32767;
+        startRight_ = -32768;
     }
 }
 

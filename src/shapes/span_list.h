@@ -26,10 +26,17 @@ class SpanList {
     SpanList(HostMemory& memory, const DriverState& s);
 
     // Sets every entry to its starting value and reports whether there is anything to record
-    // into. There is not when no ScratchBuffer exists (the list is never written to segment 0),
-    // when L lies above windowYMin, or when the window is empty across (windowXMax <
-    // windowXMin), which no point can lie in.
+    // into. There is not when no ScratchBuffer exists (the list is never written to segment 0)
+    // or when L lies above windowYMin.
     bool Begin();
+
+    // With a window reversed across (windowXMin more than 3 units right of windowXMax) the
+    // starting values (windowXMax + 2, windowXMin - 2) read as a run, and a fill that draws
+    // every run would draw rows no point reached. A fill that tells untouched rows apart by
+    // leftmost > rightmost calls this before Begin: untouched rows then start as
+    // (32767, -32768). The arc band needs no such help: it passes over every row whose run
+    // misses the window.
+    void KeepUntouchedRowsEmpty();
 
     int32_t FirstRow() const { return firstRow_; }
     int32_t Last() const { return lastRow_; }

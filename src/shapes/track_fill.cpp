@@ -80,6 +80,7 @@ void Driver::TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // the list: the body is then left unfilled (the rounded ends and the pen are unaffected).
 void Driver::TrackSpanFill(const TrackCorners& c) {
     SpanList list(m_.memory, s_);
+    list.KeepUntouchedRowsEmpty();
     if (!list.Begin()) return;
     const auto walk = [&list, &c](int a, int b) {
         WalkBresenhamEdge(list, c.p[a].x, c.p[a].y, c.p[b].x, c.p[b].y);

@@ -57,10 +57,10 @@ bool Driver::BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRo
     HostMemory& memory = m_.memory;
     FarPtr source = image;
     if (mirror) {
-        for (uint32_t j = 0; j <= r; ++j) {
-            const FarPtr from = Advance(image, static_cast<uint16_t>(j * srcStride));
-            const FarPtr to =
-                Advance(s_.scratchSecondHalf, static_cast<uint16_t>((r - j) * srcStride));
+        // The second half is written from its start, taking the source's last row first.
+        for (uint32_t k = 0; k <= r; ++k) {
+            const FarPtr from = Advance(image, static_cast<uint16_t>((r - k) * srcStride));
+            const FarPtr to = Advance(s_.scratchSecondHalf, static_cast<uint16_t>(k * srcStride));
             for (uint32_t b = 0; b < srcStride; ++b) {
                 const uint16_t o = static_cast<uint16_t>(b);
                 memory.WriteByte(Advance(to, o), memory.ReadByte(Advance(from, o)));

@@ -268,11 +268,13 @@ constexpr uint16_t kChar120[] = {M(0, -4), D(4, 4), M(-4, 0), D(4, -4), M(4, 4),
 constexpr uint16_t kChar121[] = {M(0, -4), D(0, 3),  D(1, 1),  D(3, 0),  M(0, -4),
                                  D(0, 5),  D(-1, 1), D(-2, 0), M(7, -2), 0};         // y
 constexpr uint16_t kChar122[] = {M(0, -4), D(4, 0), D(-4, 4), D(4, 0), M(4, 0), 0};  // z
-constexpr uint16_t kChar123[] = {M(3, -7), D(-1, 1), D(0, 1), D(-1, 1), D(0, 1),
-                                 D(1, 1),  D(0, 1),  D(1, 1), M(5, 0),  0};  // {
-constexpr uint16_t kChar124[] = {M(2, -7), D(0, 7), M(6, 0), 0};             // |
-constexpr uint16_t kChar125[] = {M(1, -7), D(1, 1), D(0, 1),  D(1, 1), D(0, 1),
-                                 D(-1, 1), D(0, 1), D(-1, 1), M(7, 0), 0};            // }
+// The braces point their middle out by two units, so that at small sizes they do not read
+// as parentheses.
+constexpr uint16_t kChar123[] = {M(3, -7), D(-1, 1), D(0, 2), D(-2, 1), D(2, 1),
+                                 D(0, 1),  D(1, 1),  M(5, 0), 0};  // {
+constexpr uint16_t kChar124[] = {M(2, -7), D(0, 7), M(6, 0), 0};   // |
+constexpr uint16_t kChar125[] = {M(1, -7), D(1, 1),  D(0, 2), D(2, 1), D(-2, 1),
+                                 D(0, 1),  D(-1, 1), M(7, 0), 0};                     // }
 constexpr uint16_t kChar126[] = {M(0, -4), D(1, -1), D(2, 2), D(1, -1), M(4, 4), 0};  // ~
 
 }  // namespace

@@ -76,10 +76,11 @@ TEST_F(ScriptErrors, EachMistakeIsNamedWithItsPlace) {
          "@file, not a \"text\""},
         {"counted text too long", "BitmapText \"" + std::string(256, 'x') + "\" 1 2\n",
          "t.s4:1:12: error: text of 256 bytes is longer than a length-prefixed text can be (255)"},
-        {"literal beyond the data block",
-         "DrawBitmap <" + std::string(8200, 'A') + "> 1 1 0 0 7 0 0\n",
-         "t.s4:1:12: error: the data of this call does not fit into the runner's data block of "
-         "4096 bytes (this literal holds 4100 bytes)"},
+        {"literal beyond a segment",
+         "DrawBitmap <" + std::string(131074, 'A') + "> 1 1 0 0 7 0 0\n",
+         "t.s4:1:12: error: the data of this call does not fit into host memory: a literal takes "
+         "at most 65536 bytes, the segment a far pointer reaches (this literal holds 65537 "
+         "bytes)"},
         {"missing file", "DrawBitmap @missing.bin 1 1 0 0 7 0 0\n",
          "t.s4:1:12: error: cannot read file 'missing.bin': No such file or directory"},
         {"file is a folder", "DrawBitmap @. 1 1 0 0 7 0 0\n",

@@ -204,6 +204,34 @@ TEST_F(Cli, FileLiteralIsReadRelativeToTheScriptsFolder) {
     EXPECT_EQ(missing.status, 2);
 }
 
+// Data beyond the 4 KB data block lies in upper memory: a whole-width image of 100 rows
+// (8,000 bytes) and a list of 1,200 points draw as their smaller forms do.
+TEST_F(Cli, LargeLiteralsAreHandedOverWhole) {
+    Write("image.bin", std::string(8000, '\xFF'));
+    std::string points = "[";
+    for (int x = 0; x < 600; ++x) points += std::to_string(x) + ",5 " + std::to_string(x) + ",7 ";
+    points += "]";
+    const Outcome big = RunScript(
+        "OpenDisplay 1\nSetWindow 0 0 639 399\n"
+        "DrawBitmap @image.bin 100 80 0 0 639 99 0\n"
+        "PlotPoints 1200 " +
+            points + "\n",
+        "--planes big.bin --memory m.bin");
+    ASSERT_EQ(big.status, 0) << big.err;
+    // The point list took the image's place, and nothing of the image is left behind it.
+    const std::string memory = Read("m.bin");
+    EXPECT_EQ(memory.substr(0xC0000, 8), std::string("\0\0\x05\0\0\0\x07\0", 8));
+    EXPECT_EQ(memory.substr(0xC0000 + 4800, 3200), std::string(3200, '\0'));
+    const Outcome small = RunScript(
+        "OpenDisplay 1\nSetWindow 0 0 639 399\n"
+        "FillRect 0 0 639 99\n"
+        "SetColour 0\nPlotPoints 1 [0,0]\nSetColour 15\n"
+        "FillRect 0 5 599 5\nFillRect 0 7 599 7\n",
+        "--planes small.bin");
+    ASSERT_EQ(small.status, 0) << small.err;
+    EXPECT_TRUE(Read("big.bin") == Read("small.bin"));
+}
+
 TEST_F(Cli, LongValidScriptRuns) {
     std::string script;
     for (int i = 0; i < 50000; ++i) script += "SetColour " + std::to_string(i % 16) + "\n";

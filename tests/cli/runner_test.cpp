@@ -31,7 +31,7 @@ TEST(Runner, RefusesCallsThatDoNotMatchTheirSlot) {
     Script wrongKind = parsed.script;
     wrongKind.calls[1].args[0].isData = false;
     Script tooBig = parsed.script;
-    tooBig.calls[1].args[0].bytes.assign(5000, 1);
+    tooBig.calls[1].args[0].bytes.assign(65537, 1);  // more than a segment
     Script noSlot = parsed.script;
     noSlot.calls[0].slot = nullptr;
     for (const Script* s : {&tooFew, &wrongKind, &tooBig, &noSlot}) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "lines_fixture.h"
@@ -126,6 +127,54 @@ TEST(DrawGrid, HugeAndOffScreenGridsKeepEveryPixel) {
                                          c.spacing, c.xorMode))
                 << c.spacing;
         }
+    }
+}
+
+// Random grids within the host's limits against the dots plotted one by one from the
+// 16-bit counts, step and first dot, rows top down and columns left to right.
+TEST(DrawGrid, AgreesWithEveryDotPlotted) {
+    std::mt19937 rng(3105);
+    auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
+    for (int round = 0; round < 300; ++round) {
+        const uint16_t zoom = static_cast<uint16_t>(pick(1, 6));
+        const int16_t xMin = static_cast<int16_t>(pick(-3000, 3000));
+        const int16_t yMin = static_cast<int16_t>(pick(-3000, 3000));
+        const int16_t originX = static_cast<int16_t>(pick(0, 639));
+        const int16_t originY = static_cast<int16_t>(pick(0, 399));
+        const View v{xMin,
+                     yMin,
+                     static_cast<int16_t>(xMin + pick(0, (639 - originX) * zoom)),
+                     static_cast<int16_t>(yMin + pick(0, (399 - originY) * zoom)),
+                     originX,
+                     originY,
+                     zoom};
+        const uint16_t spacing = static_cast<uint16_t>(pick(1, 40));
+        const uint16_t offsetX = static_cast<uint16_t>(pick(0, spacing + 2));
+        const uint16_t offsetY = static_cast<uint16_t>(pick(0, spacing + 2));
+        const bool xorMode = round % 2 == 1;
+        Host grid, dots;
+        Apply(grid, v);
+        Apply(dots, v);
+        if (xorMode) {
+            grid.d().SetXorMode();
+            dots.d().SetXorMode();
+        }
+        grid.d().DrawGridOffset(spacing, offsetX, offsetY);
+        const int16_t w = static_cast<int16_t>(v.xMax - v.xMin - offsetX);
+        const int16_t h = static_cast<int16_t>(v.yMax - v.yMin - offsetY);
+        if (w >= 0 && h >= 0) {
+            const uint16_t columns = static_cast<uint16_t>(uint16_t(w) / spacing + 1);
+            const uint16_t rows = static_cast<uint16_t>(uint16_t(h) / spacing + 1);
+            const uint16_t step = static_cast<uint16_t>(spacing / zoom);
+            const uint16_t x0 = static_cast<uint16_t>(offsetX / zoom + originX);
+            const uint16_t y0 = static_cast<uint16_t>(offsetY / zoom + originY);
+            for (unsigned r = 0; r < rows; ++r)
+                for (unsigned c = 0; c < columns; ++c)
+                    dots.d().PlotPixel(static_cast<uint16_t>(x0 + c * step),
+                                       static_cast<uint16_t>(y0 + r * step));
+        }
+        ASSERT_EQ(grid.Planes(), dots.Planes())
+            << "round " << round << " spacing " << spacing << " zoom " << zoom;
     }
 }
 

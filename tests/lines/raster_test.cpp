@@ -98,6 +98,8 @@ TEST(RasterLine, FollowsThePlaneMaskAndTheMode) {
     none.d().RasterLine(0, 0, 639, 0);
     none.d().RasterLine(0, 0, 0, 399);
     none.d().RasterLine(0, 0, 300, 100);
+    none.d().RasterPatternLine(0, 0, 300, 100);
+    none.d().RasterPatternLine(5, 0, 5, 300);
     EXPECT_TRUE(none.Lit().empty());
 }
 

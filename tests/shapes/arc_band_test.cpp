@@ -88,6 +88,36 @@ TEST(DrawArcBand, AStartPointOnTheCentreRunsAlongTheRow) {
     EXPECT_EQ(runs.runs.at(220), std::make_pair(201, 201));
 }
 
+// A start point on the centre has length 1 and row 0: its corners lie at (radius, 0) in the
+// right half and (-radius, 0) in the left, the half chosen by the end point, or by the two
+// y values when the end point lies on the vertical line through the centre too.
+TEST(DrawArcBand, AStartPointOnTheCentreFollowsTheEndPoint) {
+    const struct {
+        int16_t endX, endY;
+        int top, bottom;
+        std::pair<int, int> atTop, atBottom;
+    } cases[] = {
+        {200, 300, 200, 220, {220, 220}, {201, 201}},  // straight below: right half
+        {200, 100, 180, 200, {199, 199}, {180, 180}},  // straight above: 0 > -100, left half
+        {300, 250, 200, 209, {220, 220}, {218, 218}},  // below right: the end corner (18, 9)
+        // Up and to the left: |B| = 112, the end corner (-18, -9).
+        {100, 150, 191, 200, {182, 182}, {180, 180}},
+    };
+    for (const auto& c : cases) {
+        test::Host h;
+        h.Open();
+        Draw(h, {200, 200, 200, 200, c.endX, c.endY, 20, 1});
+        const test::RowRuns runs = test::RunsOf(h.Lit());
+        ASSERT_FALSE(runs.runs.empty()) << c.endX << "," << c.endY;
+        EXPECT_EQ(runs.runs.begin()->first, c.top) << c.endX << "," << c.endY;
+        EXPECT_EQ(runs.runs.rbegin()->first, c.bottom) << c.endX << "," << c.endY;
+        EXPECT_EQ(runs.runs.at(c.top), c.atTop) << c.endX << "," << c.endY;
+        EXPECT_EQ(runs.runs.at(c.bottom), c.atBottom) << c.endX << "," << c.endY;
+        EXPECT_EQ(h.s().penX, c.atBottom.second);
+        EXPECT_EQ(h.s().penY, c.bottom);
+    }
+}
+
 TEST(DrawArcBand, RowsAreClippedByLineAndRowsBesideTheWindowAreSkipped) {
     test::Host h;
     h.Open();

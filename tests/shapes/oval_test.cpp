@@ -60,6 +60,34 @@ TEST(DrawOval, SmallestShapesInOrAndXor) {
     }
 }
 
+// Coincident points are plotted as often as they come: in Xor mode the four points on the
+// axes cancel, and so do the four diagonal points when the loop ends with x = y.
+TEST(DrawOval, XorOutlineLosesItsDoublyPlottedPoints) {
+    const struct {
+        uint16_t r;
+        int diagonal;  // the final x = y, or 0 when the loop ends with x > y
+    } cases[] = {{2, 0}, {3, 2}, {5, 0}, {6, 4}, {10, 7}, {12, 0}};
+    for (const auto& c : cases) {
+        test::Host orHost, xorHost;
+        orHost.Open();
+        xorHost.Open();
+        xorHost.d().SetXorMode();
+        orHost.d().DrawOval(100, 100, c.r, c.r, 0);
+        xorHost.d().DrawOval(100, 100, c.r, c.r, 0);
+        PixelSet expected = orHost.Lit();
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            ASSERT_EQ(expected.erase({100 + dx * c.r, 100 + dy * c.r}), 1u) << c.r;
+        }
+        if (c.diagonal) {
+            for (auto [sx, sy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
+                ASSERT_EQ(expected.erase({100 + sx * c.diagonal, 100 + sy * c.diagonal}), 1u)
+                    << c.r;
+            }
+        }
+        EXPECT_EQ(xorHost.Lit(), expected) << c.r;
+    }
+}
+
 TEST(DrawOval, FilledCirclePenEndsOnTheLastUpperRow) {
     test::Host h;
     h.Open();

@@ -128,6 +128,25 @@ TEST(ArcCorner, LongRaysAreShortenedKeepingTheirDirection) {
     EXPECT_GT(far.x, 0);
 }
 
+// Half the divisor is always added and the quotient truncates toward zero, so a falling edge
+// lags a rising one and need not reach its far end.
+TEST(RoundingEdgeOffset, AddsHalfTheDivisorAndTruncates) {
+    const struct {
+        int32_t k, delta, d, offset;
+    } cases[] = {
+        {1, -3, 4, 0},                                   // (-3 + 2) / 4
+        {2, -3, 4, -1}, {3, -3, 4, -1}, {4, -3, 4, -2},  // the far end, -3, is not reached
+        {1, 3, 4, 1},   {2, 3, 4, 2},   {3, 3, 4, 2},
+        {4, 3, 4, 3},   {0, -7, 1, 0},  {1, -7, 1, -7},  // d of 1: no rounding
+        {3, -2, 4, -1},                                  // (-6 + 2) / 4
+        {5, 5, 5, 5},   {1, 1, 2, 1},                    // a rising half goes up
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shapes::RoundingEdgeOffset(c.k, c.delta, c.d), c.offset)
+            << c.k << " x " << c.delta << " / " << c.d;
+    }
+}
+
 TEST(TrackOffset, PointsAcrossTheSegment) {
     const struct {
         int32_t dx, dy;

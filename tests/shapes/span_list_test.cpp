@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,6 +42,97 @@ TEST(SpanList, GeneralTrackRows) {
                            {101, {100, 107}}, {102, {99, 107}}, {103, {101, 106}},
                            {104, {103, 106}}, {105, {105, 105}}};
     EXPECT_EQ(ReachedRows(h), expected);
+}
+
+// The list as the host finds it in the ScratchBuffer after the call, read byte by byte:
+// 4-byte entries from offset 0, leftmost then rightmost, little-endian signed words; one entry
+// per row from windowYMin to the last list row, the bytes after it untouched.
+TEST(SpanList, StaysInTheScratchBufferInItsByteLayout) {
+    const struct {
+        const char* name;
+        int16_t xMin, yMin, xMax, yMax;
+        std::function<void(Driver&)> draw;
+        int entries;
+        int16_t startLeft, startRight;
+        Runs reached;
+    } cases[] = {
+        // A band whose two rays coincide. Its radial edge runs from (9, -8) to (13, -10)
+        // about the centre and rounds by truncation: x 11 stays on row -8 and x 13 lands on
+        // row -9, short of the outer corner's row, which the outer arc reaches.
+        {"band, one ray",
+         10,
+         50,
+         600,
+         300,
+         [](Driver& d) { d.DrawArcBand(200, 200, 219, 183, 219, 183, 12, 5); },
+         251,
+         602,
+         8,
+         {{190, {213, 213}}, {191, {212, 213}}, {192, {209, 211}}}},
+        // Rows above windowYMin are dropped as they are recorded.
+        {"ring cut at the window's top",
+         0,
+         195,
+         639,
+         399,
+         [](Driver& d) { d.DrawArcBand(200, 200, 200, 100, 200, 300, 10, 1); },
+         205,
+         641,
+         -2,
+         {{195, {209, 209}},
+          {196, {209, 209}},
+          {197, {210, 210}},
+          {198, {210, 210}},
+          {199, {210, 210}},
+          {200, {210, 210}},
+          {201, {210, 210}},
+          {202, {210, 210}},
+          {203, {210, 210}},
+          {204, {209, 209}},
+          {205, {209, 209}},
+          {206, {208, 208}},
+          {207, {207, 207}},
+          {208, {206, 206}},
+          {209, {204, 204}},
+          {210, {201, 201}}}},
+        {"general track",
+         0,
+         0,
+         639,
+         399,
+         [](Driver& d) { d.DrawTrack(100, 100, 106, 103, 5, 1); },
+         400,
+         641,
+         -2,
+         {{98, {101, 102}},
+          {99, {101, 104}},
+          {100, {100, 106}},
+          {101, {100, 107}},
+          {102, {99, 107}},
+          {103, {101, 106}},
+          {104, {103, 106}},
+          {105, {105, 105}}}},
+    };
+    for (const auto& c : cases) {
+        test::Host h;
+        h.Open();
+        h.d().SetWindow(c.xMin, c.yMin, c.xMax, c.yMax);
+        uint8_t* scratch = h.m().memory.Data() + LinearAddress(h.s().scratchFirstHalf);
+        for (int i = 0; i < 16384; ++i) scratch[i] = 0xA5;
+        c.draw(h.d());
+        const auto word = [scratch](int at) {
+            return static_cast<int16_t>(scratch[at] | scratch[at + 1] << 8);
+        };
+        for (int i = 0; i < c.entries; ++i) {
+            const auto it = c.reached.find(c.yMin + i);
+            const int16_t left = it == c.reached.end() ? c.startLeft : it->second.first;
+            const int16_t right = it == c.reached.end() ? c.startRight : it->second.second;
+            ASSERT_EQ(word(4 * i), left) << c.name << " row " << c.yMin + i;
+            ASSERT_EQ(word(4 * i + 2), right) << c.name << " row " << c.yMin + i;
+        }
+        for (int i = 4 * c.entries; i < 16384; ++i)
+            ASSERT_EQ(scratch[i], 0xA5) << c.name << " " << i;
+    }
 }
 
 TEST(SpanList, RightAndLeftHalfRingOfWidthOne) {
@@ -110,11 +202,45 @@ TEST(SpanList, RowCountFollowsTheWindowAndTheScreen) {
     }
 }
 
-TEST(SpanList, AnEmptyWindowAcrossHasNoRows) {
+// A window reversed across: the arc band still records its points and hands every row whose
+// run reaches over both window edges to Line, exactly as the same Line calls would draw.
+TEST(SpanList, AWindowReversedAcrossStillTakesTheArcBandsRowsToLine) {
+    test::Host h, g;
+    for (test::Host* k : {&h, &g}) {
+        k->Open();
+        k->d().SetWindow(100, 0, 50, 399);
+        k->d().MoveTo(7, 8);
+    }
+    h.d().DrawArcBand(40, 200, 40, 100, 40, 300, 40, 61);
+    SpanList list(h.m().memory, h.s());
+    ASSERT_EQ(list.Rows(), 400);
+    int handed = 0;
+    for (int32_t i = 0; i < list.Rows(); ++i) {
+        int16_t l, r;
+        if (!list.Row(i, &l, &r) || l > 50 || r < 100) continue;
+        g.d().Line(l, static_cast<int16_t>(i), r, static_cast<int16_t>(i));
+        ++handed;
+    }
+    EXPECT_GT(handed, 0);
+    EXPECT_EQ(h.s().penX, g.s().penX);
+    EXPECT_EQ(h.s().penY, g.s().penY);
+    EXPECT_TRUE(h.Planes() == g.Planes());
+}
+
+// The track fill draws every run whose leftmost x is not right of its rightmost x; with a
+// reversed window the starting values would read as runs, so untouched rows start empty.
+TEST(SpanList, AWindowReversedAcrossDrawsOnlyTheTracksOwnRows) {
     test::Host h;
     h.Open();
-    h.d().SetWindow(100, 0, 50, 399);
-    EXPECT_EQ(SpanList(h.m().memory, h.s()).Rows(), 0);
+    h.d().SetWindow(400, 0, 100, 399);
+    h.d().SetOrigin(400, 0);  // screen x = world x for the track's rows
+    h.d().DrawTrack(50, 100, 450, 150, 5, 1);
+    const test::PixelSet lit = h.Lit();
+    ASSERT_FALSE(lit.empty());
+    for (const auto& [x, y] : lit) {
+        EXPECT_GE(y, 90) << x;
+        EXPECT_LE(y, 160) << x;
+    }
 }
 
 TEST(SpanList, NeverWritesBeyondTheScratchBuffer) {

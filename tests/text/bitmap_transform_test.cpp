@@ -295,5 +295,23 @@ TEST(BitmapTransform, SourceOffsetsWrapWithinTheSegment) {
     EXPECT_EQ(h.Lit(), test::Pixels({{17, 16}, {16, 17}}));
 }
 
+// The mirrored copy is written from the start of the second half, the source's last row
+// first. An image the host keeps in the second half itself is therefore read after its first
+// rows have been overwritten: the top rows become the bottom ones mirrored, and the bottom
+// rows, read back from the copy, stay as they were.
+TEST(BitmapTransform, MirrorCopyTakesTheLastRowFirst) {
+    Host h;
+    h.Open();
+    const FarPtr second = h.s().scratchSecondHalf;
+    const uint8_t rows[4] = {0x11, 0x22, 0x44, 0x88};
+    for (uint16_t r = 0; r < 4; ++r) h.m().memory.WriteByte(Advance(second, r), rows[r]);
+    h.d().DrawBitmap(second, 4, 1, 0, 0, 7, 3, 6);
+    const uint8_t want[4] = {0x88, 0x44, 0x44, 0x88};
+    for (uint16_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(ScratchByte(h, 8192u + r), want[r]) << r;
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(h.PixelAt(c, r) != 0, ((want[r] << c) & 0x80) != 0);
+    }
+}
+
 }  // namespace
 }  // namespace sigma400

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,85 @@ TEST(StrokeFont, GivenPrintableGlyphsAreExact) {
     }
     for (int code = 27; code <= 31; ++code)
         EXPECT_EQ(kStrokeFont.alternate[code], kStrokeFont.main[32]);
+}
+
+// Parses strokes written as in a glyph table, "D(8,0) M(-6,6) ...", into stroke words with
+// the end word.
+std::vector<uint16_t> ParseStrokes(const std::string& text) {
+    std::vector<uint16_t> words;
+    for (size_t at = text.find_first_of("DM"); at != std::string::npos;
+         at = text.find_first_of("DM", at + 1)) {
+        int dx = 0, dy = 0;
+        EXPECT_EQ(std::sscanf(text.c_str() + at + 1, "(%d,%d)", &dx, &dy), 2) << text;
+        words.push_back(text[at] == 'D' ? stroke_words::D(dx, dy) : stroke_words::M(dx, dy));
+    }
+    words.push_back(0);
+    return words;
+}
+
+TEST(StrokeFont, SymbolAndAlternateGlyphsAreExact) {
+    const char* const kMain[] = {
+        "D(8,0) D(-8,-3) D(0,3)",
+        "D(8,0) D(0,-3) D(-8,3)",
+        "D(8,-3) D(-8,-3) M(0,3) D(8,0)",
+        "M(8,0) D(-8,-3) D(8,-3) M(0,3) D(-8,0)",
+        "M(8,0) D(-8,-3) D(8,-3) M(2,0) D(8,3) D(-8,3) M(8,-3) D(-18,0)",
+        "D(8,-3) D(-8,-3)",
+        "M(8,0) D(-8,-3) D(8,-3)",
+        "D(6,-6) M(-6,0) D(6,6)",
+        "D(0,-5) D(1,-1) D(2,0) D(1,1) D(0,5)",
+        "M(0,-6) D(6,0) D(-3,6) D(-3,-6)",
+        "D(0,-6) D(6,3) D(-6,3)",
+        "M(0,-3) D(6,-3) D(0,6) D(-6,-3)",
+        "D(6,0) M(-3,0) D(-3,-3) D(3,-3) D(3,3) D(-3,3) M(-3,-3) D(6,0)",
+        "M(0,-6) D(6,0) M(-3,6) D(-3,-3) D(3,-3) D(3,3) D(-3,3) M(-3,-3) D(6,0)",
+        "M(3,0) D(-3,-3) D(3,-3) D(3,3) D(-3,3)",
+        "M(0,-6) D(6,0) M(-3,6) D(-3,-3) D(3,-3) D(3,3) D(-3,3)",
+        "D(6,0) M(-3,0) D(-3,-3) D(3,-3) D(3,3) D(-3,3)",
+        "M(0,-6) D(6,0) D(0,6)",
+        "D(8,0) D(0,-6) M(-6,6) D(0,-6) D(8,0)",
+        "D(6,0) D(0,-6) D(6,0) D(0,6) D(6,0)",
+        "D(10,0) D(-4,-2) D(0,4) D(4,-2)",
+        "M(10,0) D(-10,0) D(4,-2) D(0,4) D(-4,-2)",
+    };
+    const char* const kAlternate[] = {
+        "D(12,0) D(-12,-6) D(0,6)",
+        "D(12,0) D(0,-6) D(-12,6)",
+        "D(12,-4) D(-12,-4) M(0,4) D(12,0)",
+        "M(12,0) D(-12,-4) D(12,-4) M(0,4) D(-12,0)",
+        "M(12,0) D(-12,-4) D(12,-4) M(2,0) D(12,4) D(-12,4) M(12,-4) D(-26,0)",
+        "D(12,-4) D(-12,-4)",
+        "M(12,0) D(-12,-4) D(12,-4)",
+        "D(8,-8) M(-8,0) D(8,8)",
+        "D(0,-6) D(2,-2) D(2,0) D(2,2) D(0,6)",
+        "M(0,-8) D(8,0) D(-4,8) D(-4,-8)",
+        "D(0,-8) D(8,4) D(-8,4)",
+        "M(0,-4) D(8,-4) D(0,8) D(-8,-4)",
+        "D(8,0) M(-4,0) D(-4,-4) D(4,-4) D(4,4) D(-4,4) M(-4,-4) D(8,0)",
+        "M(0,-8) D(8,0) M(-4,8) D(-4,-4) D(4,-4) D(4,4) D(-4,4) M(-4,-4) D(8,0)",
+        "M(4,0) D(-4,-4) D(4,-4) D(4,4) D(-4,4)",
+        "M(0,-8) D(8,0) M(-4,8) D(-4,-4) D(4,-4) D(4,4) D(-4,4)",
+        "D(8,0) M(-4,0) D(-4,-4) D(4,-4) D(4,4) D(-4,4)",
+        "M(0,-8) D(8,0) D(0,8)",
+        "D(12,0) D(0,-8) M(-8,8) D(0,-8) D(12,0)",
+        "D(8,0) D(0,-8) D(8,0) D(0,8) D(8,0)",
+        "D(12,0) D(-6,-2) D(0,4) D(6,-2)",
+        "M(12,0) D(-12,0) D(6,-2) D(0,4) D(-6,-2)",
+        "M(0,-1) D(4,0) M(0,-1) D(-4,-2) D(4,-2)",
+        "M(0,-1) D(4,0) M(-4,-1) D(4,-2) D(-4,-2)",
+        "M(0,-2) D(6,0) M(0,-2) D(-6,0) M(5,-2) D(-4,6)",
+        "M(7,-1) D(0,1) D(-7,0) D(3,-3) D(-3,-3) D(7,0) D(0,1)",
+        "M(2,0) D(0,-6) M(-2,0) D(7,0) D(-2,0) D(0,6)",
+    };
+    auto expectGlyph = [](const uint16_t* glyph, const char* strokes, const char* set, int code) {
+        const std::vector<uint16_t> want = ParseStrokes(strokes);
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(glyph[i], want[i]) << set << " " << code << " word " << i;
+    };
+    for (int code = 0; code < 22; ++code)
+        expectGlyph(kStrokeFont.main[code], kMain[code], "main", code);
+    for (int code = 0; code < 27; ++code)
+        expectGlyph(kStrokeFont.alternate[code], kAlternate[code], "alternate", code);
 }
 
 TEST(StrokeFont, PrintableGlyphsKeepTheCell) {

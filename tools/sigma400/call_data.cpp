@@ -43,9 +43,15 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
         if (IsOutPointer(kind)) continue;
         const size_t index = script++;
         if (!IsFarPointer(kind) || index >= args.size()) continue;
-        const uint32_t end = at + static_cast<uint32_t>(args[index].bytes.size());
+        const uint32_t size = static_cast<uint32_t>(args[index].bytes.size());
+        const uint32_t end = at + size;
         if (end > kRunnerDataBytes) {
-            if (layout.overflowArg < 0) layout.overflowArg = static_cast<int>(index);
+            if (layout.largeEnd == 0 && size <= kLargeDataBytes) {
+                layout.large[a] = true;
+                layout.largeEnd = size;
+            } else if (layout.overflowArg < 0) {
+                layout.overflowArg = static_cast<int>(index);
+            }
             continue;
         }
         layout.offsets[a] = static_cast<uint16_t>(at);

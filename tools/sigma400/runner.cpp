@@ -82,13 +82,18 @@ class Host {
         for (uint32_t i = kCallDataOffset; i < used; ++i)
             mem_.WriteByte(FarPtr{s_.dataSegment, static_cast<uint16_t>(i)}, 0);
         used_ = layout.end;
+        const uint32_t largeUsed = std::max(largeUsed_, layout.largeEnd);
+        for (uint32_t i = 0; i < largeUsed; ++i)
+            mem_.WriteByte(FarPtr{kLargeDataSegment, static_cast<uint16_t>(i)}, 0);
+        largeUsed_ = layout.largeEnd;
 
         uint16_t words[16];
         size_t count = 0;
         size_t script = 0;
         for (int a = 0; a < slot.argCount; ++a) {
             const ArgKind kind = slot.args[a].kind;
-            const FarPtr at{s_.dataSegment, layout.offsets[a]};
+            const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
+                            layout.offsets[a]};
             if (IsOutPointer(kind)) {
                 for (int i = 0; i < OutBytes(kind); ++i)
                     mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), kOutFill);
@@ -169,6 +174,7 @@ class Host {
     FarPtr table_{};
     uint16_t entries_[kSlotCount] = {};
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
+    uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace

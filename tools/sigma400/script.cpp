@@ -150,8 +150,10 @@ class Reader {
         if (!layout.Fits()) {
             const ScriptArg& big = call.args[layout.overflowArg];
             Error(line, big.column,
-                  "the data of this call does not fit into the runner's data block of " +
-                      std::to_string(kRunnerDataBytes) + " bytes (this literal holds " +
+                  "the data of this call does not fit into host memory: a literal takes at "
+                  "most " +
+                      std::to_string(kLargeDataBytes) +
+                      " bytes, the segment a far pointer reaches (this literal holds " +
                       std::to_string(big.bytes.size()) + " bytes)");
             return;
         }
@@ -189,16 +191,15 @@ class Reader {
                 const std::filesystem::path p(lit.path);
                 const std::string full = p.is_absolute() ? lit.path : (folder_ / p).string();
                 std::string why;
-                std::optional<std::vector<uint8_t>> bytes = loader_(full, kRunnerDataBytes, &why);
+                std::optional<std::vector<uint8_t>> bytes = loader_(full, kLargeDataBytes, &why);
                 if (!bytes) {
                     Error(line, lit.column, "cannot read file '" + Shown(full, 200) + "': " + why);
                     return false;
                 }
-                if (bytes->size() > kRunnerDataBytes) {
+                if (bytes->size() > kLargeDataBytes) {
                     Error(line, lit.column,
-                          "file '" + Shown(full, 200) +
-                              "' is larger than the runner's data block of " +
-                              std::to_string(kRunnerDataBytes) + " bytes");
+                          "file '" + Shown(full, 200) + "' is larger than the " +
+                              std::to_string(kLargeDataBytes) + " bytes a far pointer reaches");
                     return false;
                 }
                 arg->bytes = std::move(*bytes);

@@ -71,12 +71,15 @@ class Driver {
     // T(w): the zoom mapping of a window-relative world offset, through the ZoomTable.
     uint16_t ZoomLookup(uint16_t w) const;
     // The world-to-screen mapping of a clipped point, computed wide so that a mapping that
-    // leaves the screen can be recognised and its pixels discarded.
+    // leaves the screen can be recognised and its pixels discarded. Zoom 1, the common
+    // case, needs no call.
     int MapX(int16_t x) const {
-        return ZoomLookup(static_cast<uint16_t>(x - s_.windowXMin)) + s_.originX;
+        const auto w = static_cast<uint16_t>(x - s_.windowXMin);
+        return (s_.zoom == 1 ? w : ZoomLookup(w)) + s_.originX;
     }
     int MapY(int16_t y) const {
-        return ZoomLookup(static_cast<uint16_t>(y - s_.windowYMin)) + s_.originY;
+        const auto w = static_cast<uint16_t>(y - s_.windowYMin);
+        return (s_.zoom == 1 ? w : ZoomLookup(w)) + s_.originY;
     }
     // Words the ZoomTable's block holds (0 when there is none).
     uint32_t ZoomTableCapacity() const {

@@ -197,6 +197,16 @@ class Driver {
     void RasterColumn(int x, int y0, int y1);
     void RasterDiagonal(int x0, int y0, int x1, int y1);
     void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
+    // A solid line with both ends on the screen: walked once into lineWrites_, then
+    // written plane by plane.
+    void RasterSolidWalk(int x0, int y0, int x1, int y1);
+    // The pixels of one byte that a walked line sets. Such a line has at most 640 pixels,
+    // each in one entry; a row run may store one entry beyond the count it keeps.
+    struct ByteWrite {
+        uint16_t offset;
+        uint8_t mask;
+    };
+    ByteWrite lineWrites_[kScreenWidth + 1];
 
     // ---- shapes internals ----
     struct TrackPoint {

@@ -71,12 +71,15 @@ class Driver {
     // T(w): the zoom mapping of a window-relative world offset, through the ZoomTable.
     uint16_t ZoomLookup(uint16_t w) const;
     // The world-to-screen mapping of a clipped point, computed wide so that a mapping that
-    // leaves the screen can be recognised and its pixels discarded.
+    // leaves the screen can be recognised and its pixels discarded. Zoom 1, the common
+    // case, needs no call.
     int MapX(int16_t x) const {
-        return ZoomLookup(static_cast<uint16_t>(x - s_.windowXMin)) + s_.originX;
+        const auto w = static_cast<uint16_t>(x - s_.windowXMin);
+        return (s_.zoom == 1 ? w : ZoomLookup(w)) + s_.originX;
     }
     int MapY(int16_t y) const {
-        return ZoomLookup(static_cast<uint16_t>(y - s_.windowYMin)) + s_.originY;
+        const auto w = static_cast<uint16_t>(y - s_.windowYMin);
+        return (s_.zoom == 1 ? w : ZoomLookup(w)) + s_.originY;
     }
     // Words the ZoomTable's block holds (0 when there is none).
     uint32_t ZoomTableCapacity() const {
@@ -194,6 +197,16 @@ class Driver {
     void RasterColumn(int x, int y0, int y1);
     void RasterDiagonal(int x0, int y0, int x1, int y1);
     void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
+    // A solid line with both ends on the screen: walked once into lineWrites_, then
+    // written plane by plane.
+    void RasterSolidWalk(int x0, int y0, int x1, int y1);
+    // The pixels of one byte that a walked line sets. Such a line has at most 640 pixels,
+    // each in one entry; a row run may store one entry beyond the count it keeps.
+    struct ByteWrite {
+        uint16_t offset;
+        uint8_t mask;
+    };
+    ByteWrite lineWrites_[kScreenWidth + 1];
 
     // ---- shapes internals ----
     struct TrackPoint {

@@ -51,9 +51,8 @@ void Driver::RasterSpan(int y, int x0, int x1) {
         uint8_t* p = w + row + first;
         Op::Apply(*p, leftMask);
         if (first == last) return;
-        uint8_t* const end = w + row + last;
-        for (++p; p < end; ++p) Op::Apply(*p, 0xFF);
-        Op::Apply(*end, rightMask);
+        Op::Whole(p + 1, last - first - 1);
+        Op::Apply(p[last - first], rightMask);
     });
 }
 

@@ -120,16 +120,120 @@ void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
     });
 }
 
+// The byte writes of pixels u0..u1 of the major axis at minor position v, stored from out
+// on; each returns the end of what it stored. Everything comes and goes as arguments, not
+// through references, so that the compiler keeps it in registers across the byte stores.
+//
+// A row run: a partial byte at each end, whole bytes between; the entry for the last byte
+// is kept only when it is not the first.
+struct RowRun {
+    template <class Write>
+    static Write* Add(Write* out, int u0, int u1, int v) {
+        const unsigned row = kRowOffsetTable.row[v];
+        const unsigned firstByte = static_cast<unsigned>(u0) >> 3;
+        const unsigned lastByte = static_cast<unsigned>(u1) >> 3;
+        const bool one = firstByte == lastByte;
+        const uint8_t left = kLeftMaskTable[u0 & 7];
+        const uint8_t right = kRightMaskTable[u1 & 7];
+        *out++ = {static_cast<uint16_t>(row + firstByte),
+                  static_cast<uint8_t>(one ? left & right : left)};
+        for (unsigned k = firstByte + 1; k < lastByte; ++k) {
+            *out++ = {static_cast<uint16_t>(row + k), 0xFF};
+        }
+        *out = {static_cast<uint16_t>(row + lastByte), right};
+        return out + !one;
+    }
+};
+// A column run: one pixel on each row.
+struct ColumnRun {
+    template <class Write>
+    static Write* Add(Write* out, int u0, int u1, int v) {
+        const unsigned column = static_cast<unsigned>(v) >> 3;
+        const uint8_t mask = kBitMaskTable[v & 7];
+        for (int y = u0; y <= u1; ++y) {
+            *out++ = {static_cast<uint16_t>(kRowOffsetTable.row[y] + column), mask};
+        }
+        return out;
+    }
+};
+
+// The runs of a line from (u0, v0), major length a > 0, minor length b <= a, minor step
+// kStep; stores its byte writes (Driver::ByteWrite, each an offset and a mask) from out on
+// and returns their end.
+template <class Run, int kStep, class Write>
+Write* WalkRuns(Write* out, int u0, int v0, int a, int b) {
+    if (b == 0) return Run::Add(out, u0, u0 + a, v0);
+    // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
+    const int twoB = 2 * b;
+    const int quotient = a / b;
+    const int remainderStep = 2 * (a - quotient * b);
+    int start = u0;
+    int next = u0 + quotient / 2 + 1;
+    int remainder = a - (quotient / 2) * twoB;
+    const int vLast = v0 + kStep * b;
+    for (int v = v0; v != vLast; v += kStep) {
+        out = Run::Add(out, start, next - 1, v);
+        start = next;
+        next += quotient;
+        remainder += remainderStep;
+        if (remainder >= twoB) {
+            remainder -= twoB;
+            ++next;
+        }
+    }
+    return Run::Add(out, start, u0 + a, vLast);
+}
+
 }  // namespace
 
 // x-major when |x1 - x0| >= |y1 - y0| (so horizontal lines, diagonals and single points
 // are walked from the left end), y-major otherwise.
 void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
-    if (patterned) {
+    if (!patterned && OnScreen(x0, y0) && OnScreen(x1, y1)) {
+        RasterSolidWalk(x0, y0, x1, y1);
+    } else if (patterned) {
         WalkAllPlanes<true>(*this, x0, y0, x1, y1);
     } else {
         WalkAllPlanes<false>(*this, x0, y0, x1, y1);
     }
+}
+
+// The walk's pixels do not depend on the plane, so they are found once, as byte writes in
+// lineWrites_, and each plane then takes the writes in turn.
+//
+// They are found a run at a time rather than a pixel at a time: the pixels of a run share
+// the minor coordinate, a row of an x-major line or a column of a y-major one. Along the
+// major axis, with A = |du| > 0 and B = |dv|, the k-th pixel from the start has taken
+// ceil((2Bk - A) / 2A) minor steps: that is what the error term 2B - A + 2Bk - 2A m, tested
+// for being strictly positive, counts. So the run of pixels that have taken m >= 1 minor
+// steps starts at k = floor((2Am - A) / 2B) + 1, and the starts follow from one division per
+// line: each start lies 2A div 2B pixels beyond the one before, one more when the remainder
+// reaches 2B. A line with B = 0 is one run. The pixels are exactly those of the walk.
+void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
+    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
+    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
+    ByteWrite* end;
+    if (a >= b) {
+        if (x0 > x1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        end = y0 <= y1 ? WalkRuns<RowRun, 1>(lineWrites_, x0, y0, a, b)
+                       : WalkRuns<RowRun, -1>(lineWrites_, x0, y0, a, b);
+    } else {
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        end = x0 <= x1 ? WalkRuns<ColumnRun, 1>(lineWrites_, y0, x0, b, a)
+                       : WalkRuns<ColumnRun, -1>(lineWrites_, y0, x0, b, a);
+    }
+    const int count = static_cast<int>(end - lineWrites_);
+    const ByteWrite* const writes = lineWrites_;
+    ForEachPlane(*this, [writes, count](uint8_t* w, auto op) {
+        using Op = decltype(op);
+        for (int i = 0; i < count; ++i) Op::Apply(w[writes[i].offset], writes[i].mask);
+    });
 }
 
 // Dashes of two pixels with gaps of two, restarted at every call: no span, column or

@@ -15,7 +15,10 @@ class Card {
     // A band of bytes before the first plane and after each plane that no writer may touch.
     // A 16-bit offset from a plane's start reaches at most 0xFFFF bytes on, so a stray offset
     // always lands in the band behind its own plane instead of silently in the next plane.
-    static constexpr uint32_t kGuardBytes = 0x8000;
+    // The band is 17 cache lines longer than 32 KB so that the same offset in the four
+    // planes does not fall into one cache set: a writer that visits all four planes at one
+    // place would otherwise evict its own bytes (the banks of a plane already lie 8 KB apart).
+    static constexpr uint32_t kGuardBytes = 0x8000 + 17 * 64;
 
     explicit Card(uint16_t ioBase = kDefaultIoBase);
     ~Card();

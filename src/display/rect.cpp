@@ -1,6 +1,7 @@
 // Rectangle fills: one front end that clips in world coordinates and maps to the screen, and
 // one plane-by-plane body whose byte operation decides between clearing, inverting and
 // filling.
+#include "display/plane_ops.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -13,10 +14,10 @@ struct ScreenRect {
     int left, top, right, bottom;
 };
 
-// How a body combines a mask with a screen byte, and what it does to a run of whole bytes.
-// Whole bytes are the bulk of any rectangle wider than a few pixels: long runs go to the
-// compiler's memset or 8-byte words, short ones (small rectangles, cursor arms) stay a plain
-// loop, which is cheaper than a call.
+// How a body combines a mask with a screen byte, and what it does to a run of whole bytes:
+// FillRect uses the drawing mode's OrOp or XorOp, InvertRect XorOp, and ClearRect clears.
+// Long runs of whole bytes go to the compiler's memset, short ones (small rectangles, cursor
+// arms) stay a plain loop, which is cheaper than a call.
 constexpr int kShortRun = 16;
 
 struct ClearOp {
@@ -29,30 +30,6 @@ struct ClearOp {
         for (int i = 0; i < n; ++i) p[i] = 0;
     }
 };
-struct SetOp {
-    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b | m); }
-    static void Whole(uint8_t* p, int n) {
-        if (n >= kShortRun) {
-            __builtin_memset(p, 0xFF, static_cast<size_t>(n));
-            return;
-        }
-        for (int i = 0; i < n; ++i) p[i] = 0xFF;
-    }
-};
-struct FlipOp {
-    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b ^ m); }
-    static void Whole(uint8_t* p, int n) {
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t v;
-            __builtin_memcpy(&v, p + i, 8);
-            v = ~v;
-            __builtin_memcpy(p + i, &v, 8);
-        }
-        for (; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
-    }
-};
-
 // A rectangle as wide as the screen: within each bank its rows lie back to back, so each
 // bank is one run of whole bytes.
 template <typename Op>
@@ -157,15 +134,15 @@ void Driver::FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
     if (!MapRect(*this, x1, y1, x2, y2, &r)) return;
     if (s_.drawMode == DrawMode::Or) {
-        RectInPlanes<SetOp>(*this, s_.hardwareColour, r);
+        RectInPlanes<OrOp>(*this, s_.hardwareColour, r);
     } else {
-        RectInPlanes<FlipOp>(*this, s_.hardwareColour, r);
+        RectInPlanes<XorOp>(*this, s_.hardwareColour, r);
     }
 }
 
 void Driver::InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
-    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<FlipOp>(*this, 0x0F, r);
+    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<XorOp>(*this, 0x0F, r);
 }
 
 }  // namespace sigma400

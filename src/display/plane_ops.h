@@ -7,11 +7,18 @@
 
 namespace sigma400 {
 
-// Apply combines a mask into one byte; Whole combines 0xFF into the n bytes from p. The
-// spans of lines and shapes are mostly short, so up to 16 bytes go as words of eight, four,
-// two and one, without a call.
+// Apply combines a mask into one byte, ApplyWord a 64-bit mask into eight, Whole combines
+// 0xFF into the n bytes from p. The spans of lines and shapes are mostly short, so up to 16
+// bytes go as words of eight, four, two and one, without a call.
 struct OrOp {
     static void Apply(uint8_t& byte, uint8_t mask) { byte = static_cast<uint8_t>(byte | mask); }
+    // Eight bytes from p at once, mask in memory order.
+    static void ApplyWord(uint8_t* p, uint64_t mask) {
+        uint64_t v;
+        __builtin_memcpy(&v, p, sizeof v);
+        v |= mask;
+        __builtin_memcpy(p, &v, sizeof v);
+    }
     // The two words may overlap: a byte set twice is set.
     static void Whole(uint8_t* p, int n) {
         if (n > 16) {
@@ -37,6 +44,12 @@ struct OrOp {
 };
 struct XorOp {
     static void Apply(uint8_t& byte, uint8_t mask) { byte = static_cast<uint8_t>(byte ^ mask); }
+    static void ApplyWord(uint8_t* p, uint64_t mask) {
+        uint64_t v;
+        __builtin_memcpy(&v, p, sizeof v);
+        v ^= mask;
+        __builtin_memcpy(p, &v, sizeof v);
+    }
     // A byte inverted twice would be restored, so the words must not overlap.
     static void Whole(uint8_t* p, int n) {
         for (; n >= 8; n -= 8, p += 8) Flip<uint64_t>(p);

@@ -200,13 +200,21 @@ class Driver {
     // A solid line with both ends on the screen: walked once into lineWrites_, then
     // written plane by plane.
     void RasterSolidWalk(int x0, int y0, int x1, int y1);
-    // The pixels of one byte that a walked line sets. Such a line has at most 640 pixels,
-    // each in one entry; a row run may store one entry beyond the count it keeps.
+    // The pixels of one byte that a walked y-major line sets: at most 400, one a row.
     struct ByteWrite {
         uint16_t offset;
         uint8_t mask;
     };
-    ByteWrite lineWrites_[kScreenWidth + 1];
+    ByteWrite lineWrites_[kMaxY + 1];
+    // The pixels of the eight bytes from `offset` on that a walked x-major line sets, the
+    // mask in memory order. A run takes one word, and one more for each multiple of 64
+    // pixels it crosses; the runs of a line lie side by side along x, and the screen holds 9
+    // such multiples inside it, so a line in at most 400 runs takes at most 409 words.
+    struct WordWrite {
+        uint64_t mask;
+        uint16_t offset;
+    };
+    WordWrite lineWords_[409];
 
     // ---- shapes internals ----
     struct TrackPoint {

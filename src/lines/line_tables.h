@@ -1,12 +1,34 @@
-// The line subsystem's constant tables: the dash pattern and the wide-line offsets.
+// The line subsystem's constant tables: the masks of row runs, the dash pattern and the
+// wide-line offsets.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace sigma400 {
 
 // Dash masks by pattern step: two pixels drawn, two left alone.
 inline constexpr uint8_t kLinePattern[4] = {0xFF, 0xFF, 0x00, 0x00};
+
+// Entry k: pixels k to 63 of eight consecutive bytes (bit 7 of the first byte is pixel 0),
+// as the 64-bit word that the bytes make when read in memory order; entry 64 has none. The
+// pixels k to j - 1 are entry k XOR entry j.
+struct RunWordMasks {
+    uint64_t from[65];
+};
+constexpr RunWordMasks MakeRunWordMasks() {
+    RunWordMasks t{};
+    for (int k = 0; k < 64; ++k) {
+        uint64_t word = 0;
+        for (int pixel = k; pixel < 64; ++pixel) {
+            const int byte = std::endian::native == std::endian::little ? pixel / 8 : 7 - pixel / 8;
+            word |= uint64_t{0x80u >> (pixel % 8)} << (8 * byte);
+        }
+        t.from[k] = word;
+    }
+    return t;
+}
+inline constexpr RunWordMasks kRunWordMasks = MakeRunWordMasks();
 
 // One group of a wide line's side strokes: start and end offsets (x, y) of stroke 1, then
 // of stroke 2, in world units.

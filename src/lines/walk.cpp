@@ -120,49 +120,61 @@ void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
     });
 }
 
-// The byte writes of pixels u0..u1 of the major axis at minor position v, stored from out
-// on; each returns the end of what it stored. Everything comes and goes as arguments, not
-// through references, so that the compiler keeps it in registers across the byte stores.
+// The writes of pixels u0..u1 - 1 of the major axis at minor position v, stored from out on;
+// each returns the end of what it stored. Everything comes and goes as arguments, not
+// through references, so that the compiler keeps it in registers across the stores.
 //
-// A row run: a partial byte at each end, whole bytes between; the entry for the last byte
-// is kept only when it is not the first.
+// A row run: words of eight bytes, each eight bytes of the row that begin at a multiple of
+// eight, with the run's pixels set in its mask and nothing else; a run that crosses into the
+// next word goes on there. A row holds ten such words, so no word reaches beyond its row,
+// and combining the zero bits of a mask changes no pixel.
 struct RowRun {
-    template <class Write>
-    static Write* Add(Write* out, int u0, int u1, int v) {
+    template <class Op, class Write>
+    static Write* Add(Write* out, uint8_t* w, int u0, int u1, int v) {
         const unsigned row = kRowOffsetTable.row[v];
-        const unsigned firstByte = static_cast<unsigned>(u0) >> 3;
-        const unsigned lastByte = static_cast<unsigned>(u1) >> 3;
-        const bool one = firstByte == lastByte;
-        const uint8_t left = kLeftMaskTable[u0 & 7];
-        const uint8_t right = kRightMaskTable[u1 & 7];
-        *out++ = {static_cast<uint16_t>(row + firstByte),
-                  static_cast<uint8_t>(one ? left & right : left)};
-        for (unsigned k = firstByte + 1; k < lastByte; ++k) {
-            *out++ = {static_cast<uint16_t>(row + k), 0xFF};
+        unsigned word = static_cast<unsigned>(u0) & ~63u;  // the word's first pixel
+        const unsigned end = static_cast<unsigned>(u1) - word;
+        uint64_t mask = kRunWordMasks.from[static_cast<unsigned>(u0) & 63];
+        if (__builtin_expect(end > 64, 0)) return Long<Op>(out, w, mask, row, word, end);
+        return Put<Op>(out, w, mask ^ kRunWordMasks.from[end], row + word / 8);
+    }
+    // A run that reaches past the word: whole words until the rest fits.
+    template <class Op, class Write>
+    [[gnu::noinline]] static Write* Long(Write* out, uint8_t* w, uint64_t mask, unsigned row,
+                                         unsigned word, unsigned end) {
+        for (; end > 64; end -= 64, word += 64, mask = kRunWordMasks.from[0]) {
+            out = Put<Op>(out, w, mask, row + word / 8);
         }
-        *out = {static_cast<uint16_t>(row + lastByte), right};
-        return out + !one;
+        return Put<Op>(out, w, mask ^ kRunWordMasks.from[end], row + word / 8);
+    }
+    template <class Op, class Write>
+    static Write* Put(Write* out, uint8_t* w, uint64_t mask, unsigned offset) {
+        *out = {mask, static_cast<uint16_t>(offset)};
+        Op::ApplyWord(w + offset, mask);
+        return out + 1;
     }
 };
 // A column run: one pixel on each row.
 struct ColumnRun {
-    template <class Write>
-    static Write* Add(Write* out, int u0, int u1, int v) {
+    template <class Op, class Write>
+    static Write* Add(Write* out, uint8_t* w, int u0, int u1, int v) {
         const unsigned column = static_cast<unsigned>(v) >> 3;
         const uint8_t mask = kBitMaskTable[v & 7];
-        for (int y = u0; y <= u1; ++y) {
-            *out++ = {static_cast<uint16_t>(kRowOffsetTable.row[y] + column), mask};
+        for (int y = u0; y < u1; ++y) {
+            const auto offset = static_cast<uint16_t>(kRowOffsetTable.row[y] + column);
+            *out++ = {offset, mask};
+            Op::Apply(w[offset], mask);
         }
         return out;
     }
 };
 
 // The runs of a line from (u0, v0), major length a > 0, minor length b <= a, minor step
-// kStep; stores its byte writes (Driver::ByteWrite, each an offset and a mask) from out on
-// and returns their end.
-template <class Run, int kStep, class Write>
-Write* WalkRuns(Write* out, int u0, int v0, int a, int b) {
-    if (b == 0) return Run::Add(out, u0, u0 + a, v0);
+// kStep; makes their writes into the plane window w with Op, stores them from out on for the
+// other planes and returns their end.
+template <class Run, int kStep, class Op, class Write>
+Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+    if (b == 0) return Run::template Add<Op>(out, w, u0, u0 + a + 1, v0);
     // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
     const int twoB = 2 * b;
     const int quotient = a / b;
@@ -172,7 +184,7 @@ Write* WalkRuns(Write* out, int u0, int v0, int a, int b) {
     int remainder = a - (quotient / 2) * twoB;
     const int vLast = v0 + kStep * b;
     for (int v = v0; v != vLast; v += kStep) {
-        out = Run::Add(out, start, next - 1, v);
+        out = Run::template Add<Op>(out, w, start, next, v);
         start = next;
         next += quotient;
         remainder += remainderStep;
@@ -181,7 +193,45 @@ Write* WalkRuns(Write* out, int u0, int v0, int a, int b) {
             ++next;
         }
     }
-    return Run::Add(out, start, u0 + a, vLast);
+    return Run::template Add<Op>(out, w, start, u0 + a + 1, vLast);
+}
+
+// Every write from `writes` to `end` into one plane, four to a round.
+template <class Op, class Write>
+void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
+    const auto apply = [w](const Write& x) {
+        if constexpr (sizeof x.mask == 8) {
+            Op::ApplyWord(w + x.offset, x.mask);
+        } else {
+            Op::Apply(w[x.offset], x.mask);
+        }
+    };
+    const Write* p = writes;
+    for (; end - p >= 4; p += 4) {
+        apply(p[0]);
+        apply(p[1]);
+        apply(p[2]);
+        apply(p[3]);
+    }
+    for (; p != end; ++p) apply(*p);
+}
+
+// Walks the runs into the first plane that the colour selects, storing their writes from
+// `writes` on, then makes the stored writes in every further plane; `forward` tells whether
+// the minor coordinate grows along the walk.
+template <class Run, class Write>
+void WriteRuns(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
+    const Write* end = writes;
+    ForEachPlane(d, [&](uint8_t* w, auto op) {
+        using Op = decltype(op);
+        if (end != writes) {
+            ApplyWrites<Op>(w, writes, end);
+        } else if (forward) {
+            end = WalkRuns<Run, 1, Op>(writes, w, u0, v0, a, b);
+        } else {
+            end = WalkRuns<Run, -1, Op>(writes, w, u0, v0, a, b);
+        }
+    });
 }
 
 }  // namespace
@@ -198,8 +248,9 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
     }
 }
 
-// The walk's pixels do not depend on the plane, so they are found once, as byte writes in
-// lineWrites_, and each plane then takes the writes in turn.
+// The walk's pixels do not depend on the plane, so they are found once, while they are
+// written into the first plane, as word writes in lineWords_ (an x-major line) or byte
+// writes in lineWrites_ (a y-major one); each further plane then takes the writes in turn.
 //
 // They are found a run at a time rather than a pixel at a time: the pixels of a run share
 // the minor coordinate, a row of an x-major line or a column of a y-major one. Along the
@@ -212,28 +263,19 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;
-    ByteWrite* end;
     if (a >= b) {
         if (x0 > x1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        end = y0 <= y1 ? WalkRuns<RowRun, 1>(lineWrites_, x0, y0, a, b)
-                       : WalkRuns<RowRun, -1>(lineWrites_, x0, y0, a, b);
+        WriteRuns<RowRun>(*this, lineWords_, y0 <= y1, x0, y0, a, b);
     } else {
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        end = x0 <= x1 ? WalkRuns<ColumnRun, 1>(lineWrites_, y0, x0, b, a)
-                       : WalkRuns<ColumnRun, -1>(lineWrites_, y0, x0, b, a);
+        WriteRuns<ColumnRun>(*this, lineWrites_, x0 <= x1, y0, x0, b, a);
     }
-    const int count = static_cast<int>(end - lineWrites_);
-    const ByteWrite* const writes = lineWrites_;
-    ForEachPlane(*this, [writes, count](uint8_t* w, auto op) {
-        using Op = decltype(op);
-        for (int i = 0; i < count; ++i) Op::Apply(w[writes[i].offset], writes[i].mask);
-    });
 }
 
 // Dashes of two pixels with gaps of two, restarted at every call: no span, column or

@@ -126,7 +126,7 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
             fast.d().SetColour(colour);
             plain.d().SetColour(colour);
             int x0 = coord(639), y0 = coord(399), x1 = coord(639), y1 = coord(399);
-            switch (rng() % 5) {
+            switch (rng() % 6) {
                 case 0:
                     y1 = y0;
                     break;  // span
@@ -139,6 +139,9 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
                 case 3:
                     x1 = x0 + static_cast<int>(rng() % 17) - 8;
                     break;  // short and steep
+                case 4:
+                    y1 = y0 + static_cast<int>(rng() % 9) - 4;
+                    break;  // long and shallow: rows of many bytes
                 default:
                     break;
             }
@@ -151,6 +154,37 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
                 << "round " << round << " line " << x0 << "," << y0 << " " << x1 << "," << y1;
         }
     }
+}
+
+// The rows of an x-major line are written as words of eight bytes: rows starting at every
+// pixel of a word, ending within it, at its end and beyond it, drawn over each other in
+// Xor mode so that a row written twice, or a word written beyond its row, would show.
+TEST(RasterLine, RowsAtEveryPhaseOfAWord) {
+    Host fast, plain;
+    fast.Open();
+    plain.Open();
+    fast.d().SetXorMode();
+    plain.d().SetXorMode();
+    int y = 0;
+    for (int start = 0; start < 64; start += 3) {
+        for (int length : {2, 7, 8, 9, 57, 63, 64, 65, 120, 129}) {
+            for (int rows : {1, 2}) {
+                const int x0 = 3 * 64 + start;
+                const int x1 = x0 + rows * length - 1;
+                const int y0 = y % 390;
+                fast.d().RasterLine(x0, y0, x1, y0 + rows);
+                ReferenceLine(plain.d(), x0, y0, x1, y0 + rows);
+                fast.d().RasterLine(639 - x0, y0, 639 - x1, y0 + rows);
+                ReferenceLine(plain.d(), 639 - x0, y0, 639 - x1, y0 + rows);
+                y += 7;
+            }
+        }
+    }
+    // The last row's word reaches the end of the screen's last row.
+    fast.d().RasterLine(560, 398, 639, 399);
+    ReferenceLine(plain.d(), 560, 398, 639, 399);
+    EXPECT_EQ(fast.Planes(), plain.Planes());
+    EXPECT_TRUE(fast.m().card.GuardIntact());
 }
 
 // Columns and diagonals step one address per bank: every start bit, every start bank,

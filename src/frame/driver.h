@@ -189,6 +189,10 @@ class Driver {
         int16_t x0, y0, x1, y1;
     };
     uint8_t Outcode(int16_t x, int16_t y) const;
+    // Outcode 0: the window's bounds belong to it.
+    bool InWindow(int16_t x, int16_t y) const {
+        return x >= s_.windowXMin && x <= s_.windowXMax && y >= s_.windowYMin && y <= s_.windowYMax;
+    }
     // Cohen-Sutherland against the window; false when no part of the segment is inside.
     bool ClipToWindow(Segment& g) const;
     // Maps a clipped solid line to the screen and hands it to PlotPixel or RasterLine.
@@ -197,9 +201,9 @@ class Driver {
     void RasterColumn(int x, int y0, int y1);
     void RasterDiagonal(int x0, int y0, int x1, int y1);
     void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
-    // A solid line with both ends on the screen: walked once into lineWrites_, then
-    // written plane by plane.
-    void RasterSolidWalk(int x0, int y0, int x1, int y1);
+    // A solid line with both ends on the screen, a = |x1 - x0| and b = |y1 - y0|: walked
+    // once into the first plane and lineWords_ or lineWrites_, then written into the others.
+    void RasterSolidWalk(int x0, int y0, int x1, int y1, int a, int b);
     // The pixels of one byte that a walked y-major line sets: at most 400, one a row.
     struct ByteWrite {
         uint16_t offset;

@@ -61,6 +61,11 @@ void Driver::LineRel(int16_t dx, int16_t dy) {
         }
         return;
     }
+    // Both ends inside: what the clipper would accept at once, without its outcode loop.
+    if (InWindow(x0, y0) && InWindow(x1, y1)) {
+        DrawClipped(x0, y0, x1, y1);
+        return;
+    }
     Segment g{x0, y0, x1, y1};
     if (ClipToWindow(g)) DrawClipped(g.x0, g.y0, g.x1, g.y1);
 }

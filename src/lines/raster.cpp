@@ -11,6 +11,12 @@
 #include "lines/plane_writer.h"
 
 namespace sigma400 {
+namespace {
+
+// The longest diagonal, in steps, that goes to the walk rather than the stepped run.
+constexpr int kShortDiagonal = 16;
+
+}  // namespace
 
 void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     // Spans and columns are drawn the same whichever end comes first.
@@ -26,8 +32,13 @@ void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     }
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;
-    if (a == b) {
+    const bool onScreen = OnScreen(x0, y0) && OnScreen(x1, y1);
+    // A short diagonal on the screen does not pay for the stepped run's set-up: the walk,
+    // which takes the minor step on every pixel of such a line, draws the same pixels.
+    if (a == b && !(onScreen && a < kShortDiagonal)) {
         RasterDiagonal(x0, y0, x1, y1);
+    } else if (onScreen) {
+        RasterSolidWalk(x0, y0, x1, y1, a, b);
     } else {
         RasterWalk(x0, y0, x1, y1, false);
     }

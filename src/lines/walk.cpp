@@ -154,21 +154,6 @@ struct RowRun {
         return out + 1;
     }
 };
-// A column run: one pixel on each row.
-struct ColumnRun {
-    template <class Op, class Write>
-    static Write* Add(Write* out, uint8_t* w, int u0, int u1, int v) {
-        const unsigned column = static_cast<unsigned>(v) >> 3;
-        const uint8_t mask = kBitMaskTable[v & 7];
-        for (int y = u0; y < u1; ++y) {
-            const auto offset = static_cast<uint16_t>(kRowOffsetTable.row[y] + column);
-            *out++ = {offset, mask};
-            Op::Apply(w[offset], mask);
-        }
-        return out;
-    }
-};
-
 // The runs of a line from (u0, v0), major length a > 0, minor length b <= a, minor step
 // kStep; makes their writes into the plane window w with Op, stores them from out on for the
 // other planes and returns their end.
@@ -196,6 +181,42 @@ Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
     return Run::template Add<Op>(out, w, start, u0 + a + 1, vLast);
 }
 
+// The two walks of a line from (u0, v0) along its major axis, major length a > 0, minor
+// length b <= a, the minor coordinate moving by kStep: each makes the line's writes into
+// the plane window w with Op, stores them from out on for the other planes and returns
+// their end.
+//
+// An x-major line is walked a row at a time, as above.
+struct RowWalk {
+    template <int kStep, class Op, class Write>
+    static Write* Walk(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+        return WalkRuns<RowRun, kStep, Op>(out, w, u0, v0, a, b);
+    }
+};
+// A y-major line has each pixel on a row of its own, one byte write each, so it is walked a
+// pixel at a time with the error term itself, without the run walk's division and per-run
+// set-up. The minor step is taken when the term is strictly positive.
+struct ColumnWalk {
+    template <int kStep, class Op, class Write>
+    static Write* Walk(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+        const uint16_t* const rows = &kRowOffsetTable.row[u0];
+        const int straight = 2 * b;
+        const int diagonal = 2 * b - 2 * a;
+        int d = 2 * b - a;
+        int x = v0;
+        for (int k = 0; k <= a; ++k) {
+            const auto offset = static_cast<uint16_t>(rows[k] + (static_cast<unsigned>(x) >> 3));
+            const uint8_t mask = kBitMaskTable[x & 7];
+            *out++ = {offset, mask};
+            Op::Apply(w[offset], mask);
+            const bool minor = d > 0;
+            x += minor ? kStep : 0;
+            d += minor ? diagonal : straight;
+        }
+        return out;
+    }
+};
+
 // Every write from `writes` to `end` into one plane, four to a round.
 template <class Op, class Write>
 void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
@@ -216,20 +237,20 @@ void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
     for (; p != end; ++p) apply(*p);
 }
 
-// Walks the runs into the first plane that the colour selects, storing their writes from
+// Walks the line into the first plane that the colour selects, storing its writes from
 // `writes` on, then makes the stored writes in every further plane; `forward` tells whether
 // the minor coordinate grows along the walk.
-template <class Run, class Write>
-void WriteRuns(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
+template <class Walker, class Write>
+void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
     const Write* end = writes;
     ForEachPlane(d, [&](uint8_t* w, auto op) {
         using Op = decltype(op);
         if (end != writes) {
             ApplyWrites<Op>(w, writes, end);
         } else if (forward) {
-            end = WalkRuns<Run, 1, Op>(writes, w, u0, v0, a, b);
+            end = Walker::template Walk<1, Op>(writes, w, u0, v0, a, b);
         } else {
-            end = WalkRuns<Run, -1, Op>(writes, w, u0, v0, a, b);
+            end = Walker::template Walk<-1, Op>(writes, w, u0, v0, a, b);
         }
     });
 }
@@ -237,11 +258,10 @@ void WriteRuns(Driver& d, Write* writes, bool forward, int u0, int v0, int a, in
 }  // namespace
 
 // x-major when |x1 - x0| >= |y1 - y0| (so horizontal lines, diagonals and single points
-// are walked from the left end), y-major otherwise.
+// are walked from the left end), y-major otherwise. A solid line with both ends on the
+// screen goes to RasterSolidWalk instead.
 void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
-    if (!patterned && OnScreen(x0, y0) && OnScreen(x1, y1)) {
-        RasterSolidWalk(x0, y0, x1, y1);
-    } else if (patterned) {
+    if (patterned) {
         WalkAllPlanes<true>(*this, x0, y0, x1, y1);
     } else {
         WalkAllPlanes<false>(*this, x0, y0, x1, y1);
@@ -260,21 +280,19 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 // steps starts at k = floor((2Am - A) / 2B) + 1, and the starts follow from one division per
 // line: each start lies 2A div 2B pixels beyond the one before, one more when the remainder
 // reaches 2B. A line with B = 0 is one run. The pixels are exactly those of the walk.
-void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
-    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
+void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1, int a, int b) {
     if (a >= b) {
         if (x0 > x1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteRuns<RowRun>(*this, lineWords_, y0 <= y1, x0, y0, a, b);
+        WriteLine<RowWalk>(*this, lineWords_, y0 <= y1, x0, y0, a, b);
     } else {
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteRuns<ColumnRun>(*this, lineWrites_, x0 <= x1, y0, x0, b, a);
+        WriteLine<ColumnWalk>(*this, lineWrites_, x0 <= x1, y0, x0, b, a);
     }
 }
 

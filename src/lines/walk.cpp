@@ -217,7 +217,8 @@ struct ColumnWalk {
     }
 };
 
-// Every write from `writes` to `end` into one plane, four to a round.
+// Every write from `writes` to `end` into one plane: the odd ones first, then four to a
+// round, so that a short line takes no loop test per write.
 template <class Op, class Write>
 void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
     const auto apply = [w](const Write& x) {
@@ -228,13 +229,25 @@ void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
         }
     };
     const Write* p = writes;
-    for (; end - p >= 4; p += 4) {
+    switch ((end - p) & 3) {
+        case 3:
+            apply(*p++);
+            [[fallthrough]];
+        case 2:
+            apply(*p++);
+            [[fallthrough]];
+        case 1:
+            apply(*p++);
+            [[fallthrough]];
+        default:
+            break;
+    }
+    for (; p != end; p += 4) {
         apply(p[0]);
         apply(p[1]);
         apply(p[2]);
         apply(p[3]);
     }
-    for (; p != end; ++p) apply(*p);
 }
 
 // Walks the line into the first plane that the colour selects, storing its writes from

@@ -1,6 +1,4 @@
 // The pen and the solid lines drawn with it: MoveTo, MoveRel, Line, LineRel.
-#include <utility>
-
 #include "frame/driver.h"
 
 namespace sigma400 {
@@ -72,19 +70,14 @@ void Driver::LineRel(int16_t dx, int16_t dy) {
 
 // The mapped coordinates are computed wide: a window mapped partly off the screen yields
 // coordinates beyond it, whose pixels the writers discard.
+// RasterLine orders the ends of spans and columns itself.
 void Driver::DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const int sx0 = MapX(x0);
-    int sy0 = MapY(y0);
-    int sx1 = MapX(x1);
-    int sy1 = MapY(y1);
+    const int sy0 = MapY(y0);
+    const int sx1 = MapX(x1);
+    const int sy1 = MapY(y1);
     if (sx0 == sx1 && sy0 == sy1) {
         PlotPixel(sx0, sy0);
-        return;
-    }
-    // Columns reach the rasterizer top end first, spans left end first.
-    if (sx0 == sx1 && sy0 > sy1) std::swap(sy0, sy1);
-    if (sy0 == sy1 && sx0 > sx1) {
-        RasterLine(sx1, sy0, sx0, sy1);
         return;
     }
     RasterLine(sx0, sy0, sx1, sy1);

@@ -13,19 +13,33 @@ namespace sigma400 {
 // Calls draw(window, op) once for every plane whose bit is set in hardwareColour, planes 3
 // down to 0, with the plane selected and op the DrawMode's combining operation. No plane is
 // selected when hardwareColour has none of bits 0 to 3.
-template <class Draw>
-inline void ForEachPlane(Driver& d, Draw&& draw) {
-    const uint8_t planes = d.State().hardwareColour;
-    const bool xorMode = d.State().drawMode == DrawMode::Xor;
-    for (int p = 3; p >= 0; --p) {
+template <class Op, class First, class Rest>
+inline void ForEachPlaneWith(Driver& d, uint8_t planes, First& first, Rest& rest) {
+    int p = 3;
+    while (p >= 0 && !((planes >> p) & 1)) --p;
+    if (p < 0) return;
+    d.SelectPlane(static_cast<uint8_t>(p));
+    first(d.Window(), Op{});
+    while (--p >= 0) {
         if (!((planes >> p) & 1)) continue;
         d.SelectPlane(static_cast<uint8_t>(p));
-        if (xorMode) {
-            draw(d.Window(), XorOp{});
-        } else {
-            draw(d.Window(), OrOp{});
-        }
+        rest(d.Window(), Op{});
     }
+}
+// As ForEachPlane, with first(window, op) drawing into the first plane and rest(window, op)
+// into every further one.
+template <class First, class Rest>
+inline void ForEachPlane(Driver& d, First&& first, Rest&& rest) {
+    const uint8_t planes = d.State().hardwareColour;
+    if (d.State().drawMode == DrawMode::Xor) {
+        ForEachPlaneWith<XorOp>(d, planes, first, rest);
+    } else {
+        ForEachPlaneWith<OrOp>(d, planes, first, rest);
+    }
+}
+template <class Draw>
+inline void ForEachPlane(Driver& d, Draw&& draw) {
+    ForEachPlane(d, draw, draw);
 }
 
 inline bool OnScreen(int x, int y) {

@@ -256,16 +256,14 @@ void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
 template <class Walker, class Write>
 void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
     const Write* end = writes;
-    ForEachPlane(d, [&](uint8_t* w, auto op) {
-        using Op = decltype(op);
-        if (end != writes) {
-            ApplyWrites<Op>(w, writes, end);
-        } else if (forward) {
-            end = Walker::template Walk<1, Op>(writes, w, u0, v0, a, b);
-        } else {
-            end = Walker::template Walk<-1, Op>(writes, w, u0, v0, a, b);
-        }
-    });
+    ForEachPlane(
+        d,
+        [&](uint8_t* w, auto op) {
+            using Op = decltype(op);
+            end = forward ? Walker::template Walk<1, Op>(writes, w, u0, v0, a, b)
+                          : Walker::template Walk<-1, Op>(writes, w, u0, v0, a, b);
+        },
+        [&](uint8_t* w, auto op) { ApplyWrites<decltype(op)>(w, writes, end); });
 }
 
 }  // namespace

@@ -35,6 +35,21 @@ void Driver::Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     LineRel(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1));
 }
 
+// The mapped coordinates are computed wide: a window mapped partly off the screen yields
+// coordinates beyond it, whose pixels the writers discard. RasterLine orders the ends of
+// spans and columns itself.
+inline void Driver::DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const int sx0 = MapX(x0);
+    const int sy0 = MapY(y0);
+    const int sx1 = MapX(x1);
+    const int sy1 = MapY(y1);
+    if (sx0 == sx1 && sy0 == sy1) {
+        PlotPixel(sx0, sy0);
+        return;
+    }
+    RasterLine(sx0, sy0, sx1, sy1);
+}
+
 void Driver::LineRel(int16_t dx, int16_t dy) {
     const int16_t x0 = s_.penX;
     const int16_t y0 = s_.penY;
@@ -66,21 +81,6 @@ void Driver::LineRel(int16_t dx, int16_t dy) {
     }
     Segment g{x0, y0, x1, y1};
     if (ClipToWindow(g)) DrawClipped(g.x0, g.y0, g.x1, g.y1);
-}
-
-// The mapped coordinates are computed wide: a window mapped partly off the screen yields
-// coordinates beyond it, whose pixels the writers discard.
-// RasterLine orders the ends of spans and columns itself.
-void Driver::DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    const int sx0 = MapX(x0);
-    const int sy0 = MapY(y0);
-    const int sx1 = MapX(x1);
-    const int sy1 = MapY(y1);
-    if (sx0 == sx1 && sy0 == sy1) {
-        PlotPixel(sx0, sy0);
-        return;
-    }
-    RasterLine(sx0, sy0, sx1, sy1);
 }
 
 }  // namespace sigma400

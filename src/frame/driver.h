@@ -219,6 +219,21 @@ class Driver {
     };
     void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
     void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
+    // The circle's rows are cut into pieces, sixteen bytes of one row each with the pixels
+    // the circle sets in them, and then written plane by plane. A row of 640 pixels takes at
+    // most six pieces, so a row pair at most twelve; a longer sequence of rows is written out
+    // whenever the store fills up.
+    static constexpr int kRowPieceCapacity = 512;
+    static constexpr int kRowPairPieces = 12;
+    alignas(16) uint8_t rowPieceMasks_[kRowPieceCapacity][16];
+    // Where each piece's first byte lies; its sixteen bytes never leave the row.
+    uint16_t rowPieceOffsets_[kRowPieceCapacity];
+    // Combines the first count pieces with every plane of the colour, in the drawing mode.
+    void WriteRowPieces(int count);
+    // Combines count pieces with one plane's window, by XOR or by OR.
+    template <bool kXor>
+    static void CombinePieces(uint8_t* window, const uint8_t (*masks)[16], const uint16_t* offsets,
+                              int count);
     // Everything of DrawTrack but the final placing of the pen.
     void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
                        uint8_t style);

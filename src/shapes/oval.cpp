@@ -1,6 +1,12 @@
 // Circles and obrounds: outlines from the midpoint circle algorithm plotted around the pen,
-// filled circles as one Line per row, filled obrounds as tracks with rounded ends.
+// filled circles as the rows Line would draw, written plane by plane, filled obrounds as
+// tracks with rounded ends.
+#include <type_traits>
+#include <utility>
+
+#include "display/tables.h"
 #include "frame/driver.h"
+#include "lines/plane_writer.h"
 
 namespace sigma400 {
 namespace {
@@ -30,6 +36,55 @@ struct Midpoint {
         return southEast;
     }
 };
+
+// The rows of a filled circle of radius r: calls rowPair(a, b) for the rows b below and above
+// the centre reaching a to either side, in the order of the midpoint walk. x grows by one per
+// step and y never grows, so the walk ends within r steps.
+template <class RowPair>
+void WalkRowPairs(int32_t r, RowPair&& rowPair) {
+    Midpoint m(r);
+    do {
+        rowPair(m.y, m.x);
+        const int32_t x = m.x, y = m.y;
+        if (m.Advance()) rowPair(x, y);
+    } while (m.x < m.y);
+    if (m.x == m.y) rowPair(m.y, m.x);
+}
+
+// Sixteen bytes, 128 pixels: kPieceFrom[p] holds pixels p to 127, kPieceTo[p] pixels 0 to p,
+// so that pixels p0..p1 are their bytewise AND.
+struct PieceMasks {
+    uint8_t from[128][16];
+    uint8_t to[128][16];
+};
+
+constexpr PieceMasks MakePieceMasks() {
+    PieceMasks t{};
+    for (int p = 0; p < 128; ++p) {
+        for (int j = 0; j < 16; ++j) {
+            t.from[p][j] = j < p / 8 ? 0 : j == p / 8 ? kLeftMaskTable[p % 8] : 0xFF;
+            t.to[p][j] = j < p / 8 ? 0xFF : j == p / 8 ? kRightMaskTable[p % 8] : 0;
+        }
+    }
+    return t;
+}
+
+inline constexpr PieceMasks kPieceMasks = MakePieceMasks();
+
+constexpr int32_t kOnePieceRadius = 60;
+
+// Sixteen bytes as one value, combined in one step.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 Load16(const uint8_t* p) {
+    Bytes16 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store16(uint8_t* p, Bytes16 v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
 
 }  // namespace
 
@@ -117,27 +172,139 @@ void Driver::OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uin
     if (m.x == m.y) plot(m.x, m.y);
 }
 
+// A filled circle is the rows Line(centreX - a, y, centreX + a, y) of the midpoint walk would
+// draw, one pair of rows (below and above the centre) per step. Each row takes Line's own
+// arithmetic for a horizontal line: the row is dropped unless y lies in the window, the run
+// is clamped to the window, both ends are mapped to the screen (a single pixel when they
+// map to one), and the run is cut to the screen. The rows are then written plane by plane.
+// Every row of the sequence is kept, the centre row twice: under XOR drawing a row drawn
+// twice cancels. The combining operations commute, so the order of the rows is free.
 void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
-    // A row pair: the rows b above and below the centre, reaching a to either side. The
-    // offsets are scaled up by the zoom (low 16 bits) so that Line's mapping scales them down
-    // again and the disc keeps r screen pixels at every zoom.
-    const auto rowPair = [this, centreX, centreY](int32_t a, int32_t b) {
-        if (s_.zoom != 1) {
-            a = static_cast<uint16_t>(a * s_.zoom);
-            b = static_cast<uint16_t>(b * s_.zoom);
+    int count = 0;
+    // Screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[]: pieces
+    // of sixteen bytes from the run's first byte on, the last one moved back to end on the
+    // row's last byte, so that no piece leaves the row; a piece never takes a pixel an earlier
+    // piece of the row has taken.
+    const auto addRun = [this, &count](const uint16_t* rows, int n, int x0, int x1) {
+        if (count > kRowPieceCapacity - kRowPairPieces) {
+            WriteRowPieces(count);
+            count = 0;
         }
-        const auto x1 = static_cast<int16_t>(centreX - a);
-        const auto x2 = static_cast<int16_t>(centreX + a);
-        Line(x1, static_cast<int16_t>(centreY + b), x2, static_cast<int16_t>(centreY + b));
-        Line(x1, static_cast<int16_t>(centreY - b), x2, static_cast<int16_t>(centreY - b));
+        int start = x0 >> 3 < 64 ? x0 >> 3 : 64;
+        for (;;) {
+            // Pixels p0..p1 of the piece's 128.
+            const int p0 = x0 - 8 * start;
+            const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
+            const Bytes16 mask = Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]);
+            for (int k = 0; k < n; ++k) {
+                Store16(rowPieceMasks_[count], mask);
+                rowPieceOffsets_[count++] = static_cast<uint16_t>(rows[k] + start);
+            }
+            if (p1 == x1 - 8 * start) return;
+            x0 = 8 * start + 128;
+            start = start + 16 < 64 ? start + 16 : 64;
+        }
     };
-    Midpoint m(r);
-    do {
-        rowPair(m.y, m.x);
-        const int32_t x = m.x, y = m.y;
-        if (m.Advance()) rowPair(x, y);
-    } while (m.x < m.y);
-    if (m.x == m.y) rowPair(m.y, m.x);
+
+    int32_t lastA = 0, lastB = 0;
+    const auto remember = [&lastA, &lastB](int32_t a, int32_t b) {
+        lastA = a;
+        lastB = b;
+    };
+    const int32_t screenX = int32_t{centreX} - s_.windowXMin + s_.originX;
+    const int32_t screenY = int32_t{centreY} - s_.windowYMin + s_.originY;
+    if (s_.zoom == 1 && centreX - r >= s_.windowXMin && centreX + r <= s_.windowXMax &&
+        centreY - r >= s_.windowYMin && centreY + r <= s_.windowYMax && screenX - r >= 0 &&
+        screenX + r <= kMaxX && screenY - r >= 0 && screenY + r <= kMaxY) {
+        // The whole disc lies in the window and maps, unscaled, onto the screen: no row is
+        // clamped or dropped, and each maps by the same shift.
+        if (r <= kOnePieceRadius) {
+            // A row then spans at most 121 pixels, which one piece holds wherever they start,
+            // and the walk's r + 1 row pairs fit the store.
+            WalkRowPairs(r, [&](int32_t a, int32_t b) {
+                remember(a, b);
+                const int x0 = screenX - a;
+                const int start = x0 >> 3 < 64 ? x0 >> 3 : 64;
+                const Bytes16 mask = Load16(kPieceMasks.from[x0 - 8 * start]) &
+                                     Load16(kPieceMasks.to[screenX + a - 8 * start]);
+                Store16(rowPieceMasks_[count], mask);
+                Store16(rowPieceMasks_[count + 1], mask);
+                rowPieceOffsets_[count] =
+                    static_cast<uint16_t>(kRowOffsetTable.row[screenY + b] + start);
+                rowPieceOffsets_[count + 1] =
+                    static_cast<uint16_t>(kRowOffsetTable.row[screenY - b] + start);
+                count += 2;
+            });
+        } else {
+            WalkRowPairs(r, [&](int32_t a, int32_t b) {
+                remember(a, b);
+                const uint16_t rows[2] = {kRowOffsetTable.row[screenY + b],
+                                          kRowOffsetTable.row[screenY - b]};
+                addRun(rows, 2, screenX - a, screenX + a);
+            });
+        }
+    } else {
+        const uint16_t zoom = s_.zoom;
+        const int16_t xMin = s_.windowXMin, xMax = s_.windowXMax;
+        const int16_t yMin = s_.windowYMin, yMax = s_.windowYMax;
+        // The offsets are scaled up by the zoom (low 16 bits) so that the mapping scales them
+        // down again and the disc keeps r screen pixels at every zoom.
+        WalkRowPairs(r, [&](int32_t a, int32_t b) {
+            if (zoom != 1) {
+                a = static_cast<uint16_t>(a * zoom);
+                b = static_cast<uint16_t>(b * zoom);
+            }
+            remember(a, b);
+            const auto x1 = static_cast<int16_t>(centreX - a);
+            const auto x2 = static_cast<int16_t>(centreX + a);
+            int16_t lo = x1 < x2 ? x1 : x2;
+            int16_t hi = x1 < x2 ? x2 : x1;
+            if (lo > xMax || hi < xMin) return;
+            if (lo < xMin) lo = xMin;
+            if (hi > xMax) hi = xMax;
+            int sx0 = MapX(lo);
+            int sx1 = MapX(hi);
+            if (sx0 > sx1) std::swap(sx0, sx1);
+            if (sx0 < 0) sx0 = 0;
+            if (sx1 > kMaxX) sx1 = kMaxX;
+            if (sx0 > sx1) return;
+
+            uint16_t rows[2];
+            int n = 0;
+            for (const int32_t y : {centreY + b, centreY - b}) {
+                const auto wy = static_cast<int16_t>(y);
+                if (wy < yMin || wy > yMax) continue;
+                const int sy = MapY(wy);
+                if (sy >= 0 && sy <= kMaxY) rows[n++] = kRowOffsetTable.row[sy];
+            }
+            if (n > 0) addRun(rows, n, sx0, sx1);
+        });
+    }
+    if (count > 0) WriteRowPieces(count);
+    // Line leaves the pen on its second point: the end of the last row above the centre.
+    s_.penX = static_cast<int16_t>(centreX + lastA);
+    s_.penY = static_cast<int16_t>(centreY - lastB);
+}
+
+// Kept out of line so that the window stays one pointer instead of being rebuilt from the
+// card's storage for every piece.
+template <bool kXor>
+[[gnu::noinline]] void Driver::CombinePieces(uint8_t* window, const uint8_t (*masks)[16],
+                                             const uint16_t* offsets, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint8_t* p = window + offsets[i];
+        const Bytes16 v = Load16(p);
+        const Bytes16 m = Load16(masks[i]);
+        Store16(p, kXor ? v ^ m : v | m);
+    }
+}
+
+void Driver::WriteRowPieces(int count) {
+    const uint8_t(*masks)[16] = rowPieceMasks_;
+    const uint16_t* offsets = rowPieceOffsets_;
+    ForEachPlane(*this, [masks, offsets, count](uint8_t* window, auto op) {
+        CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, masks, offsets, count);
+    });
 }
 
 }  // namespace sigma400

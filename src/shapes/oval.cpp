@@ -37,18 +37,30 @@ struct Midpoint {
     }
 };
 
-// The rows of a filled circle of radius r: calls rowPair(a, b) for the rows b below and above
-// the centre reaching a to either side, in the order of the midpoint walk. x grows by one per
-// step and y never grows, so the walk ends within r steps.
+// A row pair of a filled circle: the rows b below and above the centre, reaching a to either
+// side.
+struct Reach {
+    int32_t a, b;
+};
+
+// The rows of a filled circle of radius r: calls rowPair(a, b) for each row pair in the order
+// of the midpoint walk, and returns the last pair. x grows by one per step and y never grows,
+// so the walk ends within r steps.
 template <class RowPair>
-void WalkRowPairs(int32_t r, RowPair&& rowPair) {
+Reach WalkRowPairs(int32_t r, RowPair&& rowPair) {
     Midpoint m(r);
+    Reach last{};
+    const auto visit = [&rowPair, &last](int32_t a, int32_t b) {
+        rowPair(a, b);
+        last = {a, b};
+    };
     do {
-        rowPair(m.y, m.x);
+        visit(m.y, m.x);
         const int32_t x = m.x, y = m.y;
-        if (m.Advance()) rowPair(x, y);
+        if (m.Advance()) visit(x, y);
     } while (m.x < m.y);
-    if (m.x == m.y) rowPair(m.y, m.x);
+    if (m.x == m.y) visit(m.y, m.x);
+    return last;
 }
 
 // Sixteen bytes, 128 pixels: kPieceFrom[p] holds pixels p to 127, kPieceTo[p] pixels 0 to p,
@@ -197,8 +209,8 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
             const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
             const Bytes16 mask = Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]);
             for (int k = 0; k < n; ++k) {
-                Store16(rowPieceMasks_[count], mask);
-                rowPieceOffsets_[count++] = static_cast<uint16_t>(rows[k] + start);
+                Store16(rowPieces_[count].mask, mask);
+                rowPieces_[count++].offset = static_cast<uint16_t>(rows[k] + start);
             }
             if (p1 == x1 - 8 * start) return;
             x0 = 8 * start + 128;
@@ -206,55 +218,64 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
         }
     };
 
-    int32_t lastA = 0, lastB = 0;
-    const auto remember = [&lastA, &lastB](int32_t a, int32_t b) {
-        lastA = a;
-        lastB = b;
+    Reach last{};
+    // The offsets are scaled up by the zoom (low 16 bits) so that the mapping scales them
+    // down again and the disc keeps r screen pixels at every zoom.
+    const uint16_t zoom = s_.zoom;
+    const auto scale = [zoom](int32_t v) -> int32_t {
+        return zoom == 1 ? v : static_cast<uint16_t>(v * zoom);
     };
     const int32_t screenX = int32_t{centreX} - s_.windowXMin + s_.originX;
     const int32_t screenY = int32_t{centreY} - s_.windowYMin + s_.originY;
-    if (s_.zoom == 1 && centreX - r >= s_.windowXMin && centreX + r <= s_.windowXMax &&
+    if (zoom == 1 && centreX - r >= s_.windowXMin && centreX + r <= s_.windowXMax &&
         centreY - r >= s_.windowYMin && centreY + r <= s_.windowYMax && screenX - r >= 0 &&
         screenX + r <= kMaxX && screenY - r >= 0 && screenY + r <= kMaxY) {
         // The whole disc lies in the window and maps, unscaled, onto the screen: no row is
         // clamped or dropped, and each maps by the same shift.
         if (r <= kOnePieceRadius) {
             // A row then spans at most 121 pixels, which one piece holds wherever they start,
-            // and the walk's r + 1 row pairs fit the store.
-            WalkRowPairs(r, [&](int32_t a, int32_t b) {
-                remember(a, b);
-                const int x0 = screenX - a;
-                const int start = x0 >> 3 < 64 ? x0 >> 3 : 64;
-                const Bytes16 mask = Load16(kPieceMasks.from[x0 - 8 * start]) &
-                                     Load16(kPieceMasks.to[screenX + a - 8 * start]);
-                Store16(rowPieceMasks_[count], mask);
-                Store16(rowPieceMasks_[count + 1], mask);
-                rowPieceOffsets_[count] =
-                    static_cast<uint16_t>(kRowOffsetTable.row[screenY + b] + start);
-                rowPieceOffsets_[count + 1] =
-                    static_cast<uint16_t>(kRowOffsetTable.row[screenY - b] + start);
-                count += 2;
+            // and the walk's r + 1 row pairs fit the store. The rows go straight into the
+            // first plane as the walk finds them, and from the store into the others.
+            bool walked = false;
+            ForEachPlane(*this, [&](uint8_t* window, auto op) {
+                constexpr bool kXor = std::is_same_v<decltype(op), XorOp>;
+                if (walked) {
+                    CombinePieces<kXor>(window, rowPieces_, count);
+                    return;
+                }
+                walked = true;
+                RowPiece* piece = rowPieces_;
+                last = WalkRowPairs(r, [&piece, window, screenX, screenY](int32_t a, int32_t b) {
+                    const int x0 = screenX - a;
+                    const int start = x0 >> 3 < 64 ? x0 >> 3 : 64;
+                    const Bytes16 mask = Load16(kPieceMasks.from[x0 - 8 * start]) &
+                                         Load16(kPieceMasks.to[screenX + a - 8 * start]);
+                    for (const int sy : {screenY + b, screenY - b}) {
+                        const auto offset = static_cast<uint16_t>(kRowOffsetTable.row[sy] + start);
+                        Store16(piece->mask, mask);
+                        piece->offset = offset;
+                        ++piece;
+                        uint8_t* p = window + offset;
+                        Store16(p, kXor ? Load16(p) ^ mask : Load16(p) | mask);
+                    }
+                });
+                count = static_cast<int>(piece - rowPieces_);
             });
+            if (!walked) last = WalkRowPairs(r, [](int32_t, int32_t) {});
+            count = 0;  // every plane written
         } else {
-            WalkRowPairs(r, [&](int32_t a, int32_t b) {
-                remember(a, b);
+            last = WalkRowPairs(r, [&](int32_t a, int32_t b) {
                 const uint16_t rows[2] = {kRowOffsetTable.row[screenY + b],
                                           kRowOffsetTable.row[screenY - b]};
                 addRun(rows, 2, screenX - a, screenX + a);
             });
         }
     } else {
-        const uint16_t zoom = s_.zoom;
         const int16_t xMin = s_.windowXMin, xMax = s_.windowXMax;
         const int16_t yMin = s_.windowYMin, yMax = s_.windowYMax;
-        // The offsets are scaled up by the zoom (low 16 bits) so that the mapping scales them
-        // down again and the disc keeps r screen pixels at every zoom.
-        WalkRowPairs(r, [&](int32_t a, int32_t b) {
-            if (zoom != 1) {
-                a = static_cast<uint16_t>(a * zoom);
-                b = static_cast<uint16_t>(b * zoom);
-            }
-            remember(a, b);
+        last = WalkRowPairs(r, [&](int32_t a, int32_t b) {
+            a = scale(a);
+            b = scale(b);
             const auto x1 = static_cast<int16_t>(centreX - a);
             const auto x2 = static_cast<int16_t>(centreX + a);
             int16_t lo = x1 < x2 ? x1 : x2;
@@ -282,28 +303,35 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
     }
     if (count > 0) WriteRowPieces(count);
     // Line leaves the pen on its second point: the end of the last row above the centre.
-    s_.penX = static_cast<int16_t>(centreX + lastA);
-    s_.penY = static_cast<int16_t>(centreY - lastB);
+    s_.penX = static_cast<int16_t>(centreX + scale(last.a));
+    s_.penY = static_cast<int16_t>(centreY - scale(last.b));
 }
 
 // Kept out of line so that the window stays one pointer instead of being rebuilt from the
 // card's storage for every piece.
 template <bool kXor>
-[[gnu::noinline]] void Driver::CombinePieces(uint8_t* window, const uint8_t (*masks)[16],
-                                             const uint16_t* offsets, int count) {
-    for (int i = 0; i < count; ++i) {
-        uint8_t* p = window + offsets[i];
+[[gnu::noinline]] void Driver::CombinePieces(uint8_t* window, const RowPiece* pieces, int count) {
+    const auto combine = [window](const RowPiece& piece) {
+        uint8_t* p = window + piece.offset;
         const Bytes16 v = Load16(p);
-        const Bytes16 m = Load16(masks[i]);
+        const Bytes16 m = Load16(piece.mask);
         Store16(p, kXor ? v ^ m : v | m);
+    };
+    // Four pieces a round: the loop's own steps are shared.
+    const RowPiece* end = pieces + count;
+    for (; end - pieces >= 4; pieces += 4) {
+        combine(pieces[0]);
+        combine(pieces[1]);
+        combine(pieces[2]);
+        combine(pieces[3]);
     }
+    for (; pieces != end; ++pieces) combine(*pieces);
 }
 
 void Driver::WriteRowPieces(int count) {
-    const uint8_t(*masks)[16] = rowPieceMasks_;
-    const uint16_t* offsets = rowPieceOffsets_;
-    ForEachPlane(*this, [masks, offsets, count](uint8_t* window, auto op) {
-        CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, masks, offsets, count);
+    const RowPiece* pieces = rowPieces_;
+    ForEachPlane(*this, [pieces, count](uint8_t* window, auto op) {
+        CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, pieces, count);
     });
 }
 

@@ -63,8 +63,8 @@ Reach WalkRowPairs(int32_t r, RowPair&& rowPair) {
     return last;
 }
 
-// Sixteen bytes, 128 pixels: kPieceFrom[p] holds pixels p to 127, kPieceTo[p] pixels 0 to p,
-// so that pixels p0..p1 are their bytewise AND.
+// Masks of sixteen bytes, 128 pixels: from[p] holds pixels p to 127, to[p] pixels 0 to p, so
+// that pixels p0..p1 are the bytewise AND of from[p0] and to[p1].
 struct PieceMasks {
     uint8_t from[128][16];
     uint8_t to[128][16];
@@ -83,6 +83,8 @@ constexpr PieceMasks MakePieceMasks() {
 
 inline constexpr PieceMasks kPieceMasks = MakePieceMasks();
 
+// The largest radius whose rows, at most 2r + 1 = 121 pixels, one piece holds wherever they
+// start: 7 pixels before them in the first byte leave 121 of the 128.
 constexpr int32_t kOnePieceRadius = 60;
 
 // Sixteen bytes as one value, combined in one step.
@@ -233,9 +235,8 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
         // The whole disc lies in the window and maps, unscaled, onto the screen: no row is
         // clamped or dropped, and each maps by the same shift.
         if (r <= kOnePieceRadius) {
-            // A row then spans at most 121 pixels, which one piece holds wherever they start,
-            // and the walk's r + 1 row pairs fit the store. The rows go straight into the
-            // first plane as the walk finds them, and from the store into the others.
+            // One piece a row, and the walk's r + 1 row pairs fit the store. The rows go straight
+            // into the first plane as the walk finds them, and from the store into the others.
             bool walked = false;
             ForEachPlane(*this, [&](uint8_t* window, auto op) {
                 constexpr bool kXor = std::is_same_v<decltype(op), XorOp>;

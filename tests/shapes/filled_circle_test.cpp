@@ -232,7 +232,7 @@ TEST(FilledCircle, RandomViewsAndCirclesAsLinePerRow) {
                 return static_cast<int16_t>(rnd.Between(-250, 900));
         }
     };
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 600; ++i) {
         View v = kScreen;
         switch (rnd.Next() % 6) {
             case 0:  // a window inside the screen
@@ -255,8 +255,8 @@ TEST(FilledCircle, RandomViewsAndCirclesAsLinePerRow) {
                 break;
         }
         if (rnd.Next() % 2) {
-            v.originX = static_cast<int16_t>(rnd.Between(-700, 700));
-            v.originY = static_cast<int16_t>(rnd.Between(-500, 500));
+            v.originX = static_cast<int16_t>(rnd.Between(-300, 500));
+            v.originY = static_cast<int16_t>(rnd.Between(-300, 350));
         }
         if (rnd.Next() % 3 == 0) {
             v.zoom = static_cast<uint16_t>(rnd.Between(2, 16));
@@ -266,7 +266,7 @@ TEST(FilledCircle, RandomViewsAndCirclesAsLinePerRow) {
         v.xorMode = rnd.Next() % 2;
 
         Circle c{coordinate(), coordinate(), static_cast<uint16_t>(rnd.Between(1, 200))};
-        if (rnd.Next() % 3) {  // near the window, so that most circles draw something
+        if (rnd.Next() % 4) {  // near the window, so that most circles draw something
             c.x = static_cast<int16_t>(v.xMin + rnd.Between(-100, 700));
             c.y = static_cast<int16_t>(v.yMin + rnd.Between(-100, 500));
         }

@@ -231,6 +231,22 @@ class Driver {
     };
     void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
     void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
+    // The circle's rows are cut into pieces, sixteen bytes of one row each with the pixels
+    // the circle sets in them, and then written plane by plane. A row of 640 pixels takes at
+    // most six pieces, so a row pair at most twelve; a longer sequence of rows is written out
+    // whenever the store fills up.
+    struct alignas(16) RowPiece {
+        uint8_t mask[16];
+        uint16_t offset;  // of the first byte; the sixteen bytes never leave the row
+    };
+    static constexpr int kRowPieceCapacity = 256;
+    static constexpr int kRowPairPieces = 12;
+    RowPiece rowPieces_[kRowPieceCapacity];
+    // Combines the first count pieces with every plane of the colour, in the drawing mode.
+    void WriteRowPieces(int count);
+    // Combines count pieces with one plane's window, by XOR or by OR.
+    template <bool kXor>
+    static void CombinePieces(uint8_t* window, const RowPiece* pieces, int count);
     // Everything of DrawTrack but the final placing of the pen.
     void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
                        uint8_t style);

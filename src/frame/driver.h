@@ -231,16 +231,18 @@ class Driver {
     };
     void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
     void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
-    // The circle's rows are cut into pieces, sixteen bytes of one row each with the pixels
-    // the circle sets in them, and then written plane by plane. A row of 640 pixels takes at
-    // most six pieces, so a row pair at most twelve; a longer sequence of rows is written out
+    // The circle's rows are cut into pieces, sixteen bytes of a row with the pixels the
+    // circle sets in them, and then written plane by plane. The two rows of a pair share
+    // their pieces: a piece holds the offsets of one or both. A row of 640 pixels takes at
+    // most six pieces, and so does a row pair; a longer sequence of rows is written out
     // whenever the store fills up.
     struct alignas(16) RowPiece {
         uint8_t mask[16];
-        uint16_t offset;  // of the first byte; the sixteen bytes never leave the row
+        uint16_t offset[2];  // of the first byte; the sixteen bytes never leave the row
+        uint8_t rows;        // 1 or 2 offsets
     };
     static constexpr int kRowPieceCapacity = 256;
-    static constexpr int kRowPairPieces = 12;
+    static constexpr int kRowPairPieces = 6;
     RowPiece rowPieces_[kRowPieceCapacity];
     // Combines the first count pieces with every plane of the colour, in the drawing mode.
     void WriteRowPieces(int count);

@@ -209,11 +209,10 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
             // Pixels p0..p1 of the piece's 128.
             const int p0 = x0 - 8 * start;
             const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
-            const Bytes16 mask = Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]);
-            for (int k = 0; k < n; ++k) {
-                Store16(rowPieces_[count].mask, mask);
-                rowPieces_[count++].offset = static_cast<uint16_t>(rows[k] + start);
-            }
+            RowPiece& piece = rowPieces_[count++];
+            Store16(piece.mask, Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]));
+            piece.rows = static_cast<uint8_t>(n);
+            for (int k = 0; k < n; ++k) piece.offset[k] = static_cast<uint16_t>(rows[k] + start);
             if (p1 == x1 - 8 * start) return;
             x0 = 8 * start + 128;
             start = start + 16 < 64 ? start + 16 : 64;
@@ -235,8 +234,9 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
         // The whole disc lies in the window and maps, unscaled, onto the screen: no row is
         // clamped or dropped, and each maps by the same shift.
         if (r <= kOnePieceRadius) {
-            // One piece a row, and the walk's r + 1 row pairs fit the store. The rows go straight
-            // into the first plane as the walk finds them, and from the store into the others.
+            // One piece a row pair, and the walk's r + 1 row pairs fit the store. The rows go
+            // straight into the first plane as the walk finds them, and from the store into
+            // the others.
             bool walked = false;
             ForEachPlane(*this, [&](uint8_t* window, auto op) {
                 constexpr bool kXor = std::is_same_v<decltype(op), XorOp>;
@@ -251,14 +251,16 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
                     const int start = x0 >> 3 < 64 ? x0 >> 3 : 64;
                     const Bytes16 mask = Load16(kPieceMasks.from[x0 - 8 * start]) &
                                          Load16(kPieceMasks.to[screenX + a - 8 * start]);
-                    for (const int sy : {screenY + b, screenY - b}) {
-                        const auto offset = static_cast<uint16_t>(kRowOffsetTable.row[sy] + start);
-                        Store16(piece->mask, mask);
-                        piece->offset = offset;
-                        ++piece;
+                    Store16(piece->mask, mask);
+                    piece->rows = 2;
+                    for (int k = 0; k < 2; ++k) {
+                        const auto offset = static_cast<uint16_t>(
+                            kRowOffsetTable.row[k == 0 ? screenY + b : screenY - b] + start);
+                        piece->offset[k] = offset;
                         uint8_t* p = window + offset;
                         Store16(p, kXor ? Load16(p) ^ mask : Load16(p) | mask);
                     }
+                    ++piece;
                 });
                 count = static_cast<int>(piece - rowPieces_);
             });
@@ -313,10 +315,13 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
 template <bool kXor>
 [[gnu::noinline]] void Driver::CombinePieces(uint8_t* window, const RowPiece* pieces, int count) {
     const auto combine = [window](const RowPiece& piece) {
-        uint8_t* p = window + piece.offset;
-        const Bytes16 v = Load16(p);
         const Bytes16 m = Load16(piece.mask);
-        Store16(p, kXor ? v ^ m : v | m);
+        uint8_t* p = window + piece.offset[0];
+        Store16(p, kXor ? Load16(p) ^ m : Load16(p) | m);
+        if (piece.rows == 2) {
+            p = window + piece.offset[1];
+            Store16(p, kXor ? Load16(p) ^ m : Load16(p) | m);
+        }
     };
     // Four pieces a round: the loop's own steps are shared.
     const RowPiece* end = pieces + count;

@@ -201,9 +201,9 @@ class Driver {
     void RasterColumn(int x, int y0, int y1);
     void RasterDiagonal(int x0, int y0, int x1, int y1);
     void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
-    // A solid line with both ends on the screen, a = |x1 - x0| and b = |y1 - y0|: walked
-    // once into the first plane and lineWords_ or lineWrites_, then written into the others.
-    void RasterSolidWalk(int x0, int y0, int x1, int y1, int a, int b);
+    // A solid line with both ends on the screen: walked once into the first plane and
+    // lineWords_ or lineWrites_, then written into the others.
+    void RasterSolidWalk(int x0, int y0, int x1, int y1);
     // The pixels of one byte that a walked y-major line sets: at most 400, one a row.
     struct ByteWrite {
         uint16_t offset;

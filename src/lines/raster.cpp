@@ -38,7 +38,7 @@ void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     if (a == b && !(onScreen && a < kShortDiagonal)) {
         RasterDiagonal(x0, y0, x1, y1);
     } else if (onScreen) {
-        RasterSolidWalk(x0, y0, x1, y1, a, b);
+        RasterSolidWalk(x0, y0, x1, y1);
     } else {
         RasterWalk(x0, y0, x1, y1, false);
     }

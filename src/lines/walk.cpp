@@ -291,7 +291,9 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 // steps starts at k = floor((2Am - A) / 2B) + 1, and the starts follow from one division per
 // line: each start lies 2A div 2B pixels beyond the one before, one more when the remainder
 // reaches 2B. A line with B = 0 is one run. The pixels are exactly those of the walk.
-void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1, int a, int b) {
+void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
+    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
+    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
     if (a >= b) {
         if (x0 > x1) {
             std::swap(x0, x1);

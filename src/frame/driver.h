@@ -211,11 +211,12 @@ class Driver {
     };
     ByteWrite lineWrites_[kMaxY + 1];
     // The pixels of the eight bytes from `offset` on that a walked x-major line sets, the
-    // mask in memory order. A run takes one word, and one more for each multiple of 64
-    // pixels it crosses; the runs of a line lie side by side along x, and the screen holds 9
-    // such multiples inside it, so a line in at most 400 runs takes at most 409 words.
+    // mask in memory order, kept as bytes so that an entry takes 10 bytes instead of 16. A
+    // run takes one word, and one more for each multiple of 64 pixels it crosses; the runs
+    // of a line lie side by side along x, and the screen holds 9 such multiples inside it,
+    // so a line in at most 400 runs takes at most 409 words.
     struct WordWrite {
-        uint64_t mask;
+        uint8_t maskBytes[8];
         uint16_t offset;
     };
     WordWrite lineWords_[409];

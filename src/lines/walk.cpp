@@ -149,7 +149,8 @@ struct RowRun {
     }
     template <class Op, class Write>
     static Write* Put(Write* out, uint8_t* w, uint64_t mask, unsigned offset) {
-        *out = {mask, static_cast<uint16_t>(offset)};
+        __builtin_memcpy(out->maskBytes, &mask, sizeof mask);
+        out->offset = static_cast<uint16_t>(offset);
         Op::ApplyWord(w + offset, mask);
         return out + 1;
     }
@@ -222,8 +223,10 @@ struct ColumnWalk {
 template <class Op, class Write>
 void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
     const auto apply = [w](const Write& x) {
-        if constexpr (sizeof x.mask == 8) {
-            Op::ApplyWord(w + x.offset, x.mask);
+        if constexpr (requires { x.maskBytes; }) {
+            uint64_t mask;
+            __builtin_memcpy(&mask, x.maskBytes, sizeof mask);
+            Op::ApplyWord(w + x.offset, mask);
         } else {
             Op::Apply(w[x.offset], x.mask);
         }

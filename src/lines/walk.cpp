@@ -120,14 +120,15 @@ void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
     });
 }
 
-// The writes of pixels u0..u1 - 1 of the major axis at minor position v, stored from out on;
-// each returns the end of what it stored. Everything comes and goes as arguments, not
-// through references, so that the compiler keeps it in registers across the stores.
+// The run of pixels u0..u1 - 1 on row v: made into the plane window w with Op and stored
+// from out on for the other planes; each function returns the end of what it stored.
+// Everything comes and goes as arguments, not through references, so that the compiler
+// keeps it in registers across the stores.
 //
-// A row run: words of eight bytes, each eight bytes of the row that begin at a multiple of
-// eight, with the run's pixels set in its mask and nothing else; a run that crosses into the
-// next word goes on there. A row holds ten such words, so no word reaches beyond its row,
-// and combining the zero bits of a mask changes no pixel.
+// The run goes as words of eight bytes, each eight bytes of the row that begin at a multiple
+// of eight, with the run's pixels set in its mask and nothing else; a run that crosses into
+// the next word goes on there. A row holds ten such words, so no word reaches beyond its
+// row, and combining the zero bits of a mask changes no pixel.
 struct RowRun {
     template <class Op, class Write>
     static Write* Add(Write* out, uint8_t* w, int u0, int u1, int v) {
@@ -155,12 +156,11 @@ struct RowRun {
         return out + 1;
     }
 };
-// The runs of a line from (u0, v0), major length a > 0, minor length b <= a, minor step
-// kStep; makes their writes into the plane window w with Op, stores them from out on for the
-// other planes and returns their end.
-template <class Run, int kStep, class Op, class Write>
+// The rows of an x-major line from (u0, v0), major length a > 0, minor length b <= a,
+// minor step kStep, as RowRun makes and stores them.
+template <int kStep, class Op, class Write>
 Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
-    if (b == 0) return Run::template Add<Op>(out, w, u0, u0 + a + 1, v0);
+    if (b == 0) return RowRun::Add<Op>(out, w, u0, u0 + a + 1, v0);
     // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
     const int twoB = 2 * b;
     const int quotient = a / b;
@@ -170,7 +170,7 @@ Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
     int remainder = a - (quotient / 2) * twoB;
     const int vLast = v0 + kStep * b;
     for (int v = v0; v != vLast; v += kStep) {
-        out = Run::template Add<Op>(out, w, start, next, v);
+        out = RowRun::Add<Op>(out, w, start, next, v);
         start = next;
         next += quotient;
         remainder += remainderStep;
@@ -179,7 +179,7 @@ Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
             ++next;
         }
     }
-    return Run::template Add<Op>(out, w, start, u0 + a + 1, vLast);
+    return RowRun::Add<Op>(out, w, start, u0 + a + 1, vLast);
 }
 
 // The two walks of a line from (u0, v0) along its major axis, major length a > 0, minor
@@ -187,11 +187,11 @@ Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
 // the plane window w with Op, stores them from out on for the other planes and returns
 // their end.
 //
-// An x-major line is walked a row at a time, as above.
+// An x-major line is walked a row at a time, by the runs described at RasterSolidWalk.
 struct RowWalk {
     template <int kStep, class Op, class Write>
     static Write* Walk(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
-        return WalkRuns<RowRun, kStep, Op>(out, w, u0, v0, a, b);
+        return WalkRuns<kStep, Op>(out, w, u0, v0, a, b);
     }
 };
 // A y-major line has each pixel on a row of its own, one byte write each, so it is walked a
@@ -286,14 +286,14 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 // written into the first plane, as word writes in lineWords_ (an x-major line) or byte
 // writes in lineWrites_ (a y-major one); each further plane then takes the writes in turn.
 //
-// They are found a run at a time rather than a pixel at a time: the pixels of a run share
-// the minor coordinate, a row of an x-major line or a column of a y-major one. Along the
-// major axis, with A = |du| > 0 and B = |dv|, the k-th pixel from the start has taken
-// ceil((2Bk - A) / 2A) minor steps: that is what the error term 2B - A + 2Bk - 2A m, tested
-// for being strictly positive, counts. So the run of pixels that have taken m >= 1 minor
-// steps starts at k = floor((2Am - A) / 2B) + 1, and the starts follow from one division per
-// line: each start lies 2A div 2B pixels beyond the one before, one more when the remainder
-// reaches 2B. A line with B = 0 is one run. The pixels are exactly those of the walk.
+// An x-major line is found a run at a time rather than a pixel at a time: the pixels of a
+// run share a row. Along the major axis, with A = |dx| > 0 and B = |dy|, the k-th pixel
+// from the start has taken ceil((2Bk - A) / 2A) minor steps: that is what the error term
+// 2B - A + 2Bk - 2A m, tested for being strictly positive, counts. So the run of pixels that
+// have taken m >= 1 minor steps starts at k = floor((2Am - A) / 2B) + 1, and the starts
+// follow from one division per line: each start lies 2A div 2B pixels beyond the one
+// before, one more when the remainder reaches 2B. A line with B = 0 is one run. The pixels
+// are exactly those of the walk.
 void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;

@@ -10,9 +10,8 @@
 
 namespace sigma400 {
 
-// Calls draw(window, op) once for every plane whose bit is set in hardwareColour, planes 3
-// down to 0, with the plane selected and op the DrawMode's combining operation. No plane is
-// selected when hardwareColour has none of bits 0 to 3.
+// The planes whose bit is set in `planes`, 3 down to 0, each selected in turn: the first
+// goes to first(window, op), every further one to rest(window, op).
 template <class Op, class First, class Rest>
 inline void ForEachPlaneWith(Driver& d, uint8_t planes, First& first, Rest& rest) {
     int p = 3;
@@ -27,7 +26,8 @@ inline void ForEachPlaneWith(Driver& d, uint8_t planes, First& first, Rest& rest
     }
 }
 // As ForEachPlane, with first(window, op) drawing into the first plane and rest(window, op)
-// into every further one.
+// into every further one; a writer that finds its bytes while it writes the first plane
+// hands the others what it found.
 template <class First, class Rest>
 inline void ForEachPlane(Driver& d, First&& first, Rest&& rest) {
     const uint8_t planes = d.State().hardwareColour;
@@ -37,6 +37,9 @@ inline void ForEachPlane(Driver& d, First&& first, Rest&& rest) {
         ForEachPlaneWith<OrOp>(d, planes, first, rest);
     }
 }
+// Calls draw(window, op) once for every plane whose bit is set in hardwareColour, planes 3
+// down to 0, with the plane selected and op the DrawMode's combining operation. No plane is
+// selected when hardwareColour has none of bits 0 to 3.
 template <class Draw>
 inline void ForEachPlane(Driver& d, Draw&& draw) {
     ForEachPlane(d, draw, draw);

@@ -13,7 +13,7 @@
 namespace sigma400 {
 namespace {
 
-// The longest diagonal, in steps, that goes to the walk rather than the stepped run.
+// Diagonals of fewer steps than this go to the walk rather than the stepped run.
 constexpr int kShortDiagonal = 16;
 
 }  // namespace

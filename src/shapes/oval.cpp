@@ -238,12 +238,8 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
             // straight into the first plane as the walk finds them, and from the store into
             // the others.
             bool walked = false;
-            ForEachPlane(*this, [&](uint8_t* window, auto op) {
+            const auto first = [&](uint8_t* window, auto op) {
                 constexpr bool kXor = std::is_same_v<decltype(op), XorOp>;
-                if (walked) {
-                    CombinePieces<kXor>(window, rowPieces_, count);
-                    return;
-                }
                 walked = true;
                 RowPiece* piece = rowPieces_;
                 last = WalkRowPairs(r, [&piece, window, screenX, screenY](int32_t a, int32_t b) {
@@ -263,7 +259,12 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
                     ++piece;
                 });
                 count = static_cast<int>(piece - rowPieces_);
-            });
+            };
+            const auto rest = [this, &count](uint8_t* window, auto op) {
+                CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, rowPieces_, count);
+            };
+            ForEachPlane(*this, first, rest);
+            // Without a plane to draw into, the walk still places the pen.
             if (!walked) last = WalkRowPairs(r, [](int32_t, int32_t) {});
             count = 0;  // every plane written
         } else {

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <vector>
 
+#include "script_run.h"
+#include "suggest.h"
+
 namespace sigma400::cli {
 
 namespace {
@@ -26,33 +29,19 @@ const char* ResultText(ResultKind k) {
     return "?";
 }
 
-bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
-    if (path == "-") {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        *text = buffer.str();
-        return true;
-    }
-    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxScriptBytes, why);
-    if (!bytes) return false;
-    text->assign(bytes->begin(), bytes->end());
-    return true;
-}
-
 }  // namespace
 
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
             std::ostream& err) {
-    const ParseResult parsed = ParseScript(text, path);
-    if (!parsed.ok()) {
-        for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
-        if (parsed.errors.size() >= kMaxReportedErrors) {
-            err << shownPath << ": too many errors, the rest of the script is not checked\n";
-        }
+    const std::string wrong = CheckOutputs(request, "-");
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
         return 2;
     }
-    return RunScript(parsed.script, options, request, out, err);
+    std::unique_ptr<ByteSource> source = MemorySource(text);
+    LiteralFiles files(ReadFileBytes);
+    return CheckAndRun(*source, path, shownPath, files, options, request, out, err);
 }
 
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
@@ -62,19 +51,56 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
         err << "sigma400: " << run.error << '\n';
         if (!run.session) return run.status;
     }
-    const int written = WriteOutputs(*run.session, request, err);
+    const int written = WriteOutputs(*run.session, request, out, err);
     return run.status != 0 ? run.status : written;
 }
 
 int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
                std::istream& in, std::ostream& out, std::ostream& err) {
-    std::string text;
+    const std::string wrong = CheckOutputs(request, path);
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
+        return 2;
+    }
     std::string why;
-    if (!ReadWhole(path, in, &text, &why)) {
+    std::unique_ptr<ByteSource> source;
+    if (path != "-") {
+        source = OpenScriptFile(path, options.spoolLimit, &why);
+    } else if (&in == &std::cin) {
+        source = DescriptorSource(0, options.spoolLimit, &why);  // read directly, not through stdio
+    } else {
+        source = StreamSource(in, options.spoolLimit, &why);
+    }
+    if (!source) {
         err << "sigma400: cannot read script '" << path << "': " << why << '\n';
         return 2;
     }
-    return RunText(text, path, path == "-" ? "<stdin>" : path, options, request, out, err);
+    LiteralFiles files(ReadFileBytes);
+    return CheckAndRun(*source, path, path == "-" ? "<stdin>" : path, files, options, request, out,
+                       err);
+}
+
+int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
+                   std::ostream& err) {
+    std::string list;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) list += i + 1 == commands.size() ? " and " : ", ";
+        list += commands[i];
+    }
+    if (argc < 2) {
+        err << "sigma400: a command is needed; the commands are " << list
+            << " (sigma400 --help tells more)\n";
+        return 2;
+    }
+    const std::string_view word = argv[1];
+    if (word.empty() || word[0] == '-') return 0;
+    for (std::string_view c : commands) {
+        if (c == word) return 0;
+    }
+    err << "sigma400: unknown command '" << Shown(word) << "'"
+        << DidYouMean(NearestNames(word, commands)) << "; the commands are " << list
+        << " (sigma400 --help tells more)\n";
+    return 2;
 }
 
 void ListSlots(std::ostream& out) {

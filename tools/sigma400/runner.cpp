@@ -1,23 +1,15 @@
 #include "runner.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "call_data.h"
 #include "frame/image.h"
+#include "json_lines.h"
+#include "run_messages.h"
 
 namespace sigma400::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json Pointer(FarPtr p) {
-    Json j;
-    j["segment"] = p.segment;
-    j["offset"] = p.offset;
-    return j;
-}
 
 // Moves what the driver printed through DOS to `console`, with DOS line ends made plain.
 bool FlushConsole(Dos& dos, std::ostream& console) {
@@ -37,7 +29,7 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, std::ostream& json, std::ostream& console, bool report)
+    Host(Session& session, JsonLines& json, std::ostream& console, bool report)
         : s_(session),
           mem_(session.machine->memory),
           json_(json),
@@ -55,21 +47,21 @@ class Host {
             *error = "the driver image refused the call of its load entry";
             return false;
         }
-        const bool printed = FlushConsole(s_.machine->dos, console_);
+        const bool printed = Console();
         table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
         // A host copies the table once, right after the load.
         for (int n = 0; n < kSlotCount; ++n)
             entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
         if (report_) {
-            Json j;
-            j["line"] = 0;
-            j["slot"] = "LoadEntry";
-            j["result"] = r.value;
-            j["interfaceCode"] = mem_.ReadWord(hs);
-            j["entryTable"] = Pointer(table_);
-            j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
-            j["signOnPrinted"] = printed;
-            json_ << j.dump() << '\n';
+            json_.Begin();
+            json_.Int("line", 0);
+            json_.Text("slot", "LoadEntry");
+            json_.Int("result", r.value);
+            json_.Int("interfaceCode", mem_.ReadWord(hs));
+            json_.Pointer("entryTable", table_);
+            json_.Int("colourCount", mem_.ReadWord(Advance(hs, 8)));
+            json_.Bool("signOnPrinted", printed);
+            json_.End();
         }
         return true;
     }
@@ -79,12 +71,9 @@ class Host {
         const CallLayout layout = LayOutCall(slot, call.args);
         // Fresh data: whatever the previous call placed or the driver wrote is cleared.
         const uint32_t used = std::max(used_, layout.end);
-        for (uint32_t i = kCallDataOffset; i < used; ++i)
-            mem_.WriteByte(FarPtr{s_.dataSegment, static_cast<uint16_t>(i)}, 0);
+        FillBytes(mem_, FarPtr{s_.dataSegment, kCallDataOffset}, used - kCallDataOffset, 0);
         used_ = layout.end;
-        const uint32_t largeUsed = std::max(largeUsed_, layout.largeEnd);
-        for (uint32_t i = 0; i < largeUsed; ++i)
-            mem_.WriteByte(FarPtr{kLargeDataSegment, static_cast<uint16_t>(i)}, 0);
+        FillBytes(mem_, FarPtr{kLargeDataSegment, 0}, std::max(largeUsed_, layout.largeEnd), 0);
         largeUsed_ = layout.largeEnd;
 
         uint16_t words[16];
@@ -95,16 +84,14 @@ class Host {
             const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
                             layout.offsets[a]};
             if (IsOutPointer(kind)) {
-                for (int i = 0; i < OutBytes(kind); ++i)
-                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), kOutFill);
+                FillBytes(mem_, at, static_cast<uint32_t>(OutBytes(kind)), kOutFill);
             } else {
                 const ScriptArg& arg = call.args[script++];
                 if (!IsFarPointer(kind)) {
                     words[count++] = arg.word;
                     continue;
                 }
-                for (size_t i = 0; i < arg.bytes.size(); ++i)
-                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), arg.bytes[i]);
+                PlaceBytes(mem_, at, arg.Data());
             }
             words[count++] = at.segment;  // a far pointer: segment pushed first
             words[count++] = at.offset;
@@ -118,57 +105,69 @@ class Host {
                      std::to_string(target.offset) + ") is no entry point of the driver";
             return false;
         }
-        FlushConsole(s_.machine->dos, console_);
+        Console();
         if (report_) Report(call, layout, r);
         return true;
     }
 
   private:
+    // What the driver printed, after the JSON lines before it (they may share a stream).
+    bool Console() {
+        if (s_.machine->dos.ConsoleLength() == 0) return false;
+        json_.Flush();
+        return FlushConsole(s_.machine->dos, console_);
+    }
+
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
-        Json j;
-        j["line"] = call.line;
-        j["slot"] = slot.name;
-        bool any = true;
+        if (r.kind == ResultKind::None && !HasOutPointer(slot)) return;  // nothing to report
+        json_.Begin();
+        json_.Int("line", call.line);
+        json_.Text("slot", slot.name);
         switch (r.kind) {
             case ResultKind::None:
-                any = false;
                 break;
             case ResultKind::Byte:
-                j["result"] = r.value & 0xFF;
+                json_.Int("result", r.value & 0xFF);
                 break;
             case ResultKind::Word:
-                j["result"] = r.value;
+                json_.Int("result", r.value);
                 break;
             case ResultKind::Far:
-                j["result"] = Pointer(r.pointer);
+                json_.Pointer("result", r.pointer);
                 break;
         }
         // The status byte first, then the words, then the descriptor.
         for (ArgKind kind : {ArgKind::OutByte, ArgKind::OutWord, ArgKind::OutDescriptor}) {
             for (int a = 0; a < slot.argCount; ++a) {
                 if (slot.args[a].kind != kind) continue;
-                any = true;
                 const FarPtr at{s_.dataSegment, layout.offsets[a]};
                 if (kind == ArgKind::OutByte) {
-                    j[slot.args[a].name] = mem_.ReadByte(at);
+                    json_.Int(slot.args[a].name, mem_.ReadByte(at));
                 } else if (kind == ArgKind::OutWord) {
-                    j[slot.args[a].name] = mem_.ReadWord(at);
+                    json_.Int(slot.args[a].name, mem_.ReadWord(at));
                 } else {
-                    Json d;
-                    d["offset"] = mem_.ReadWord(at);
-                    d["segment"] = mem_.ReadWord(Advance(at, 2));
-                    d["bytesPerRow"] = mem_.ReadWord(Advance(at, 4));
-                    j[slot.args[a].name] = d;
+                    json_.Open(slot.args[a].name);
+                    json_.Int("offset", mem_.ReadWord(at));
+                    json_.Int("segment", mem_.ReadWord(Advance(at, 2)));
+                    json_.Int("bytesPerRow", mem_.ReadWord(Advance(at, 4)));
+                    json_.Close();
                 }
             }
         }
-        if (any) json_ << j.dump() << '\n';
+        json_.End();
+    }
+
+    static bool HasOutPointer(const SlotInfo& slot) {
+        for (int a = 0; a < slot.argCount; ++a) {
+            if (IsOutPointer(slot.args[a].kind)) return true;
+        }
+        return false;
     }
 
     Session& s_;
     HostMemory& mem_;
-    std::ostream& json_;
+    JsonLines& json_;
     std::ostream& console_;
     bool report_;
     FarPtr table_{};
@@ -179,7 +178,39 @@ class Host {
 
 }  // namespace
 
+namespace {
+
+// The calls of a script in memory.
+class ScriptCalls final : public CallSource {
+  public:
+    explicit ScriptCalls(const Script& script) : script_(script) {}
+    const ScriptCall* Next(std::string*) override {
+        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
+    }
+
+  private:
+    const Script& script_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
 RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
+    for (const ScriptCall& call : script.calls) {
+        if (!Runnable(call)) {
+            RunResult result;
+            result.status = 2;
+            result.error = "line " + std::to_string(call.line) +
+                           ": the call does not match its slot's arguments";
+            return result;
+        }
+    }
+    ScriptCalls calls(script);
+    return Run(calls, options, json, console);
+}
+
+RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
               std::ostream& console) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
@@ -189,14 +220,6 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                        " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
                        std::to_string(kMaxConventionalKb) + " KB";
         return result;
-    }
-    for (const ScriptCall& call : script.calls) {
-        if (!Runnable(call)) {
-            result.status = 2;
-            result.error = "line " + std::to_string(call.line) +
-                           ": the call does not match its slot's arguments";
-            return result;
-        }
     }
     auto session = std::make_unique<Session>();
     MachineConfig config;
@@ -214,10 +237,7 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                                 : DosResult{};
     if (!data.ok || !image.ok) {
         result.status = 2;
-        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
-                       " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
-                       " bytes) and the driver image (" +
-                       std::to_string(kResidentParagraphs * 16u) + " bytes)";
+        result.error = ConventionalMemoryRefusal(config);
         return result;
     }
     session->dataSegment = data.segment;
@@ -225,11 +245,21 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     WriteDriverImage(session->machine->memory, image.segment);
     session->driver = std::make_unique<Driver>(*session->machine, image.segment);
 
-    Host host(*session, json, console, options.reportCalls);
+    JsonLines lines(json);
+    Host host(*session, lines, console, options.reportCalls);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);
-    json.flush();
+    while (ok) {
+        const ScriptCall* call = calls.Next(&error);
+        if (!call) break;
+        ok = host.Call(*call, &error);
+    }
+    lines.Flush();
+    if (!error.empty() && ok) {
+        result.status = 2;  // the calls could not be read to the end
+        result.error = error;
+        return result;
+    }
     if (!ok) {
         result.status = 1;
         result.error = error;

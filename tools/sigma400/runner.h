@@ -18,7 +18,9 @@ inline constexpr uint16_t kQuietHostMagic = 0xA55A;
 struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
-    bool reportCalls = true;  // the JSON lines on `json`
+    bool reportCalls = true;                 // the JSON lines on `json`
+    bool progress = false;                   // a progress line on the error stream (a terminal)
+    uint64_t spoolLimit = kMaxSpooledBytes;  // the most of a script read from a pipe
 };
 
 // The machine and the driver as the run left them.
@@ -39,6 +41,22 @@ struct RunResult {
 // Conventional memory the runner accepts, in KB.
 inline constexpr uint16_t kMinConventionalKb = 1;
 inline constexpr uint16_t kMaxConventionalKb = 640;
+
+// The calls of a run, handed on one at a time in script order, so that a run need not hold
+// its script.
+class CallSource {
+  public:
+    virtual ~CallSource() = default;
+    // The next call; nullptr at the end, or when the calls cannot be read (`error` then says
+    // why, and the run ends with status 2 and no session).
+    virtual const ScriptCall* Next(std::string* error) = 0;
+};
+
+// Runs the calls of `calls`, each of which must be Runnable (as the script checker makes
+// them). JSON lines go to `json`, what the driver prints through the operating system to
+// `console`.
+RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
+              std::ostream& console);
 
 // Runs `script` as ParseScript made it. A call that does not match its slot (which only a
 // script put together by other means can hold) is refused before anything runs, status 2.

@@ -51,8 +51,14 @@ class Host {
         mem_.WriteWord(Advance(hs, 6), hostMagic);
         const uint16_t words[2] = {hs.segment, hs.offset};
         SlotResult r;
-        if (!s_.driver->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, &r)) {
-            *error = "the driver image refused the call of its load entry";
+        std::string why;
+        const CallStatus status =
+            s_.engine->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, ResultKind::Word, &r, &why);
+        if (status != CallStatus::Done) {
+            *error = status == CallStatus::Fault
+                         ? "line 0: LoadEntry failed inside the driver image: " + why
+                         : "the driver image refused the call of its load entry";
+            faulted_ = status == CallStatus::Fault;
             return false;
         }
         const bool printed = FlushConsole(s_.machine->dos, console_);
@@ -69,6 +75,7 @@ class Host {
             j["entryTable"] = Pointer(table_);
             j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
             j["signOnPrinted"] = printed;
+            if (s_.engine->CountsInstructions()) j["instructions"] = s_.engine->LastInstructions();
             json_ << j.dump() << '\n';
         }
         return true;
@@ -112,7 +119,15 @@ class Host {
 
         SlotResult r;
         const FarPtr target{table_.segment, entries_[slot.number]};
-        if (!s_.driver->FarCall(target, words, count, &r)) {
+        std::string why;
+        const CallStatus status = s_.engine->FarCall(target, words, count, slot.result, &r, &why);
+        if (status == CallStatus::Fault) {
+            *error = "line " + std::to_string(call.line) + ": " + slot.name +
+                     " failed inside the driver image: " + why;
+            faulted_ = true;
+            return false;
+        }
+        if (status != CallStatus::Done) {
             *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
                      slot.name + " (" + std::to_string(target.segment) + ":" +
                      std::to_string(target.offset) + ") is no entry point of the driver";
@@ -123,25 +138,31 @@ class Host {
         return true;
     }
 
+    bool Faulted() const { return faulted_; }
+
   private:
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
         Json j;
         j["line"] = call.line;
         j["slot"] = slot.name;
-        bool any = true;
+        // Counting asks for a line for every call, with or without a result.
+        const bool counted = s_.engine->CountsInstructions();
+        bool any = counted;
         switch (r.kind) {
             case ResultKind::None:
-                any = false;
                 break;
             case ResultKind::Byte:
                 j["result"] = r.value & 0xFF;
+                any = true;
                 break;
             case ResultKind::Word:
                 j["result"] = r.value;
+                any = true;
                 break;
             case ResultKind::Far:
                 j["result"] = Pointer(r.pointer);
+                any = true;
                 break;
         }
         // The status byte first, then the words, then the descriptor.
@@ -163,6 +184,7 @@ class Host {
                 }
             }
         }
+        if (counted) j["instructions"] = s_.engine->LastInstructions();
         if (any) json_ << j.dump() << '\n';
     }
 
@@ -171,6 +193,7 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
+    bool faulted_ = false;
     FarPtr table_{};
     uint16_t entries_[kSlotCount] = {};
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
@@ -203,27 +226,34 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     config.conventionalKb = options.conventionalKb;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;
+    std::string why;
+    session->engine = MakeEngine(options.engine, *session->machine, &why);
+    if (!session->engine) {
+        result.status = 2;
+        result.error = why;
+        return result;
+    }
+    const uint16_t resident = session->engine->ResidentParagraphs();
 
     const DosResult data = dos.Allocate(kRunnerDataParagraphs);
     // A 0xA55A host loads the image into a block of exactly the resident size; any other
     // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
     const uint16_t imageParagraphs =
-        options.hostMagic == kQuietHostMagic ? kResidentParagraphs : dos.LargestFree();
-    const DosResult image = data.ok && imageParagraphs >= kResidentParagraphs
-                                ? dos.Allocate(imageParagraphs)
-                                : DosResult{};
+        options.hostMagic == kQuietHostMagic ? resident : dos.LargestFree();
+    const DosResult image =
+        data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
     if (!data.ok || !image.ok) {
         result.status = 2;
         result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
                        " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
-                       " bytes) and the driver image (" +
-                       std::to_string(kResidentParagraphs * 16u) + " bytes)";
+                       " bytes) and the driver image (" + std::to_string(resident * 16u) +
+                       " bytes)";
         return result;
     }
     session->dataSegment = data.segment;
     session->imageSegment = image.segment;
-    WriteDriverImage(session->machine->memory, image.segment);
-    session->driver = std::make_unique<Driver>(*session->machine, image.segment);
+    session->engine->Load(image.segment);
+    session->driver = session->engine->NativeDriver();
 
     Host host(*session, json, console, options.reportCalls);
     std::string error;
@@ -233,6 +263,7 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     if (!ok) {
         result.status = 1;
         result.error = error;
+        result.faulted = host.Faulted();
     }
     result.session = std::move(session);
     return result;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine.h"
 #include "frame/driver.h"
 #include "platform/machine.h"
 #include "script.h"
@@ -19,20 +20,25 @@ struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
     bool reportCalls = true;  // the JSON lines on `json`
+    EngineOptions engine;     // how the calls reach the driver
 };
 
 // The machine and the driver as the run left them.
 struct Session {
     std::unique_ptr<Machine> machine;
-    std::unique_ptr<Driver> driver;
+    std::unique_ptr<Engine> engine;
+    Driver* driver = nullptr;  // the native engine's driver; null on the x86 engine
     uint16_t dataSegment = 0;
     uint16_t imageSegment = 0;
+
+    DriverState State() const { return engine->State(); }
 };
 
 struct RunResult {
     int status =
         0;  // 0 ran; 2 a call or the machine unfit for the run; 1 the driver refused a call
-    std::string error;  // for a status other than 0
+    std::string error;     // for a status other than 0
+    bool faulted = false;  // the driver failed inside a call: its outputs are not written
     std::unique_ptr<Session> session;
 };
 

@@ -90,14 +90,14 @@ TEST(X86Fixture, ResultsAreReadFromTheRegistersTheirKindNames) {
     EXPECT_EQ(j[1]["result"], 9);  // AL only: the image leaves ABh in AH
     EXPECT_EQ(j[2]["result"]["segment"], 0x1234);
     EXPECT_EQ(j[2]["result"]["offset"], 0x5678);
-    EXPECT_EQ(r.run.session->State().colour, 9);  // the image's own DriverState
+    EXPECT_EQ(DriverStateOf(*r.run.session).colour, 9);  // the image's own DriverState
 }
 
 TEST(X86Fixture, TheWindowShowsTheSelectedPlaneAndHostMemoryKeepsNoTraceOfTheCall) {
     const Ran r = RunFixture("OpenDisplay 1\nFillRect 0 0 1 1\n");
     ASSERT_EQ(r.run.status, 0) << r.run.error;
     const Session& s = *r.run.session;
-    const DriverState state = s.State();
+    const DriverState state = DriverStateOf(s);
     EXPECT_EQ(state.planeSelectPort, s.machine->card.IoBase() + Card::kPlaneSelectOffset);
     EXPECT_EQ(s.machine->bios.GetMode().mode, VideoBios::kCardMode);
     for (int p = 0; p < Card::kPlanes; ++p) {

@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
     CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
                                        "with --engine x86: each JSON line gets the number of "
                                        "instructions the call executed in the image");
+    CLI::Option* checkHost = run->add_flag(
+        "--check-host", options.checkHost,
+        "warn on standard error wherever the script breaks a limit the driver trusts its host "
+        "to keep");
+    run->add_flag("--strict", options.strict,
+                  "with --check-host: any warning makes the run exit 4, after the run")
+        ->needs(checkHost);
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
 

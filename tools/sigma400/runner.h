@@ -16,11 +16,29 @@ namespace sigma400::cli {
 
 inline constexpr uint16_t kQuietHostMagic = 0xA55A;
 
+// What a call's out pointers hold after it, by the slot's argument index: the byte or the
+// first word written through each (0 for the other arguments).
+struct CallOuts {
+    uint16_t value[8] = {};
+};
+
+// Watches every call as the runner makes it (the host checker is one): before the driver runs
+// the call, and after it with what its out pointers hold.
+class CallObserver {
+  public:
+    virtual ~CallObserver() = default;
+    virtual void Before(const ScriptCall& call, const DriverState& state) = 0;
+    virtual void After(const ScriptCall& call, const DriverState& state, const CallOuts& outs) = 0;
+};
+
 struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
     bool reportCalls = true;  // the JSON lines on `json`
     EngineOptions engine;     // how the calls reach the driver
+    bool checkHost = false;   // --check-host: warn where the script breaks a host limit
+    bool strict = false;      // --strict: a warning makes the run exit 4
+    CallObserver* observer = nullptr;
 };
 
 // The machine and the driver as the run left them.
@@ -30,9 +48,10 @@ struct Session {
     Driver* driver = nullptr;  // the native engine's driver; null on the x86 engine
     uint16_t dataSegment = 0;
     uint16_t imageSegment = 0;
-
-    DriverState State() const { return engine->State(); }
 };
+
+// The driver's state as the run has it: what --state writes and the host checker reads.
+DriverState DriverStateOf(const Session& session);
 
 struct RunResult {
     int status =

@@ -37,12 +37,14 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, std::ostream& json, std::ostream& console, bool report)
+    Host(Session& session, std::ostream& json, std::ostream& console, bool report,
+         CallObserver* observer)
         : s_(session),
           mem_(session.machine->memory),
           json_(json),
           console_(console),
-          report_(report) {}
+          report_(report),
+          observer_(observer) {}
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
@@ -98,16 +100,32 @@ class Host {
             words[count++] = at.offset;
         }
 
+        if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
         if (!CallSlot(s_, slot.number, words, count, console_, &r, error)) {
             *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
+<<<<<<< HEAD
+=======
+        FlushConsole(s_.machine->dos, console_);
+        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
+>>>>>>> main
         if (report_) Report(call, layout, r);
         return true;
     }
 
   private:
+    CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
+        CallOuts outs;
+        for (int a = 0; a < slot.argCount; ++a) {
+            const FarPtr at{s_.dataSegment, layout.offsets[a]};
+            if (slot.args[a].kind == ArgKind::OutByte) outs.value[a] = mem_.ReadByte(at);
+            if (slot.args[a].kind == ArgKind::OutWord) outs.value[a] = mem_.ReadWord(at);
+        }
+        return outs;
+    }
+
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
         Json j;
@@ -155,13 +173,28 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
+<<<<<<< HEAD
+=======
+    CallObserver* observer_;
+    FarPtr table_{};
+    uint16_t entries_[kSlotCount] = {};
+>>>>>>> main
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace
 
+<<<<<<< HEAD
 RunResult OpenSession(const RunOptions& options) {
+=======
+const DriverState& DriverStateOf(const Session& session) {
+    return session.driver->State();
+}
+
+RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
+>>>>>>> main
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
@@ -202,6 +235,7 @@ RunResult OpenSession(const RunOptions& options) {
     return result;
 }
 
+<<<<<<< HEAD
 bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
                 std::string* error) {
     HostMemory& mem = session.machine->memory;
@@ -258,6 +292,9 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     if (!result.session) return result;
 
     Host host(*result.session, json, console, options.reportCalls);
+=======
+    Host host(*session, json, console, options.reportCalls, options.observer);
+>>>>>>> main
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
     for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)

@@ -106,11 +106,7 @@ class Host {
             *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-<<<<<<< HEAD
-=======
-        FlushConsole(s_.machine->dos, console_);
         if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
->>>>>>> main
         if (report_) Report(call, layout, r);
         return true;
     }
@@ -173,28 +169,18 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
-<<<<<<< HEAD
-=======
     CallObserver* observer_;
-    FarPtr table_{};
-    uint16_t entries_[kSlotCount] = {};
->>>>>>> main
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace
 
-<<<<<<< HEAD
-RunResult OpenSession(const RunOptions& options) {
-=======
 const DriverState& DriverStateOf(const Session& session) {
     return session.driver->State();
 }
 
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
->>>>>>> main
+RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
@@ -235,7 +221,6 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     return result;
 }
 
-<<<<<<< HEAD
 bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
                 std::string* error) {
     HostMemory& mem = session.machine->memory;
@@ -291,10 +276,7 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 
-    Host host(*result.session, json, console, options.reportCalls);
-=======
-    Host host(*session, json, console, options.reportCalls, options.observer);
->>>>>>> main
+    Host host(*result.session, json, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
     for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)

@@ -34,14 +34,11 @@ struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
     bool reportCalls = true;  // the JSON lines on `json`
-<<<<<<< HEAD
-    uint8_t* hostMemory = nullptr;  // the embedder's own 1 MiB (nullptr: the machine's own)
-    size_t callLimit = SIZE_MAX;    // the calls to make at most, after LoadEntry
-=======
     bool checkHost = false;   // --check-host: warn where the script breaks a host limit
     bool strict = false;      // --strict: a warning makes the run exit 4
     CallObserver* observer = nullptr;
->>>>>>> main
+    uint8_t* hostMemory = nullptr;  // the embedder's own 1 MiB (nullptr: the machine's own)
+    size_t callLimit = SIZE_MAX;    // the calls to make at most, after LoadEntry
 };
 
 // The machine and the driver as the run left them.

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "call_data.h"
-#include "frame/image.h"
 
 namespace sigma400::cli {
 
@@ -48,35 +47,17 @@ class Host {
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
-        const FarPtr hs{s_.dataSegment, kHandshakeOffset};
-        for (uint16_t i = 0; i < 10; ++i) mem_.WriteByte(Advance(hs, i), kOutFill);
-        mem_.WriteWord(Advance(hs, 6), hostMagic);
-        const uint16_t words[2] = {hs.segment, hs.offset};
-        SlotResult r;
-        std::string why;
-        const CallStatus status =
-            s_.engine->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, ResultKind::Word, &r, &why);
-        if (status != CallStatus::Done) {
-            *error = status == CallStatus::Fault
-                         ? "line 0: LoadEntry failed inside the driver image: " + why
-                         : "the driver image refused the call of its load entry";
-            faulted_ = status == CallStatus::Fault;
-            return false;
-        }
-        const bool printed = FlushConsole(s_.machine->dos, console_);
-        table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
-        // A host copies the table once, right after the load.
-        for (int n = 0; n < kSlotCount; ++n)
-            entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
+        LoadInfo info;
+        if (!LoadDriver(s_, hostMagic, console_, &info, error)) return false;
         if (report_) {
             Json j;
             j["line"] = 0;
             j["slot"] = "LoadEntry";
-            j["result"] = r.value;
-            j["interfaceCode"] = mem_.ReadWord(hs);
-            j["entryTable"] = Pointer(table_);
-            j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
-            j["signOnPrinted"] = printed;
+            j["result"] = info.result;
+            j["interfaceCode"] = info.interfaceCode;
+            j["entryTable"] = Pointer(info.entryTable);
+            j["colourCount"] = info.colourCount;
+            j["signOnPrinted"] = info.signOnPrinted;
             if (s_.engine->CountsInstructions()) j["instructions"] = s_.engine->LastInstructions();
             json_ << j.dump() << '\n';
         }
@@ -121,28 +102,14 @@ class Host {
 
         if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
-        const FarPtr target{table_.segment, entries_[slot.number]};
-        std::string why;
-        const CallStatus status = s_.engine->FarCall(target, words, count, slot.result, &r, &why);
-        if (status == CallStatus::Fault) {
-            *error = "line " + std::to_string(call.line) + ": " + slot.name +
-                     " failed inside the driver image: " + why;
-            faulted_ = true;
+        if (!CallSlot(s_, slot.number, words, count, console_, &r, error)) {
+            *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        if (status != CallStatus::Done) {
-            *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
-                     slot.name + " (" + std::to_string(target.segment) + ":" +
-                     std::to_string(target.offset) + ") is no entry point of the driver";
-            return false;
-        }
-        FlushConsole(s_.machine->dos, console_);
         if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
         if (report_) Report(call, layout, r);
         return true;
     }
-
-    bool Faulted() const { return faulted_; }
 
   private:
     CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
@@ -207,10 +174,7 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
-    bool faulted_ = false;
     CallObserver* observer_;
-    FarPtr table_{};
-    uint16_t entries_[kSlotCount] = {};
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
@@ -221,8 +185,7 @@ DriverState DriverStateOf(const Session& session) {
     return session.engine->State();
 }
 
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
+RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
@@ -232,17 +195,10 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                        std::to_string(kMaxConventionalKb) + " KB";
         return result;
     }
-    for (const ScriptCall& call : script.calls) {
-        if (!Runnable(call)) {
-            result.status = 2;
-            result.error = "line " + std::to_string(call.line) +
-                           ": the call does not match its slot's arguments";
-            return result;
-        }
-    }
     auto session = std::make_unique<Session>();
     MachineConfig config;
     config.conventionalKb = options.conventionalKb;
+    config.hostMemory = options.hostMemory;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;
     std::string why;
@@ -273,18 +229,89 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     session->imageSegment = image.segment;
     session->engine->Load(image.segment);
     session->driver = session->engine->NativeDriver();
+    result.session = std::move(session);
+    return result;
+}
 
-    Host host(*session, json, console, options.reportCalls, options.observer);
+bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
+                std::string* error) {
+    HostMemory& mem = session.machine->memory;
+    const FarPtr hs{session.dataSegment, kHandshakeOffset};
+    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
+    mem.WriteWord(Advance(hs, 6), hostMagic);
+    const uint16_t words[2] = {hs.segment, hs.offset};
+    SlotResult r;
+    std::string why;
+    const CallStatus status = session.engine->FarCall(FarPtr{session.imageSegment, 0}, words, 2,
+                                                      ResultKind::Word, &r, &why);
+    if (status != CallStatus::Done) {
+        session.faulted = status == CallStatus::Fault;
+        *error = session.faulted ? "line 0: LoadEntry failed inside the driver image: " + why
+                                 : "the driver image refused the call of its load entry";
+        return false;
+    }
+    info->signOnPrinted = FlushConsole(session.machine->dos, console);
+    info->result = r.value;
+    info->interfaceCode = mem.ReadWord(hs);
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
+    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    // A host copies the table once, right after the load.
+    session.entryTable = info->entryTable;
+    for (int n = 0; n < kSlotCount; ++n) {
+        session.entries[n] =
+            mem.ReadWord(Advance(session.entryTable, static_cast<uint16_t>(2 * n)));
+    }
+    session.loaded = true;
+    return true;
+}
+
+bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
+              std::ostream& console, SlotResult* r, std::string* error) {
+    const FarPtr target{session.entryTable.segment, session.entries[slot]};
+    std::string why;
+    const CallStatus status =
+        session.engine->FarCall(target, words, count, kSlots[slot].result, r, &why);
+    if (status == CallStatus::Fault) {
+        session.faulted = true;
+        *error = std::string(kSlots[slot].name) + " failed inside the driver image: " + why;
+        return false;
+    }
+    if (status != CallStatus::Done) {
+        *error = "the EntryTable's entry for " + std::string(kSlots[slot].name) + " (" +
+                 std::to_string(target.segment) + ":" + std::to_string(target.offset) +
+                 ") is no entry point of the driver";
+        return false;
+    }
+    FlushConsole(session.machine->dos, console);
+    ++session.callsMade;
+    return true;
+}
+
+RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
+    for (const ScriptCall& call : script.calls) {
+        if (!Runnable(call)) {
+            RunResult result;
+            result.status = 2;
+            result.error = "line " + std::to_string(call.line) +
+                           ": the call does not match its slot's arguments";
+            return result;
+        }
+    }
+    RunResult result = OpenSession(options);
+    if (!result.session) return result;
+
+    Host host(*result.session, json, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);
+    for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)
+        ok = host.Call(script.calls[i], &error);
     json.flush();
     if (!ok) {
         result.status = 1;
         result.error = error;
-        result.faulted = host.Faulted();
+        result.faulted = result.session->faulted;
     }
-    result.session = std::move(session);
     return result;
 }
 

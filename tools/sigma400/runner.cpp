@@ -37,38 +37,28 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, std::ostream& json, std::ostream& console, bool report)
+    Host(Session& session, std::ostream& json, std::ostream& console, bool report,
+         CallObserver* observer)
         : s_(session),
           mem_(session.machine->memory),
           json_(json),
           console_(console),
-          report_(report) {}
+          report_(report),
+          observer_(observer) {}
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
-        const FarPtr hs{s_.dataSegment, kHandshakeOffset};
-        for (uint16_t i = 0; i < 10; ++i) mem_.WriteByte(Advance(hs, i), kOutFill);
-        mem_.WriteWord(Advance(hs, 6), hostMagic);
-        const uint16_t words[2] = {hs.segment, hs.offset};
-        SlotResult r;
-        if (!s_.driver->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, &r)) {
-            *error = "the driver image refused the call of its load entry";
-            return false;
-        }
-        const bool printed = FlushConsole(s_.machine->dos, console_);
-        table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
-        // A host copies the table once, right after the load.
-        for (int n = 0; n < kSlotCount; ++n)
-            entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
+        LoadInfo info;
+        if (!LoadDriver(s_, hostMagic, console_, &info, error)) return false;
         if (report_) {
             Json j;
             j["line"] = 0;
             j["slot"] = "LoadEntry";
-            j["result"] = r.value;
-            j["interfaceCode"] = mem_.ReadWord(hs);
-            j["entryTable"] = Pointer(table_);
-            j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
-            j["signOnPrinted"] = printed;
+            j["result"] = info.result;
+            j["interfaceCode"] = info.interfaceCode;
+            j["entryTable"] = Pointer(info.entryTable);
+            j["colourCount"] = info.colourCount;
+            j["signOnPrinted"] = info.signOnPrinted;
             json_ << j.dump() << '\n';
         }
         return true;
@@ -110,20 +100,28 @@ class Host {
             words[count++] = at.offset;
         }
 
+        if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
-        const FarPtr target{table_.segment, entries_[slot.number]};
-        if (!s_.driver->FarCall(target, words, count, &r)) {
-            *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
-                     slot.name + " (" + std::to_string(target.segment) + ":" +
-                     std::to_string(target.offset) + ") is no entry point of the driver";
+        if (!CallSlot(s_, slot.number, words, count, console_, &r, error)) {
+            *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        FlushConsole(s_.machine->dos, console_);
+        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
         if (report_) Report(call, layout, r);
         return true;
     }
 
   private:
+    CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
+        CallOuts outs;
+        for (int a = 0; a < slot.argCount; ++a) {
+            const FarPtr at{s_.dataSegment, layout.offsets[a]};
+            if (slot.args[a].kind == ArgKind::OutByte) outs.value[a] = mem_.ReadByte(at);
+            if (slot.args[a].kind == ArgKind::OutWord) outs.value[a] = mem_.ReadWord(at);
+        }
+        return outs;
+    }
+
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
         Json j;
@@ -171,16 +169,18 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
-    FarPtr table_{};
-    uint16_t entries_[kSlotCount] = {};
+    CallObserver* observer_;
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace
 
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
+const DriverState& DriverStateOf(const Session& session) {
+    return session.driver->State();
+}
+
+RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
@@ -190,17 +190,10 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                        std::to_string(kMaxConventionalKb) + " KB";
         return result;
     }
-    for (const ScriptCall& call : script.calls) {
-        if (!Runnable(call)) {
-            result.status = 2;
-            result.error = "line " + std::to_string(call.line) +
-                           ": the call does not match its slot's arguments";
-            return result;
-        }
-    }
     auto session = std::make_unique<Session>();
     MachineConfig config;
     config.conventionalKb = options.conventionalKb;
+    config.hostMemory = options.hostMemory;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;
 
@@ -224,17 +217,75 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     session->imageSegment = image.segment;
     WriteDriverImage(session->machine->memory, image.segment);
     session->driver = std::make_unique<Driver>(*session->machine, image.segment);
+    result.session = std::move(session);
+    return result;
+}
 
-    Host host(*session, json, console, options.reportCalls);
+bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
+                std::string* error) {
+    HostMemory& mem = session.machine->memory;
+    const FarPtr hs{session.dataSegment, kHandshakeOffset};
+    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
+    mem.WriteWord(Advance(hs, 6), hostMagic);
+    const uint16_t words[2] = {hs.segment, hs.offset};
+    SlotResult r;
+    if (!session.driver->FarCall(FarPtr{session.imageSegment, 0}, words, 2, &r)) {
+        *error = "the driver image refused the call of its load entry";
+        return false;
+    }
+    info->signOnPrinted = FlushConsole(session.machine->dos, console);
+    info->result = r.value;
+    info->interfaceCode = mem.ReadWord(hs);
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
+    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    // A host copies the table once, right after the load.
+    session.entryTable = info->entryTable;
+    for (int n = 0; n < kSlotCount; ++n) {
+        session.entries[n] =
+            mem.ReadWord(Advance(session.entryTable, static_cast<uint16_t>(2 * n)));
+    }
+    session.loaded = true;
+    return true;
+}
+
+bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
+              std::ostream& console, SlotResult* r, std::string* error) {
+    const FarPtr target{session.entryTable.segment, session.entries[slot]};
+    if (!session.driver->FarCall(target, words, count, r)) {
+        *error = "the EntryTable's entry for " + std::string(kSlots[slot].name) + " (" +
+                 std::to_string(target.segment) + ":" + std::to_string(target.offset) +
+                 ") is no entry point of the driver";
+        return false;
+    }
+    FlushConsole(session.machine->dos, console);
+    ++session.callsMade;
+    return true;
+}
+
+RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
+    for (const ScriptCall& call : script.calls) {
+        if (!Runnable(call)) {
+            RunResult result;
+            result.status = 2;
+            result.error = "line " + std::to_string(call.line) +
+                           ": the call does not match its slot's arguments";
+            return result;
+        }
+    }
+    RunResult result = OpenSession(options);
+    if (!result.session) return result;
+
+    Host host(*result.session, json, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);
+    for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)
+        ok = host.Call(script.calls[i], &error);
     json.flush();
     if (!ok) {
         result.status = 1;
         result.error = error;
     }
-    result.session = std::move(session);
     return result;
 }
 

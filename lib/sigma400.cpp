@@ -327,7 +327,7 @@ sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* s
         o.cursor_shown = s.cursorShown;
         o.cursor_style = s.cursorStyle;
         o.cursor_size = s.cursorSize;
-        const SavedSettings& k = s.savedSettings;
+        const Settings& k = s.savedSettings;
         o.saved_settings = sigma400_saved_settings{
             k.colour,     k.zoom,       k.penX,       k.penY,    k.windowXMin,
             k.windowYMin, k.windowXMax, k.windowYMax, k.originX, k.originY};

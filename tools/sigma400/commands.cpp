@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-namespace sigma400::cli {
+#include "host_check.h"
 
-namespace {
+namespace sigma400::cli {
 
 const char* ResultText(ResultKind k) {
     switch (k) {
@@ -25,6 +25,8 @@ const char* ResultText(ResultKind k) {
     }
     return "?";
 }
+
+namespace {
 
 bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
     if (path == "-") {
@@ -43,8 +45,8 @@ bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std
 
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err) {
-    const ParseResult parsed = ParseScript(text, path);
+            std::ostream& err, const FileLoader& loader) {
+    const ParseResult parsed = ParseScript(text, path, loader);
     if (!parsed.ok()) {
         for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
         if (parsed.errors.size() >= kMaxReportedErrors) {
@@ -52,7 +54,13 @@ int RunText(const std::string& text, const std::string& path, const std::string&
         }
         return 2;
     }
-    return RunScript(parsed.script, options, request, out, err);
+    if (!options.checkHost) return RunScript(parsed.script, options, request, out, err);
+    HostChecker checker(shownPath, err);
+    RunOptions checked = options;
+    checked.observer = &checker;
+    const int status = RunScript(parsed.script, checked, request, out, err);
+    checker.Finish();
+    return StrictStatus(status, options, checker, err);
 }
 
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
@@ -60,9 +68,10 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
     RunResult run = Run(script, options, out, err);
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
+        if (!run.session || run.faulted) return run.status;
     }
     const int written = WriteOutputs(*run.session, request, err);
+    if (request.session) *request.session = std::move(run.session);
     return run.status != 0 ? run.status : written;
 }
 

@@ -304,7 +304,7 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const DriverState& s = m.session->driver->State();
+        const DriverState s = DriverStateOf(*m.session);
         const VideoBios::ModeAndPage video = m.session->machine->bios.GetMode();
         sigma400_state o{};
         o.pen_x = s.penX;

@@ -1,8 +1,11 @@
-// The host's real-mode address space: 1 MiB of bytes reached through far pointers.
+// The host's real-mode address space: 1 MiB of bytes reached through far pointers. The bytes
+// are the object's own (zeroed), or a buffer of kSize bytes that the embedder owns, such as
+// an emulator's RAM, which must outlive the object.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/far_ptr.h"
 
@@ -11,6 +14,13 @@ namespace sigma400 {
 class HostMemory {
   public:
     static constexpr uint32_t kSize = 1u << 20;
+
+    HostMemory() : own_(new uint8_t[kSize]()), bytes_(own_.get()) {}
+    explicit HostMemory(uint8_t* external)
+        : own_(external ? nullptr : new uint8_t[kSize]()),
+          bytes_(external ? external : own_.get()) {}
+    HostMemory(const HostMemory&) = delete;
+    HostMemory& operator=(const HostMemory&) = delete;
 
     uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
     void WriteByte(FarPtr p, uint8_t v) { WriteLinear(LinearAddress(p), v); }
@@ -33,9 +43,35 @@ class HostMemory {
         bytes_[a] = v;
     }
 
+    // n bytes from `from` into memory from p on, and n bytes from p on into `to`. The offset
+    // wraps within the segment as a real-mode string move's does, and each byte written is
+    // observed as WriteByte's is.
+    void WriteBytes(FarPtr p, const uint8_t* from, uint16_t n) {
+        if (watch_ == nullptr && Contiguous(p, n)) {
+            __builtin_memcpy(bytes_ + LinearAddress(p), from, n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), from[i]);
+    }
+    void ReadBytes(FarPtr p, uint8_t* to, uint16_t n) const {
+        if (Contiguous(p, n)) {
+            __builtin_memcpy(to, bytes_ + LinearAddress(p), n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, i));
+    }
+    void FillBytes(FarPtr p, uint8_t v, uint16_t n) {
+        if (watch_ == nullptr && Contiguous(p, n)) {
+            __builtin_memset(bytes_ + LinearAddress(p), v, n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), v);
+    }
+
     // An observer of every write made through this class, for fuzz targets and tests that
     // check where writes land: called with the linear address before the byte is stored.
-    // Off (nullptr) by default. Writes through Data() are not observed.
+    // Off (nullptr) by default. Writes through Data() are not observed; the driver
+    // makes none.
     using WriteWatch = void (*)(void* context, uint32_t address);
     void SetWriteWatch(WriteWatch watch, void* context) {
         watch_ = watch;
@@ -46,7 +82,13 @@ class HostMemory {
     uint8_t* Data() { return bytes_; }
 
   private:
-    uint8_t bytes_[kSize] = {};
+    // True when n bytes from p wrap neither within the segment nor at the end of memory.
+    static bool Contiguous(FarPtr p, uint16_t n) {
+        return uint32_t{p.offset} + n <= 0x10000u && LinearAddress(p) + n <= kSize;
+    }
+
+    std::unique_ptr<uint8_t[]> own_;
+    uint8_t* bytes_;
     WriteWatch watch_ = nullptr;
     void* watchContext_ = nullptr;
 };

@@ -75,7 +75,7 @@ TEST_F(Cli, DashWritesTheFileToStandardOutputAndTheLinesToStandardError) {
 
     const Outcome state = RunScript("SetColour 9\n", "--state -");
     ASSERT_EQ(state.status, 0) << state.err;
-    EXPECT_EQ(nlohmann::json::parse(state.out)["colour"], 9);
+    EXPECT_EQ(Json::parse(state.out)["colour"], 9);
 }
 
 TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
@@ -225,12 +225,17 @@ TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits tried";
 #else
     Write("t.s4", "OpenDisplay 1\nFillRect 0 0 100 100\n");
+    // From the least address space the program loads in (below it the loader fails, exit
+    // 127), up in small steps: every run ends in its results or in a message, never in an
+    // abort, and leaves no file behind.
     int outOfMemory = 0;
-    for (int kb = 6000; kb <= 14000; kb += 500) {
+    int tried = 0;
+    for (int kb = 4000; kb <= 400000 && tried < 24; kb += tried ? 500 : 1000) {
         SCOPED_TRACE(kb);
         const Outcome r =
             Shell("(ulimit -v " + std::to_string(kb) + "; exec $S run t.s4 -o a.png)");
-        if (r.status == 127) continue;  // too little even to load the program's libraries
+        if (r.status == 127 && tried == 0) continue;
+        ++tried;
         ASSERT_TRUE(r.exited) << "died of a signal";
         EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << ": " << r.err;
         if (r.status == 2) {

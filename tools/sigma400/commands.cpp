@@ -8,12 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "host_check.h"
 #include "script_run.h"
 #include "suggest.h"
 
 namespace sigma400::cli {
-
-namespace {
 
 const char* ResultText(ResultKind k) {
     switch (k) {
@@ -29,39 +28,46 @@ const char* ResultText(ResultKind k) {
     return "?";
 }
 
+namespace {
+
+// Both passes over `source`, with the host checker watching the run when it is asked for.
+// `scriptFile` is the script's own file, which no output may replace ("-" for none).
+int CheckAndRunWatched(ByteSource& source, const std::string& path, const std::string& shownPath,
+                       const std::string& scriptFile, const FileLoader& loader,
+                       const RunOptions& options, const OutputRequest& request, std::ostream& out,
+                       std::ostream& err) {
+    const std::string wrong = CheckOutputs(request, scriptFile);
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
+        return 2;
+    }
+    LiteralFiles files(loader);
+    if (!options.checkHost)
+        return CheckAndRun(source, path, shownPath, files, options, request, out, err);
+    HostChecker checker(shownPath, err);
+    RunOptions checked = options;
+    checked.observer = &checker;
+    const int status = CheckAndRun(source, path, shownPath, files, checked, request, out, err);
+    checker.Finish();
+    return StrictStatus(status, options, checker, err);
+}
+
 }  // namespace
 
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err) {
-    const std::string wrong = CheckOutputs(request, "-");
-    if (!wrong.empty()) {
-        err << "sigma400: " << wrong << '\n';
-        return 2;
-    }
+            std::ostream& err, const FileLoader& loader) {
     std::unique_ptr<ByteSource> source = MemorySource(text);
-    LiteralFiles files(ReadFileBytes);
-    return CheckAndRun(*source, path, shownPath, files, options, request, out, err);
+    return CheckAndRunWatched(*source, path, shownPath, "-", loader, options, request, out, err);
 }
 
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
               std::ostream& out, std::ostream& err) {
-    RunResult run = Run(script, options, out, err);
-    if (run.status != 0) {
-        err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
-    }
-    const int written = WriteOutputs(*run.session, request, out, err);
-    return run.status != 0 ? run.status : written;
+    return FinishRun(Run(script, options, out, err), request, out, err);
 }
 
 int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
                std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string wrong = CheckOutputs(request, path);
-    if (!wrong.empty()) {
-        err << "sigma400: " << wrong << '\n';
-        return 2;
-    }
     std::string why;
     std::unique_ptr<ByteSource> source;
     if (path != "-") {
@@ -75,9 +81,8 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
         err << "sigma400: cannot read script '" << path << "': " << why << '\n';
         return 2;
     }
-    LiteralFiles files(ReadFileBytes);
-    return CheckAndRun(*source, path, path == "-" ? "<stdin>" : path, files, options, request, out,
-                       err);
+    return CheckAndRunWatched(*source, path, path == "-" ? "<stdin>" : path, path, ReadFileBytes,
+                              options, request, out, err);
 }
 
 int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,

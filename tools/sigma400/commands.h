@@ -17,10 +17,10 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
                std::istream& in, std::ostream& out, std::ostream& err);
 
 // Checks and runs script text whose name in messages is `shownPath`; `path` gives the folder
-// of @PATH literals.
+// of @PATH literals, which `loader` reads.
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const FileLoader& loader = ReadFileBytes);
 
 // Runs a checked script and writes the requested files; the exit status.
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
@@ -30,6 +30,9 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
 // so, lists them and returns 2; else 0. Without a word at all, the same list.
 int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
                    std::ostream& err);
+
+// A result kind as `sigma400 slots` names it: "-", "8-bit", "16-bit", "far pointer".
+const char* ResultText(ResultKind kind);
 
 // `sigma400 slots`.
 void ListSlots(std::ostream& out);

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 #include <new>
 
 #include "commands.h"
@@ -57,6 +58,27 @@ int Main(int argc, char** argv, std::ostream& out) {
     run->add_option("--scale", request.scale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    const std::map<std::string, sigma400::cli::EngineKind> engines{
+        {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
+    run->add_option("--engine", options.engine.kind,
+                    "native: the driver built for this machine; x86: the 16-bit image on an "
+                    "emulated x86 CPU")
+        ->transform(CLI::CheckedTransformer(engines, CLI::ignore_case))
+        ->default_str("native");
+    CLI::Option* image =
+        run->add_option("--image", options.engine.imagePath,
+                        "with --engine x86: the image to load (default: sigma400.drv beside "
+                        "the command)");
+    CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
+                                       "with --engine x86: each JSON line gets the number of "
+                                       "instructions the call executed in the image");
+    CLI::Option* checkHost = run->add_flag(
+        "--check-host", options.checkHost,
+        "warn on standard error wherever the script breaks a limit the driver trusts its host "
+        "to keep");
+    run->add_flag("--strict", options.strict,
+                  "with --check-host: any warning makes the run exit 4, after the run")
+        ->needs(checkHost);
     bool quiet = false;
     run->add_flag("--quiet", quiet, "no progress line on a terminal");
 
@@ -91,6 +113,11 @@ int Main(int argc, char** argv, std::ostream& out) {
     }
 
     if (*run) {
+        if (options.engine.kind != sigma400::cli::EngineKind::X86 && (*image || *count)) {
+            std::cerr << "sigma400: " << (*image ? "--image" : "--count-instructions")
+                      << " needs --engine x86\n";
+            return 2;
+        }
         std::string why;
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);

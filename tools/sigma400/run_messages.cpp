@@ -1,7 +1,6 @@
 #include "run_messages.h"
 
 #include "call_data.h"
-#include "frame/image.h"
 
 namespace sigma400::cli {
 
@@ -15,12 +14,12 @@ std::string Grouped(uint64_t n) {
     return out;
 }
 
-std::string ConventionalMemoryRefusal(const MachineConfig& config) {
+std::string ConventionalMemoryRefusal(const MachineConfig& config, uint16_t residentParagraphs) {
     // Below the first control block: the interrupt vectors, the BIOS data and DOS itself.
     const uint64_t low = uint64_t{config.firstSegment} * 16;
     const uint64_t block = 16;  // each block's memory control block
     const uint64_t data = kRunnerDataBytes;
-    const uint64_t image = uint64_t{kResidentParagraphs} * 16;
+    const uint64_t image = uint64_t{residentParagraphs} * 16;
     const uint64_t total = low + block + data + block + image;
     const uint64_t have = uint64_t{config.conventionalKb} * 1024;
     return "conventional memory of " + std::to_string(config.conventionalKb) + " KB (" +

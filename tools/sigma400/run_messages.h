@@ -11,8 +11,8 @@ namespace sigma400::cli {
 // 24576 as "24,576".
 std::string Grouped(uint64_t n);
 
-// Why conventional memory of `config` cannot hold the runner's data and the driver image,
-// with every part that must fit below its top and their sum.
-std::string ConventionalMemoryRefusal(const MachineConfig& config);
+// Why conventional memory of `config` cannot hold the runner's data and a driver image of
+// `residentParagraphs`, with every part that must fit below its top and their sum.
+std::string ConventionalMemoryRefusal(const MachineConfig& config, uint16_t residentParagraphs);
 
 }  // namespace sigma400::cli

@@ -1,9 +1,9 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "call_data.h"
-#include "frame/image.h"
 #include "json_lines.h"
 #include "run_messages.h"
 
@@ -29,38 +29,32 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, JsonLines& json, std::ostream& console, bool report)
+    Host(Session& session, JsonLines& json, std::ostream& console, bool report,
+         CallObserver* observer)
         : s_(session),
           mem_(session.machine->memory),
           json_(json),
           console_(console),
-          report_(report) {}
+          report_(report),
+          observer_(observer) {}
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
-        const FarPtr hs{s_.dataSegment, kHandshakeOffset};
-        for (uint16_t i = 0; i < 10; ++i) mem_.WriteByte(Advance(hs, i), kOutFill);
-        mem_.WriteWord(Advance(hs, 6), hostMagic);
-        const uint16_t words[2] = {hs.segment, hs.offset};
-        SlotResult r;
-        if (!s_.driver->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, &r)) {
-            *error = "the driver image refused the call of its load entry";
-            return false;
-        }
-        const bool printed = Console();
-        table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
-        // A host copies the table once, right after the load.
-        for (int n = 0; n < kSlotCount; ++n)
-            entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
+        LoadInfo info;
+        const bool loaded = LoadDriver(s_, hostMagic, printed_, &info, error);
+        Console();
+        if (!loaded) return false;
         if (report_) {
             json_.Begin();
             json_.Int("line", 0);
             json_.Text("slot", "LoadEntry");
-            json_.Int("result", r.value);
-            json_.Int("interfaceCode", mem_.ReadWord(hs));
-            json_.Pointer("entryTable", table_);
-            json_.Int("colourCount", mem_.ReadWord(Advance(hs, 8)));
-            json_.Bool("signOnPrinted", printed);
+            json_.Int("result", info.result);
+            json_.Int("interfaceCode", info.interfaceCode);
+            json_.Pointer("entryTable", info.entryTable);
+            json_.Int("colourCount", info.colourCount);
+            json_.Bool("signOnPrinted", info.signOnPrinted);
+            if (s_.engine->CountsInstructions())
+                json_.Int("instructions", static_cast<int64_t>(s_.engine->LastInstructions()));
             json_.End();
         }
         return true;
@@ -97,30 +91,45 @@ class Host {
             words[count++] = at.offset;
         }
 
+        if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
-        const FarPtr target{table_.segment, entries_[slot.number]};
-        if (!s_.driver->FarCall(target, words, count, &r)) {
-            *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
-                     slot.name + " (" + std::to_string(target.segment) + ":" +
-                     std::to_string(target.offset) + ") is no entry point of the driver";
+        const bool called = CallSlot(s_, slot.number, words, count, printed_, &r, error);
+        Console();
+        if (!called) {
+            *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        Console();
+        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
         if (report_) Report(call, layout, r);
         return true;
     }
 
   private:
-    // What the driver printed, after the JSON lines before it (they may share a stream).
-    bool Console() {
-        if (s_.machine->dos.ConsoleLength() == 0) return false;
+    // What the driver printed goes to the console after the JSON lines before it, which may
+    // share its stream.
+    void Console() {
+        if (printed_.tellp() <= 0) return;
         json_.Flush();
-        return FlushConsole(s_.machine->dos, console_);
+        console_ << printed_.str();
+        console_.flush();
+        printed_.str({});
+    }
+
+    CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
+        CallOuts outs;
+        for (int a = 0; a < slot.argCount; ++a) {
+            const FarPtr at{s_.dataSegment, layout.offsets[a]};
+            if (slot.args[a].kind == ArgKind::OutByte) outs.value[a] = mem_.ReadByte(at);
+            if (slot.args[a].kind == ArgKind::OutWord) outs.value[a] = mem_.ReadWord(at);
+        }
+        return outs;
     }
 
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
-        if (r.kind == ResultKind::None && !HasOutPointer(slot)) return;  // nothing to report
+        // Counting asks for a line for every call, with or without a result.
+        const bool counted = s_.engine->CountsInstructions();
+        if (!counted && r.kind == ResultKind::None && !HasOutPointer(slot)) return;
         json_.Begin();
         json_.Int("line", call.line);
         json_.Text("slot", slot.name);
@@ -155,6 +164,7 @@ class Host {
                 }
             }
         }
+        if (counted) json_.Int("instructions", static_cast<int64_t>(s_.engine->LastInstructions()));
         json_.End();
     }
 
@@ -169,14 +179,117 @@ class Host {
     HostMemory& mem_;
     JsonLines& json_;
     std::ostream& console_;
+    std::ostringstream printed_;  // what the driver printed during the current call
     bool report_;
-    FarPtr table_{};
-    uint16_t entries_[kSlotCount] = {};
+    CallObserver* observer_;
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace
+
+DriverState DriverStateOf(const Session& session) {
+    return session.engine->State();
+}
+
+RunResult OpenSession(const RunOptions& options) {
+    RunResult result;
+    if (options.conventionalKb < kMinConventionalKb ||
+        options.conventionalKb > kMaxConventionalKb) {
+        result.status = 2;
+        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
+                       " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
+                       std::to_string(kMaxConventionalKb) + " KB";
+        return result;
+    }
+    auto session = std::make_unique<Session>();
+    MachineConfig config;
+    config.conventionalKb = options.conventionalKb;
+    config.hostMemory = options.hostMemory;
+    session->machine = std::make_unique<Machine>(config);
+    Dos& dos = session->machine->dos;
+    std::string why;
+    session->engine = MakeEngine(options.engine, *session->machine, &why);
+    if (!session->engine) {
+        result.status = 2;
+        result.error = why;
+        return result;
+    }
+    const uint16_t resident = session->engine->ResidentParagraphs();
+
+    const DosResult data = dos.Allocate(kRunnerDataParagraphs);
+    // A 0xA55A host loads the image into a block of exactly the resident size; any other
+    // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
+    const uint16_t imageParagraphs =
+        options.hostMagic == kQuietHostMagic ? resident : dos.LargestFree();
+    const DosResult image =
+        data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
+    if (!data.ok || !image.ok) {
+        result.status = 2;
+        result.error = ConventionalMemoryRefusal(config, resident);
+        return result;
+    }
+    session->dataSegment = data.segment;
+    session->imageSegment = image.segment;
+    session->engine->Load(image.segment);
+    session->driver = session->engine->NativeDriver();
+    result.session = std::move(session);
+    return result;
+}
+
+bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
+                std::string* error) {
+    HostMemory& mem = session.machine->memory;
+    const FarPtr hs{session.dataSegment, kHandshakeOffset};
+    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
+    mem.WriteWord(Advance(hs, 6), hostMagic);
+    const uint16_t words[2] = {hs.segment, hs.offset};
+    SlotResult r;
+    std::string why;
+    const CallStatus status = session.engine->FarCall(FarPtr{session.imageSegment, 0}, words, 2,
+                                                      ResultKind::Word, &r, &why);
+    if (status != CallStatus::Done) {
+        session.faulted = status == CallStatus::Fault;
+        *error = session.faulted ? "line 0: LoadEntry failed inside the driver image: " + why
+                                 : "the driver image refused the call of its load entry";
+        return false;
+    }
+    info->signOnPrinted = FlushConsole(session.machine->dos, console);
+    info->result = r.value;
+    info->interfaceCode = mem.ReadWord(hs);
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
+    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    // A host copies the table once, right after the load.
+    session.entryTable = info->entryTable;
+    for (int n = 0; n < kSlotCount; ++n) {
+        session.entries[n] =
+            mem.ReadWord(Advance(session.entryTable, static_cast<uint16_t>(2 * n)));
+    }
+    session.loaded = true;
+    return true;
+}
+
+bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
+              std::ostream& console, SlotResult* r, std::string* error) {
+    const FarPtr target{session.entryTable.segment, session.entries[slot]};
+    std::string why;
+    const CallStatus status =
+        session.engine->FarCall(target, words, count, kSlots[slot].result, r, &why);
+    if (status == CallStatus::Fault) {
+        session.faulted = true;
+        *error = std::string(kSlots[slot].name) + " failed inside the driver image: " + why;
+        return false;
+    }
+    if (status != CallStatus::Done) {
+        *error = "the EntryTable's entry for " + std::string(kSlots[slot].name) + " (" +
+                 std::to_string(target.segment) + ":" + std::to_string(target.offset) +
+                 ") is no entry point of the driver";
+        return false;
+    }
+    FlushConsole(session.machine->dos, console);
+    ++session.callsMade;
+    return true;
+}
 
 namespace {
 
@@ -212,59 +325,31 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
 
 RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
               std::ostream& console) {
-    RunResult result;
-    if (options.conventionalKb < kMinConventionalKb ||
-        options.conventionalKb > kMaxConventionalKb) {
-        result.status = 2;
-        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
-                       " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
-                       std::to_string(kMaxConventionalKb) + " KB";
-        return result;
-    }
-    auto session = std::make_unique<Session>();
-    MachineConfig config;
-    config.conventionalKb = options.conventionalKb;
-    session->machine = std::make_unique<Machine>(config);
-    Dos& dos = session->machine->dos;
-
-    const DosResult data = dos.Allocate(kRunnerDataParagraphs);
-    // A 0xA55A host loads the image into a block of exactly the resident size; any other
-    // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
-    const uint16_t imageParagraphs =
-        options.hostMagic == kQuietHostMagic ? kResidentParagraphs : dos.LargestFree();
-    const DosResult image = data.ok && imageParagraphs >= kResidentParagraphs
-                                ? dos.Allocate(imageParagraphs)
-                                : DosResult{};
-    if (!data.ok || !image.ok) {
-        result.status = 2;
-        result.error = ConventionalMemoryRefusal(config);
-        return result;
-    }
-    session->dataSegment = data.segment;
-    session->imageSegment = image.segment;
-    WriteDriverImage(session->machine->memory, image.segment);
-    session->driver = std::make_unique<Driver>(*session->machine, image.segment);
+    RunResult result = OpenSession(options);
+    if (!result.session) return result;
 
     JsonLines lines(json);
-    Host host(*session, lines, console, options.reportCalls);
+    Host host(*result.session, lines, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    while (ok) {
+    for (size_t i = 0; ok && i < options.callLimit; ++i) {
         const ScriptCall* call = calls.Next(&error);
         if (!call) break;
         ok = host.Call(*call, &error);
     }
     lines.Flush();
-    if (!error.empty() && ok) {
-        result.status = 2;  // the calls could not be read to the end
+    if (ok && !error.empty()) {
+        // The calls could not be read to the end: nothing of the run is kept.
+        result.status = 2;
         result.error = error;
+        result.session.reset();
         return result;
     }
     if (!ok) {
         result.status = 1;
         result.error = error;
+        result.faulted = result.session->faulted;
     }
-    result.session = std::move(session);
     return result;
 }
 

@@ -186,6 +186,7 @@ bool ReadPlainCall(std::string_view text, ScriptCall* call) {
     if (p == name || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
     const SlotInfo* slot = SlotNamed(std::string_view(name, static_cast<size_t>(p - name)));
     if (!slot || !TakesNumbersOnly(*slot)) return false;
+    call->column = static_cast<int>(name - text.data()) + 1;
     const int arity = ScriptArgCount(*slot);
     for (int a = 0; a < arity; ++a) {
         const char* blank = p;
@@ -287,6 +288,7 @@ bool ScriptChecker::Check(const SlotInfo& slot, const ScriptLine& line, ScriptCa
                         std::to_string(big.Data().size()) + " bytes)");
     }
     call->slot = &slot;
+    call->column = lexed_.nameColumn;
     return true;
 }
 

@@ -88,11 +88,16 @@ int CheckAndRun(ByteSource& source, const std::string& path, const std::string& 
     std::ostream& json = request.WritesStandardOutput() ? err : out;
     RunResult run = Run(stream, options, json, err);
     progress.Clear();
+    return FinishRun(std::move(run), request, out, err);
+}
+
+int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err) {
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
+        if (!run.session || run.faulted) return run.status;
     }
     const int written = WriteOutputs(*run.session, request, out, err);
+    if (request.session) *request.session = std::move(run.session);
     return run.status != 0 ? run.status : written;
 }
 

@@ -20,4 +20,9 @@ int CheckAndRun(ByteSource& source, const std::string& path, const std::string& 
                 LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
                 std::ostream& out, std::ostream& err);
 
+// After a run: reports its failure, writes the requested files when it left a machine to
+// write them from (not after a fault), and hands the session on when the request asks for
+// it. The exit status.
+int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err);
+
 }  // namespace sigma400::cli

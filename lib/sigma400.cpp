@@ -113,6 +113,8 @@ const char* sigma400_status_text(int status) {
             return "out of memory";
         case SIGMA400_ERROR_INTERNAL:
             return "internal error";
+        case SIGMA400_ERROR_IMAGE:
+            return "unusable driver image";
     }
     return "unknown status";
 }
@@ -147,10 +149,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
                             std::to_string(cli::kMinConventionalKb) + " to " +
                             std::to_string(cli::kMaxConventionalKb));
         }
-        if (o.engine == SIGMA400_ENGINE_X86) {
-            return Fail(SIGMA400_ERROR_UNSUPPORTED, "this build has no x86 engine");
-        }
-        if (o.engine != SIGMA400_ENGINE_NATIVE) {
+        if (o.engine != SIGMA400_ENGINE_NATIVE && o.engine != SIGMA400_ENGINE_X86) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
                         "engine " + std::to_string(o.engine) +
                             " is neither SIGMA400_ENGINE_NATIVE nor SIGMA400_ENGINE_X86");
@@ -159,6 +158,16 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         m->options.conventionalKb = o.conventional_kb;
         m->options.hostMagic = o.host_magic;
         m->options.hostMemory = o.memory;
+        if (o.engine == SIGMA400_ENGINE_X86) {
+            m->options.engine.kind = cli::EngineKind::X86;
+            if (o.image_path) m->options.engine.imagePath = o.image_path;
+            // The image is read and checked first, so that an unusable one is told apart
+            // from a machine too small for it.
+            Machine probe;
+            std::string why;
+            if (!cli::MakeEngine(m->options.engine, probe, &why))
+                return Fail(SIGMA400_ERROR_IMAGE, why);
+        }
         cli::RunResult opened = cli::OpenSession(m->options);
         if (!opened.session) return Fail(SIGMA400_ERROR_NO_ROOM, opened.error);
         m->session = std::move(opened.session);
@@ -214,6 +223,11 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Loaded(m)) return s;
         if (const sigma400_status s = CheckSlot(slot)) return s;
+        if (m.session->faulted) {
+            return Fail(SIGMA400_ERROR_DRIVER,
+                        "the driver failed in an earlier call, so nothing it left can be trusted "
+                        "(make a new machine, or run a script)");
+        }
         const SlotInfo& info = kSlots[slot];
         if (count != info.bytes / 2u) {
             return Fail(SIGMA400_ERROR_BAD_ARGUMENT_COUNT,
@@ -305,7 +319,7 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const DriverState& s = m.session->driver->State();
+        const DriverState s = DriverStateOf(*m.session);
         const VideoBios::ModeAndPage video = m.session->machine->bios.GetMode();
         sigma400_state o{};
         o.pen_x = s.penX;
@@ -328,7 +342,7 @@ sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* s
         o.cursor_shown = s.cursorShown;
         o.cursor_style = s.cursorStyle;
         o.cursor_size = s.cursorSize;
-        const SavedSettings& k = s.savedSettings;
+        const Settings& k = s.savedSettings;
         o.saved_settings = sigma400_saved_settings{
             k.colour,     k.zoom,       k.penX,       k.penY,    k.windowXMin,
             k.windowYMin, k.windowXMax, k.windowYMax, k.originX, k.originY};

@@ -96,7 +96,8 @@ typedef enum sigma400_status {
     SIGMA400_ERROR_SCRIPT = 13,             /* the script has errors; nothing ran */
     SIGMA400_ERROR_UNSUPPORTED = 14,        /* not available in this build (such as an engine) */
     SIGMA400_ERROR_NO_MEMORY = 15,          /* the library could not allocate */
-    SIGMA400_ERROR_INTERNAL = 16            /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_INTERNAL = 16,           /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_IMAGE = 17               /* the x86 engine's image is unreadable or no image */
 } sigma400_status;
 
 /* A short fixed English name of a status ("invalid handle"), never NULL; "unknown status"
@@ -112,8 +113,11 @@ SIGMA400_API const char* sigma400_last_error(void);
 
 typedef struct sigma400_machine sigma400_machine;
 
-/* How the driver is run. The x86 engine runs the 16-bit image on an emulated processor;
- * builds without it answer SIGMA400_ERROR_UNSUPPORTED. */
+/* How the driver is run: the driver compiled for this machine, or the 16-bit image
+ * (sigma400.drv) on an emulated x86 processor, its INT and OUT instructions served by the
+ * same machine models. Everything the API reports is the same on both but LoadEntry's
+ * resident size and the EntryTable's place. Builds without the x86 engine answer
+ * SIGMA400_ERROR_UNSUPPORTED. */
 typedef enum sigma400_engine {
     SIGMA400_ENGINE_NATIVE = 0,
     SIGMA400_ENGINE_X86 = 1
@@ -132,8 +136,9 @@ typedef struct sigma400_options {
      * DOS's memory control blocks are written from segment 0060h up when the machine is made
      * and at every sigma400_run_script. The frame buffer is the card's, not these bytes. */
     uint8_t* memory;
-    int engine;             /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
-    const char* image_path; /* the x86 engine's image file; NULL for the one installed */
+    int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
+    /* The x86 engine's image file; NULL for sigma400.drv in the running program's folder. */
+    const char* image_path;
 } sigma400_options;
 
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);

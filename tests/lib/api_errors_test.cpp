@@ -169,6 +169,12 @@ TEST(ApiErrors, OptionsOutOfRangeMakeNoMachine) {
          SIGMA400_ERROR_INVALID_ARGUMENT, "engine 7"},
         {"a struct size of 0", [](sigma400_options& o) { o.struct_size = 0; },
          SIGMA400_ERROR_INVALID_ARGUMENT, "struct_size is 0"},
+        {"an x86 image that is not there",
+         [](sigma400_options& o) {
+             o.engine = SIGMA400_ENGINE_X86;
+             o.image_path = "/nonexistent/sigma400.drv";
+         },
+         SIGMA400_ERROR_IMAGE, "/nonexistent/sigma400.drv"},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +242,7 @@ TEST(ApiErrors, SlotTableQueriesRefuseWhatIsNotThere) {
     EXPECT_EQ(sigma400_find_slot("lineRel", &slot), SIGMA400_ERROR_BAD_SLOT);
     EXPECT_EQ(sigma400_find_slot(nullptr, &slot), SIGMA400_ERROR_NULL_ARGUMENT);
     EXPECT_EQ(sigma400_palette_rgba(nullptr), SIGMA400_ERROR_NULL_ARGUMENT);
-    for (int s = SIGMA400_OK; s <= SIGMA400_ERROR_INTERNAL; ++s)
+    for (int s = SIGMA400_OK; s <= SIGMA400_ERROR_IMAGE; ++s)
         EXPECT_STRNE(sigma400_status_text(s), "unknown status");
     EXPECT_STREQ(sigma400_status_text(99), "unknown status");
     EXPECT_STREQ(sigma400_status_text(-1), "unknown status");

@@ -27,6 +27,11 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
 // `sigma400 slots`.
 void ListSlots(std::ostream& out);
 
+// A slot's arguments as `sigma400 slots` lists them ("s16 x1, s16 y1, ..." or "none"), and
+// its result kind ("-", "8-bit", "16-bit", "far pointer").
+std::string ArgumentSummary(const SlotInfo& slot);
+const char* ResultText(ResultKind kind);
+
 // `sigma400 demo`: renders the built-in demo drawing into `png`.
 int DemoCommand(const std::string& png, int scale, std::ostream& err);
 

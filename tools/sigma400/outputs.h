@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "png_writer.h"
 #include "runner.h"
 
 namespace sigma400::cli {
@@ -19,6 +20,7 @@ struct OutputRequest {
     std::string memory;
     std::string state;
     int scale = 1;
+    ScreenArea crop;  // the part of the screen the PNG shows
 };
 
 inline constexpr int kMaxScale = 16;

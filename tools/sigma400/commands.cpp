@@ -12,6 +12,20 @@
 
 namespace sigma400::cli {
 
+const char* ResultText(ResultKind k) {
+    switch (k) {
+        case ResultKind::None:
+            return "-";
+        case ResultKind::Byte:
+            return "8-bit";
+        case ResultKind::Word:
+            return "16-bit";
+        case ResultKind::Far:
+            return "far pointer";
+    }
+    return "?";
+}
+
 namespace {
 
 bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
@@ -31,8 +45,8 @@ bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std
 
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err) {
-    const ParseResult parsed = ParseScript(text, path);
+            std::ostream& err, const FileLoader& loader) {
+    const ParseResult parsed = ParseScript(text, path, loader);
     if (!parsed.ok()) {
         for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
         if (parsed.errors.size() >= kMaxReportedErrors) {
@@ -54,9 +68,10 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
     RunResult run = Run(script, options, out, err);
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
+        if (!run.session || run.faulted) return run.status;
     }
     const int written = WriteOutputs(*run.session, request, err);
+    if (request.session) *request.session = std::move(run.session);
     return run.status != 0 ? run.status : written;
 }
 
@@ -69,20 +84,6 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
         return 2;
     }
     return RunText(text, path, path == "-" ? "<stdin>" : path, options, request, out, err);
-}
-
-const char* ResultText(ResultKind k) {
-    switch (k) {
-        case ResultKind::None:
-            return "-";
-        case ResultKind::Byte:
-            return "8-bit";
-        case ResultKind::Word:
-            return "16-bit";
-        case ResultKind::Far:
-            return "far pointer";
-    }
-    return "?";
 }
 
 std::string ArgumentSummary(const SlotInfo& s) {

@@ -87,7 +87,8 @@ void MakeTheCalls(sigma400_machine* m, std::vector<Json>* results) {
 }
 
 // The command's JSON lines in the same shape: result and out words in argument order.
-std::vector<Json> Shape(const std::vector<nlohmann::ordered_json>& lines) {
+template <typename Lines>
+std::vector<Json> Shape(const Lines& lines) {
     std::vector<Json> out;
     for (const auto& line : lines) {
         if (line["line"] == 0) continue;

@@ -2,6 +2,7 @@
 // over the screen with the bytes under it kept for its removal. At most one cursor is on the
 // screen; every PlaceCursor removes the shown one before it draws the next.
 #include "cursor/cursor_sprite.h"
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -10,6 +11,11 @@ namespace sigma400 {
 namespace {
 
 constexpr int kLastSpriteRow = 398;  // the sprite never touches row 399
+
+// The save area holds plane 3's bytes first, then plane 2's, 1's and 0's.
+constexpr int SavedPlaneIndex(int plane) {
+    return 3 - plane;
+}
 
 }  // namespace
 
@@ -88,20 +94,19 @@ void Driver::DrawSprite(int sx, int sy, int rows) {
         cursorShiftedImage[i][1] = static_cast<uint8_t>(wideImage);
     }
 
-    uint8_t* saved = area.bytes;
-    for (int p = 3; p >= 0; --p) {
-        SelectPlane(static_cast<uint8_t>(p));
-        uint8_t* window = Window();
+    const int perPlane = rows * area.bytesPerRow;
+    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int p) {
+        uint8_t* saved = area.bytes + SavedPlaneIndex(p) * perPlane;
         uint16_t offset = area.offset;
         for (int i = 0; i < rows; ++i, offset = RowStepDown(offset)) {
             for (int b = 0; b < area.bytesPerRow; ++b) {
-                uint8_t& target = window[offset + b];
-                *saved++ = target;
-                target = static_cast<uint8_t>((target & cursorShiftedMask[i][b]) |
-                                              cursorShiftedImage[i][b]);
+                const uint8_t screen = window[offset + b];
+                *saved++ = screen;
+                window[offset + b] = static_cast<uint8_t>((screen & cursorShiftedMask[i][b]) |
+                                                          cursorShiftedImage[i][b]);
             }
         }
-    }
+    });
 }
 
 // Puts the saved bytes back where they were taken, whatever the view is now. The record is
@@ -111,15 +116,13 @@ void Driver::RemoveSprite() {
     const CursorSaveArea& area = cursorSaveArea;
     const int perRow = area.bytesPerRow == 1 ? 1 : 2;
     const int rows = area.rows < CursorSpriteRows::kRows ? area.rows : CursorSpriteRows::kRows;
-    const uint8_t* saved = area.bytes;
-    for (int p = 3; p >= 0; --p) {
-        SelectPlane(static_cast<uint8_t>(p));
-        uint8_t* window = Window();
+    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int p) {
+        const uint8_t* saved = area.bytes + SavedPlaneIndex(p) * rows * perRow;
         uint16_t offset = area.offset;
         for (int i = 0; i < rows; ++i, offset = RowStepDown(offset)) {
             for (int b = 0; b < perRow; ++b) window[(offset + b) & 0x7FFF] = *saved++;
         }
-    }
+    });
 }
 
 }  // namespace sigma400

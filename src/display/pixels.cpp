@@ -1,4 +1,5 @@
 // Pixel addressing, row steps, span cutting and the single-pixel writer.
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -42,16 +43,11 @@ int Driver::SplitSpan(int x1, int x2, SpanPair* pairs) {
 }
 
 void Driver::PlotPixel(int x, int y) {
-    if (x < 0 || x > kMaxX || y < 0 || y > kMaxY) return;
+    if (!OnScreen(x, y)) return;
     const uint16_t offset = PixelAddress(x, y);
     const uint8_t mask = kBitMaskTable[x & 7];
-    for (uint8_t p = 0; p < 4; ++p) {
-        if (!(s_.hardwareColour & (1u << p))) continue;
-        SelectPlane(p);
-        uint8_t* w = Window();
-        w[offset] = s_.drawMode == DrawMode::Or ? static_cast<uint8_t>(w[offset] | mask)
-                                                : static_cast<uint8_t>(w[offset] ^ mask);
-    }
+    ForEachColourPlane(
+        *this, [offset, mask](PlaneWindow w, auto op) { decltype(op)::Apply(w + offset, mask); });
 }
 
 }  // namespace sigma400

@@ -1,5 +1,11 @@
-// The two ways the colour-following writers combine bits with a plane: OR under normal
-// drawing, XOR under XOR drawing, for one masked byte or a run of whole bytes.
+// How every writer combines bits with a plane: the pointer into the card's window, the OR,
+// XOR and clear of one masked byte, and the wide forms the fast paths use (runs of whole
+// bytes, 64-bit words, sixteen-byte pieces).
+//
+// This header is the one place that knows how the window is reached and how wide a write
+// may be. A build that reaches the window through a segment register, where a pointer into it
+// cannot be handed to memcpy or memset, defines SIGMA400_NARROW_PLANE_OPS and gets the same
+// operations a byte at a time, with the same result byte for byte.
 #pragma once
 
 #include <cstddef>
@@ -7,21 +13,72 @@
 
 namespace sigma400 {
 
-// Apply combines a mask into one byte, ApplyWord a 64-bit mask into eight, Whole combines
-// 0xFF into the n bytes from p. The spans of lines and shapes are mostly short, so up to 16
-// bytes go as words of eight, four, two and one, without a call.
-struct OrOp {
-    static void Apply(uint8_t& byte, uint8_t mask) { byte = static_cast<uint8_t>(byte | mask); }
-    // Eight bytes from p at once, mask in memory order.
-    static void ApplyWord(uint8_t* p, uint64_t mask) {
-        uint64_t v;
-        __builtin_memcpy(&v, p, sizeof v);
-        v |= mask;
-        __builtin_memcpy(p, &v, sizeof v);
+// A pointer into the 32 KB window of the selected plane (offsets 0x0000 to 0x7FFF).
+using PlaneWindow = uint8_t*;
+
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+inline constexpr bool kWidePlaneOps = false;
+#else
+inline constexpr bool kWidePlaneOps = true;
+#endif
+
+// Sixteen mask bytes in memory order, combined with the screen in one step on the wide path.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 Load16(const uint8_t* p) {
+    Bytes16 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store16(uint8_t* p, Bytes16 v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+namespace detail {
+
+// The wide forms of an operation Op, each the same as Op::Apply on every byte in turn.
+template <class Op>
+struct WideForms {
+    // Eight bytes from p at once, mask in memory order (byte i of p takes byte i of the
+    // mask as it lies in memory).
+    static void ApplyWord(PlaneWindow p, uint64_t mask) {
+        if constexpr (kWidePlaneOps) {
+            uint64_t v;
+            __builtin_memcpy(&v, p, sizeof v);
+            v = Op::Combine(v, mask);
+            __builtin_memcpy(p, &v, sizeof v);
+        } else {
+            uint8_t bytes[8];
+            __builtin_memcpy(bytes, &mask, sizeof bytes);
+            for (int i = 0; i < 8; ++i) Op::Apply(p + i, bytes[i]);
+        }
     }
+    // Sixteen bytes from p, with the sixteen mask bytes from `mask`.
+    static void ApplyPiece(PlaneWindow p, const uint8_t* mask) {
+        if constexpr (kWidePlaneOps) {
+            Store16(p, Op::Combine(Load16(p), Load16(mask)));
+        } else {
+            for (int i = 0; i < 16; ++i) Op::Apply(p + i, mask[i]);
+        }
+    }
+};
+
+}  // namespace detail
+
+// Apply combines a mask into the byte at p; Combine is the same on any width of value; Whole
+// combines 0xFF into the n bytes from p. The spans of lines and shapes are mostly short, so up
+// to 16 bytes go as words of eight, four, two and one, without a call.
+struct OrOp : detail::WideForms<OrOp> {
+    template <class V>
+    static V Combine(V screen, V mask) {
+        return static_cast<V>(screen | mask);
+    }
+    static void Apply(PlaneWindow p, uint8_t mask) { *p = Combine(*p, mask); }
     // The two words may overlap: a byte set twice is set.
-    static void Whole(uint8_t* p, int n) {
-        if (n > 16) {
+    static void Whole(PlaneWindow p, int n) {
+        if constexpr (!kWidePlaneOps) {
+            for (int i = 0; i < n; ++i) p[i] = 0xFF;
+        } else if (n > 16) {
             __builtin_memset(p, 0xFF, static_cast<size_t>(n));
         } else if (n >= 8) {
             Store<8>(p);
@@ -37,39 +94,74 @@ struct OrOp {
         }
     }
     template <int kBytes>
-    static void Store(uint8_t* p) {
+    static void Store(PlaneWindow p) {
         constexpr uint64_t kOnes = ~uint64_t{0};
         __builtin_memcpy(p, &kOnes, kBytes);
     }
 };
-struct XorOp {
-    static void Apply(uint8_t& byte, uint8_t mask) { byte = static_cast<uint8_t>(byte ^ mask); }
-    static void ApplyWord(uint8_t* p, uint64_t mask) {
-        uint64_t v;
-        __builtin_memcpy(&v, p, sizeof v);
-        v ^= mask;
-        __builtin_memcpy(p, &v, sizeof v);
+
+struct XorOp : detail::WideForms<XorOp> {
+    template <class V>
+    static V Combine(V screen, V mask) {
+        return static_cast<V>(screen ^ mask);
     }
+    static void Apply(PlaneWindow p, uint8_t mask) { *p = Combine(*p, mask); }
     // A byte inverted twice would be restored, so the words must not overlap.
-    static void Whole(uint8_t* p, int n) {
-        for (; n >= 8; n -= 8, p += 8) Flip<uint64_t>(p);
-        if (n & 4) {
-            Flip<uint32_t>(p);
-            p += 4;
+    static void Whole(PlaneWindow p, int n) {
+        if constexpr (!kWidePlaneOps) {
+            for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
+            return;
+        } else {
+            for (; n >= 8; n -= 8, p += 8) Flip<uint64_t>(p);
+            if (n & 4) {
+                Flip<uint32_t>(p);
+                p += 4;
+            }
+            if (n & 2) {
+                Flip<uint16_t>(p);
+                p += 2;
+            }
+            if (n & 1) *p = static_cast<uint8_t>(~*p);
         }
-        if (n & 2) {
-            Flip<uint16_t>(p);
-            p += 2;
-        }
-        if (n & 1) *p = static_cast<uint8_t>(~*p);
     }
     template <typename Word>
-    static void Flip(uint8_t* p) {
+    static void Flip(PlaneWindow p) {
         Word v;
         __builtin_memcpy(&v, p, sizeof v);
         v = static_cast<Word>(~v);
         __builtin_memcpy(p, &v, sizeof v);
     }
 };
+
+// ClearRect's operation: the mask's pixels become colour 0 in the plane. Long runs of whole
+// bytes go to the compiler's memset, short ones (small rectangles, cursor arms) stay a plain
+// loop, which is cheaper than a call.
+struct ClearOp {
+    static constexpr int kShortRun = 16;
+    static void Apply(PlaneWindow p, uint8_t mask) { *p = static_cast<uint8_t>(*p & ~mask); }
+    static void Whole(PlaneWindow p, int n) {
+        if (kWidePlaneOps && n >= kShortRun) {
+            __builtin_memset(p, 0, static_cast<size_t>(n));
+            return;
+        }
+        for (int i = 0; i < n; ++i) p[i] = 0;
+    }
+};
+
+// n bytes from a plane into the driver's own storage, and back.
+inline void CopyFromPlane(uint8_t* to, PlaneWindow from, int n) {
+    if constexpr (kWidePlaneOps) {
+        __builtin_memcpy(to, from, static_cast<size_t>(n));
+    } else {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+inline void CopyToPlane(PlaneWindow to, const uint8_t* from, int n) {
+    if constexpr (kWidePlaneOps) {
+        __builtin_memcpy(to, from, static_cast<size_t>(n));
+    } else {
+        for (int i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
 
 }  // namespace sigma400

@@ -1,7 +1,7 @@
 // Rectangle fills: one front end that clips in world coordinates and maps to the screen, and
 // one plane-by-plane body whose byte operation decides between clearing, inverting and
 // filling.
-#include "display/plane_ops.h"
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -15,25 +15,11 @@ struct ScreenRect {
 };
 
 // How a body combines a mask with a screen byte, and what it does to a run of whole bytes:
-// FillRect uses the drawing mode's OrOp or XorOp, InvertRect XorOp, and ClearRect clears.
-// Long runs of whole bytes go to the compiler's memset, short ones (small rectangles, cursor
-// arms) stay a plain loop, which is cheaper than a call.
-constexpr int kShortRun = 16;
-
-struct ClearOp {
-    static void Apply(uint8_t& b, uint8_t m) { b = static_cast<uint8_t>(b & ~m); }
-    static void Whole(uint8_t* p, int n) {
-        if (n >= kShortRun) {
-            __builtin_memset(p, 0, static_cast<size_t>(n));
-            return;
-        }
-        for (int i = 0; i < n; ++i) p[i] = 0;
-    }
-};
+// FillRect uses the drawing mode's OrOp or XorOp, InvertRect XorOp, and ClearRect ClearOp.
 // A rectangle as wide as the screen: within each bank its rows lie back to back, so each
 // bank is one run of whole bytes.
 template <typename Op>
-void FullWidthInPlane(uint8_t* window, int top, int bottom) {
+void FullWidthInPlane(PlaneWindow window, int top, int bottom) {
     for (int bank = 0; bank < 4; ++bank) {
         const int first = top + ((bank - top) & 3);
         const int last = bottom - ((bottom - bank) & 3);
@@ -46,13 +32,13 @@ void FullWidthInPlane(uint8_t* window, int top, int bottom) {
 // The rectangle in one plane: a column when it is one pixel wide, otherwise the same cut
 // span on every row from top to bottom.
 template <typename Op>
-void RectInPlane(uint8_t* window, const ScreenRect& r, const SpanPair* pairs, int pairCount) {
+void RectInPlane(PlaneWindow window, const ScreenRect& r, const SpanPair* pairs, int pairCount) {
     uint16_t offset = Driver::PixelAddress(r.left, r.top);
     const int rows = r.bottom - r.top + 1;
     if (r.left == r.right) {
         const uint8_t mask = kBitMaskTable[r.left & 7];
         for (int i = 0; i < rows; ++i) {
-            Op::Apply(window[offset], mask);
+            Op::Apply(window + offset, mask);
             offset = Driver::RowStepDown(offset);
         }
         return;
@@ -70,11 +56,11 @@ void RectInPlane(uint8_t* window, const ScreenRect& r, const SpanPair* pairs, in
     const int whole = pairCount - 2;
     offset = static_cast<uint16_t>(offset - first);  // the row's start
     for (int i = 0; i < rows; ++i) {
-        uint8_t* row = window + offset;
-        Op::Apply(row[first], firstMask);
+        PlaneWindow row = window + offset;
+        Op::Apply(row + first, firstMask);
         if (pairCount > 1) {
             Op::Whole(row + first + 1, whole);
-            Op::Apply(row[last], lastMask);
+            Op::Apply(row + last, lastMask);
         }
         offset = Driver::RowStepDown(offset);
     }
@@ -84,11 +70,7 @@ template <typename Op>
 void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
     SpanPair pairs[80];
     const int pairCount = r.left == r.right ? 0 : Driver::SplitSpan(r.left, r.right, pairs);
-    for (uint8_t p = 0; p < 4; ++p) {
-        if (!(planes & (1u << p))) continue;
-        d.SelectPlane(p);
-        RectInPlane<Op>(d.Window(), r, pairs, pairCount);
-    }
+    ForEachPlane(d, planes, [&](PlaneWindow w, int) { RectInPlane<Op>(w, r, pairs, pairCount); });
 }
 
 // Clips the world rectangle to the window, maps its corners through the zoom and the origin

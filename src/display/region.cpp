@@ -1,5 +1,8 @@
 // Copies between display memory and the ScratchBuffer: a saved rectangle of all four planes
-// that can be put back once, and one-bit snapshots of whole screen rows.
+// that can be put back once, and one-bit snapshots of whole screen rows. The buffer is host
+// memory, reached through far pointers like every other block of it; a row goes through a
+// row of the driver's own on its way between the two.
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -7,22 +10,19 @@ namespace sigma400 {
 
 namespace {
 
-constexpr uint16_t kScratchBytes = 16384;
 constexpr uint16_t kRowBytes = 80;
 // Whole snapshot rows the buffer holds: 204 (16,320 bytes).
 constexpr uint16_t kSnapshotRowsMax = kScratchBytes / kRowBytes;
 
-// The ScratchBuffer's bytes in host memory, or nullptr when there is no buffer. DOS hands
-// out blocks inside conventional memory, so the 16 KB never wrap past the end of the
-// address space; the check keeps it so whatever the segment.
-uint8_t* ScratchBytes(Machine& m, const DriverState& s) {
-    if (s.scratchFirstHalf.segment == 0) return nullptr;
-    const uint32_t start = LinearAddress(FarPtr{s.scratchFirstHalf.segment, 0});
-    if (start + kScratchBytes > HostMemory::kSize) return nullptr;
-    return m.memory.Data() + start;
+// Whether there is a ScratchBuffer to copy into. DOS hands out blocks inside conventional
+// memory, so the 16 KB never wrap past the end of the address space; the check keeps it so
+// whatever the segment.
+bool ScratchUsable(const Driver& d) {
+    return d.HasScratch() &&
+           LinearAddress(d.State().scratchFirstHalf) + kScratchBytes <= HostMemory::kSize;
 }
 
-// to |= from over one 80-byte row, eight bytes at a time.
+// to |= from over one row, eight bytes at a time.
 void OrRow(uint8_t* to, const uint8_t* from) {
     for (uint16_t i = 0; i < kRowBytes; i += 8) {
         uint64_t a, b;
@@ -49,12 +49,11 @@ void OrRow(uint8_t* to, const uint8_t* from) {
 //   the top as fit; savedRegionRows records that number, so RestoreRegion puts back exactly
 //   what was kept.
 void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    uint8_t* scratch = ScratchBytes(m_, s_);
     int left = x1 < 0 ? 0 : x1;
     int top = y1 < 0 ? 0 : y1;
     const int right = x2 > kMaxX ? kMaxX : x2;
     const int bottom = y2 > kMaxY ? kMaxY : y2;
-    if (scratch == nullptr || left > right || top > bottom) {
+    if (!ScratchUsable(*this) || left > right || top > bottom) {
         s_.regionSaved = 0;
         return;
     }
@@ -69,17 +68,17 @@ void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     s_.savedRegionBytesPerRow = bytesPerRow;
     s_.savedRegionRows = rows;
 
-    uint8_t* to = scratch;
-    for (uint8_t p = 0; p < 4; ++p) {
-        SelectPlane(p);
-        const uint8_t* window = Window();
+    FarPtr to = s_.scratchFirstHalf;
+    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int) {
+        uint8_t row[kRowBytes];
         uint16_t offset = start;
         for (uint16_t r = 0; r < rows; ++r) {
-            __builtin_memcpy(to, window + offset, bytesPerRow);
-            to += bytesPerRow;
+            CopyFromPlane(row, window + offset, bytesPerRow);
+            m_.memory.WriteBytes(to, row, bytesPerRow);
+            to = Advance(to, bytesPerRow);
             offset = RowStepDown(offset);
         }
-    }
+    });
 }
 
 // Without a ScratchBuffer (released since the save) the restore is spent and copies
@@ -87,19 +86,19 @@ void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void Driver::RestoreRegion() {
     if (s_.regionSaved == 0) return;
     s_.regionSaved = 0;
-    const uint8_t* scratch = ScratchBytes(m_, s_);
-    if (scratch == nullptr) return;
-    const uint8_t* from = scratch;
-    for (uint8_t p = 0; p < 4; ++p) {
-        SelectPlane(p);
-        uint8_t* window = Window();
+    if (!ScratchUsable(*this)) return;
+    FarPtr from = s_.scratchFirstHalf;
+    const uint16_t bytesPerRow = s_.savedRegionBytesPerRow;
+    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int) {
+        uint8_t row[kRowBytes];
         uint16_t offset = s_.savedRegionStart.offset;
         for (uint16_t r = 0; r < s_.savedRegionRows; ++r) {
-            __builtin_memcpy(window + offset, from, s_.savedRegionBytesPerRow);
-            from += s_.savedRegionBytesPerRow;
+            m_.memory.ReadBytes(from, row, bytesPerRow);
+            CopyToPlane(window + offset, row, bytesPerRow);
+            from = Advance(from, bytesPerRow);
             offset = RowStepDown(offset);
         }
-    }
+    });
 }
 
 // Row i of the band goes to offset 80 x i: each byte is the OR of the four planes' bytes, so
@@ -117,12 +116,11 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
     m_.memory.WriteWord(descriptorOut, 0);
     m_.memory.WriteWord(Advance(descriptorOut, 2), s_.scratchFirstHalf.segment);
     m_.memory.WriteWord(Advance(descriptorOut, 4), kRowBytes);
-    uint8_t* scratch = ScratchBytes(m_, s_);
-    if (scratch == nullptr) return;
+    if (!ScratchUsable(*this)) return;
 
     uint16_t clear = static_cast<uint16_t>(kRowBytes * rowCount);
     if (clear > kScratchBytes) clear = kScratchBytes;
-    __builtin_memset(scratch, 0, clear);
+    m_.memory.FillBytes(s_.scratchFirstHalf, 0, clear);
 
     if (firstRow > kMaxY) return;
     uint16_t rows = rowCount;
@@ -130,21 +128,24 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
     if (rows > kSnapshotRowsMax) rows = kSnapshotRowsMax;
     if (rows == 0) return;
 
-    for (uint8_t p = 0; p < 4; ++p) {
-        SelectPlane(p);
-        const uint8_t* window = Window();
-        uint16_t offset = kRowOffsetTable.row[firstRow];
-        uint8_t* to = scratch;
-        for (uint16_t r = 0; r < rows; ++r, to += kRowBytes) {
-            const uint8_t* from = window + offset;
-            if (p == 0) {
-                __builtin_memcpy(to, from, kRowBytes);
-            } else {
-                OrRow(to, from);
+    const auto band = [&](bool first) {
+        return [&, first](PlaneWindow window, int) {
+            uint16_t offset = kRowOffsetTable.row[firstRow];
+            FarPtr to = s_.scratchFirstHalf;
+            for (uint16_t r = 0; r < rows; ++r, to = Advance(to, kRowBytes)) {
+                uint8_t row[kRowBytes];
+                CopyFromPlane(row, window + offset, kRowBytes);
+                if (!first) {
+                    uint8_t below[kRowBytes];
+                    m_.memory.ReadBytes(to, below, kRowBytes);
+                    OrRow(row, below);
+                }
+                m_.memory.WriteBytes(to, row, kRowBytes);
+                offset = RowStepDown(offset);
             }
-            offset = RowStepDown(offset);
-        }
-    }
+        };
+    };
+    ForEachPlane(*this, 0x0F, band(true), band(false));
 }
 
 }  // namespace sigma400

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/plane_ops.h"
 #include "frame/driver_state.h"
 #include "platform/far_ptr.h"
 #include "platform/machine.h"
@@ -36,6 +37,7 @@ class Driver {
     static constexpr int kMaxY = 399;
     static constexpr int kScreenWidth = 640;
     static constexpr int kColourCount = 16;
+    static bool OnScreen(int x, int y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 
     // A driver whose image has been loaded at `codeSegment`.
     explicit Driver(Machine& machine, uint16_t codeSegment = kDefaultCodeSegment);
@@ -100,7 +102,7 @@ class Driver {
     void SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut);  // 51
 
     void SelectPlane(uint8_t p) { m_.Out(s_.planeSelectPort, p); }
-    uint8_t* Window() { return m_.card.Window(); }
+    PlaneWindow Window() { return m_.card.Window(); }
     static uint16_t PixelAddress(int x, int y);
     static uint16_t RowStepDown(uint16_t offset);
     static uint16_t RowStepUp(uint16_t offset);
@@ -247,9 +249,9 @@ class Driver {
     RowPiece rowPieces_[kRowPieceCapacity];
     // Combines the first count pieces with every plane of the colour, in the drawing mode.
     void WriteRowPieces(int count);
-    // Combines count pieces with one plane's window, by XOR or by OR.
-    template <bool kXor>
-    static void CombinePieces(uint8_t* window, const RowPiece* pieces, int count);
+    // Combines count pieces with one plane's window, by Op (OrOp or XorOp).
+    template <class Op>
+    static void CombinePieces(PlaneWindow window, const RowPiece* pieces, int count);
     // Everything of DrawTrack but the final placing of the pen.
     void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
                        uint8_t style);

@@ -9,6 +9,10 @@ namespace sigma400 {
 
 enum class DrawMode : uint8_t { Or, Xor };
 
+// The ScratchBuffer: one DOS block of 16 KB, used whole or as two halves of 8 KB.
+inline constexpr uint16_t kScratchBytes = 16384;
+inline constexpr uint16_t kScratchParagraphs = kScratchBytes / 16;
+
 // The copy kept by SaveSettings.
 struct SavedSettings {
     uint8_t colour = 15;
@@ -47,7 +51,7 @@ struct DriverState {
     uint8_t savedVideoMode = 3;
     uint8_t savedVideoPage = 0;
     FarPtr scratchFirstHalf{0, 0};
-    FarPtr scratchSecondHalf{0, 8192};
+    FarPtr scratchSecondHalf{0, kScratchBytes / 2};
     uint16_t planeSelectPort = 0;
 
     // Stroke text: the next call takes its first glyph from the alternate set.

@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint16_t kMoreThanConventional = 0xFF00;  // paragraphs; always refused
 constexpr uint16_t kSpacerMargin = 2;
-constexpr uint16_t kScratchParagraphs = 1024;
 
 // A block of n paragraphs at the top of the largest free area: a spacer takes the space
 // below it while the block is allocated, and is freed again.

@@ -13,7 +13,7 @@ struct Run {
     uint32_t count;
 };
 
-Run OnScreen(int first, int step, uint32_t count, int limit) {
+Run DotsOnScreen(int first, int step, uint32_t count, int limit) {
     if (first > limit) return {0, 0};
     const uint32_t lo = first >= 0 ? 0u : static_cast<uint32_t>((-first + step - 1) / step);
     uint32_t hi = static_cast<uint32_t>((limit - first) / step);
@@ -60,8 +60,8 @@ void Driver::DrawGridOffset(uint16_t spacing, uint16_t offsetX, uint16_t offsetY
     }
     // Distinct dots land on distinct pixels, so those off the screen, which PlotPixel would
     // discard, are not visited: the work is bounded by the screen, not by the grid.
-    const Run across = OnScreen(x0, step, columns, kMaxX);
-    const Run down = OnScreen(y0, step, rows, kMaxY);
+    const Run across = DotsOnScreen(x0, step, columns, kMaxX);
+    const Run down = DotsOnScreen(y0, step, rows, kMaxY);
     const int left = x0 + static_cast<int>(across.first) * step;
     int y = y0 + static_cast<int>(down.first) * step;
     for (uint32_t r = 0; r < down.count; ++r, y += step) {

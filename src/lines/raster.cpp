@@ -6,9 +6,9 @@
 // pixels it has on it.
 #include <utility>
 
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
-#include "lines/plane_writer.h"
 
 namespace sigma400 {
 namespace {
@@ -57,13 +57,13 @@ void Driver::RasterSpan(int y, int x0, int x1) {
     uint8_t leftMask = kLeftMaskTable[x0 & 7];
     const uint8_t rightMask = kRightMaskTable[x1 & 7];
     if (first == last) leftMask = static_cast<uint8_t>(leftMask & rightMask);
-    ForEachPlane(*this, [&](uint8_t* w, auto op) {
+    ForEachColourPlane(*this, [&](PlaneWindow w, auto op) {
         using Op = decltype(op);
-        uint8_t* p = w + row + first;
-        Op::Apply(*p, leftMask);
+        PlaneWindow p = w + row + first;
+        Op::Apply(p, leftMask);
         if (first == last) return;
         Op::Whole(p + 1, last - first - 1);
-        Op::Apply(p[last - first], rightMask);
+        Op::Apply(p + (last - first), rightMask);
     });
 }
 
@@ -96,13 +96,13 @@ void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
             }
         }
     }
-    ForEachPlane(d, [&](uint8_t* w, auto op) {
+    ForEachColourPlane(d, [&](PlaneWindow w, auto op) {
         using Op = decltype(op);
         for (int k = 0; k < 4 && k < pixels; ++k) {
             uint16_t o = offsets[k];
             uint8_t m = masks[k];
             for (int i = k; i < pixels; i += 4) {
-                Op::Apply(w[o], m);
+                Op::Apply(w + o, m);
                 o = static_cast<uint16_t>(o + 80);
                 if constexpr (kDir > 0) {
                     if (m & 0xF0) {

@@ -5,10 +5,10 @@
 #include <limits>
 #include <utility>
 
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 #include "lines/line_tables.h"
-#include "lines/plane_writer.h"
 
 namespace sigma400 {
 namespace {
@@ -69,7 +69,7 @@ void Walk(int u0, int v0, int u1, int v1, int first, int last, Put& put, Skip& s
 // which starts at 0 at the walk's first pixel and advances on every pixel, drawn or not,
 // on the screen or not. The checked walk discards pixels off the screen.
 template <bool kPatterned, bool kChecked, class Op>
-void WalkPlane(uint8_t* w, int x0, int y0, int x1, int y1) {
+void WalkPlane(PlaneWindow w, int x0, int y0, int x1, int y1) {
     [[maybe_unused]] unsigned step = 0;
     auto put = [&](int x, int y) {
         uint8_t mask = kBitMaskTable[x & 7];
@@ -79,9 +79,9 @@ void WalkPlane(uint8_t* w, int x0, int y0, int x1, int y1) {
             if (mask == 0) return;
         }
         if constexpr (kChecked) {
-            if (!OnScreen(x, y)) return;
+            if (!Driver::OnScreen(x, y)) return;
         }
-        Op::Apply(w[kRowOffsetTable.row[y] + (x >> 3)], mask);
+        Op::Apply(w + kRowOffsetTable.row[y] + (x >> 3), mask);
     };
     // The dash step of the first pixel the walk visits after passing over k.
     auto skip = [&](int64_t k) {
@@ -104,13 +104,13 @@ void WalkPlane(uint8_t* w, int x0, int y0, int x1, int y1) {
 template <bool kPatterned>
 void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
     // Both ends on the screen keep every pixel on it: the fast walk; otherwise the checked.
-    const bool onScreen = OnScreen(x0, y0) && OnScreen(x1, y1);
+    const bool onScreen = Driver::OnScreen(x0, y0) && Driver::OnScreen(x1, y1);
     // Every pixel lies within the box of the two ends: a box wholly beside the screen has
     // none on it.
     if ((x0 < 0 && x1 < 0) || (x0 > Driver::kMaxX && x1 > Driver::kMaxX) || (y0 < 0 && y1 < 0) ||
         (y0 > Driver::kMaxY && y1 > Driver::kMaxY))
         return;
-    ForEachPlane(d, [&](uint8_t* w, auto op) {
+    ForEachColourPlane(d, [&](PlaneWindow w, auto op) {
         using Op = decltype(op);
         if (onScreen) {
             WalkPlane<kPatterned, false, Op>(w, x0, y0, x1, y1);
@@ -131,7 +131,7 @@ void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
 // row, and combining the zero bits of a mask changes no pixel.
 struct RowRun {
     template <class Op, class Write>
-    static Write* Add(Write* out, uint8_t* w, int u0, int u1, int v) {
+    static Write* Add(Write* out, PlaneWindow w, int u0, int u1, int v) {
         const unsigned row = kRowOffsetTable.row[v];
         unsigned word = static_cast<unsigned>(u0) & ~63u;  // the word's first pixel
         const unsigned end = static_cast<unsigned>(u1) - word;
@@ -141,7 +141,7 @@ struct RowRun {
     }
     // A run that reaches past the word: whole words until the rest fits.
     template <class Op, class Write>
-    [[gnu::noinline]] static Write* Long(Write* out, uint8_t* w, uint64_t mask, unsigned row,
+    [[gnu::noinline]] static Write* Long(Write* out, PlaneWindow w, uint64_t mask, unsigned row,
                                          unsigned word, unsigned end) {
         for (; end > 64; end -= 64, word += 64, mask = kRunWordMasks.from[0]) {
             out = Put<Op>(out, w, mask, row + word / 8);
@@ -149,7 +149,7 @@ struct RowRun {
         return Put<Op>(out, w, mask ^ kRunWordMasks.from[end], row + word / 8);
     }
     template <class Op, class Write>
-    static Write* Put(Write* out, uint8_t* w, uint64_t mask, unsigned offset) {
+    static Write* Put(Write* out, PlaneWindow w, uint64_t mask, unsigned offset) {
         __builtin_memcpy(out->maskBytes, &mask, sizeof mask);
         out->offset = static_cast<uint16_t>(offset);
         Op::ApplyWord(w + offset, mask);
@@ -159,7 +159,7 @@ struct RowRun {
 // The rows of an x-major line from (u0, v0), major length a > 0, minor length b <= a,
 // minor step kStep, as RowRun makes and stores them.
 template <int kStep, class Op, class Write>
-Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+Write* WalkRuns(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
     if (b == 0) return RowRun::Add<Op>(out, w, u0, u0 + a + 1, v0);
     // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
     const int twoB = 2 * b;
@@ -190,7 +190,7 @@ Write* WalkRuns(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
 // An x-major line is walked a row at a time, by the runs described at RasterSolidWalk.
 struct RowWalk {
     template <int kStep, class Op, class Write>
-    static Write* Walk(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+    static Write* Walk(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
         return WalkRuns<kStep, Op>(out, w, u0, v0, a, b);
     }
 };
@@ -199,7 +199,7 @@ struct RowWalk {
 // set-up. The minor step is taken when the term is strictly positive.
 struct ColumnWalk {
     template <int kStep, class Op, class Write>
-    static Write* Walk(Write* out, uint8_t* w, int u0, int v0, int a, int b) {
+    static Write* Walk(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
         const uint16_t* const rows = &kRowOffsetTable.row[u0];
         const int straight = 2 * b;
         const int diagonal = 2 * b - 2 * a;
@@ -209,7 +209,7 @@ struct ColumnWalk {
             const auto offset = static_cast<uint16_t>(rows[k] + (static_cast<unsigned>(x) >> 3));
             const uint8_t mask = kBitMaskTable[x & 7];
             *out++ = {offset, mask};
-            Op::Apply(w[offset], mask);
+            Op::Apply(w + offset, mask);
             const bool minor = d > 0;
             x += minor ? kStep : 0;
             d += minor ? diagonal : straight;
@@ -221,14 +221,14 @@ struct ColumnWalk {
 // Every write from `writes` to `end` into one plane: the odd ones first, then four to a
 // round, so that a short line takes no loop test per write.
 template <class Op, class Write>
-void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
+void ApplyWrites(PlaneWindow w, const Write* writes, const Write* end) {
     const auto apply = [w](const Write& x) {
         if constexpr (requires { x.maskBytes; }) {
             uint64_t mask;
             __builtin_memcpy(&mask, x.maskBytes, sizeof mask);
             Op::ApplyWord(w + x.offset, mask);
         } else {
-            Op::Apply(w[x.offset], x.mask);
+            Op::Apply(w + x.offset, x.mask);
         }
     };
     const Write* p = writes;
@@ -259,14 +259,14 @@ void ApplyWrites(uint8_t* w, const Write* writes, const Write* end) {
 template <class Walker, class Write>
 void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
     const Write* end = writes;
-    ForEachPlane(
+    ForEachColourPlane(
         d,
-        [&](uint8_t* w, auto op) {
+        [&](PlaneWindow w, auto op) {
             using Op = decltype(op);
             end = forward ? Walker::template Walk<1, Op>(writes, w, u0, v0, a, b)
                           : Walker::template Walk<-1, Op>(writes, w, u0, v0, a, b);
         },
-        [&](uint8_t* w, auto op) { ApplyWrites<decltype(op)>(w, writes, end); });
+        [&](PlaneWindow w, auto op) { ApplyWrites<decltype(op)>(w, writes, end); });
 }
 
 }  // namespace

@@ -33,9 +33,35 @@ class HostMemory {
         bytes_[a] = v;
     }
 
+    // n bytes from `from` into memory from p on, and n bytes from p on into `to`. The offset
+    // wraps within the segment as a real-mode string move's does, and each byte written is
+    // observed as WriteByte's is.
+    void WriteBytes(FarPtr p, const uint8_t* from, uint16_t n) {
+        if (watch_ == nullptr && Contiguous(p, n)) {
+            __builtin_memcpy(bytes_ + LinearAddress(p), from, n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), from[i]);
+    }
+    void ReadBytes(FarPtr p, uint8_t* to, uint16_t n) const {
+        if (Contiguous(p, n)) {
+            __builtin_memcpy(to, bytes_ + LinearAddress(p), n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, i));
+    }
+    void FillBytes(FarPtr p, uint8_t v, uint16_t n) {
+        if (watch_ == nullptr && Contiguous(p, n)) {
+            __builtin_memset(bytes_ + LinearAddress(p), v, n);
+            return;
+        }
+        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), v);
+    }
+
     // An observer of every write made through this class, for fuzz targets and tests that
     // check where writes land: called with the linear address before the byte is stored.
-    // Off (nullptr) by default. Writes through Data() are not observed.
+    // Off (nullptr) by default. Writes through Data() are not observed; the driver
+    // makes none.
     using WriteWatch = void (*)(void* context, uint32_t address);
     void SetWriteWatch(WriteWatch watch, void* context) {
         watch_ = watch;
@@ -46,6 +72,11 @@ class HostMemory {
     uint8_t* Data() { return bytes_; }
 
   private:
+    // True when n bytes from p wrap neither within the segment nor at the end of memory.
+    static bool Contiguous(FarPtr p, uint16_t n) {
+        return uint32_t{p.offset} + n <= 0x10000u && LinearAddress(p) + n <= kSize;
+    }
+
     uint8_t bytes_[kSize] = {};
     WriteWatch watch_ = nullptr;
     void* watchContext_ = nullptr;

@@ -1,12 +1,11 @@
 // Circles and obrounds: outlines from the midpoint circle algorithm plotted around the pen,
 // filled circles as the rows Line would draw, written plane by plane, filled obrounds as
 // tracks with rounded ends.
-#include <type_traits>
 #include <utility>
 
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
-#include "lines/plane_writer.h"
 
 namespace sigma400 {
 namespace {
@@ -86,19 +85,6 @@ inline constexpr PieceMasks kPieceMasks = MakePieceMasks();
 // The largest radius whose rows, at most 2r + 1 = 121 pixels, one piece holds wherever they
 // start: 7 pixels before them in the first byte leave 121 of the 128.
 constexpr int32_t kOnePieceRadius = 60;
-
-// Sixteen bytes as one value, combined in one step.
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-inline Bytes16 Load16(const uint8_t* p) {
-    Bytes16 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store16(uint8_t* p, Bytes16 v) {
-    __builtin_memcpy(p, &v, sizeof v);
-}
 
 }  // namespace
 
@@ -238,8 +224,8 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
             // straight into the first plane as the walk finds them, and from the store into
             // the others.
             bool walked = false;
-            const auto first = [&](uint8_t* window, auto op) {
-                constexpr bool kXor = std::is_same_v<decltype(op), XorOp>;
+            const auto first = [&](PlaneWindow window, auto op) {
+                using Op = decltype(op);
                 walked = true;
                 RowPiece* piece = rowPieces_;
                 last = WalkRowPairs(r, [&piece, window, screenX, screenY](int32_t a, int32_t b) {
@@ -253,17 +239,16 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
                         const auto offset = static_cast<uint16_t>(
                             kRowOffsetTable.row[k == 0 ? screenY + b : screenY - b] + start);
                         piece->offset[k] = offset;
-                        uint8_t* p = window + offset;
-                        Store16(p, kXor ? Load16(p) ^ mask : Load16(p) | mask);
+                        Op::ApplyPiece(window + offset, piece->mask);
                     }
                     ++piece;
                 });
                 count = static_cast<int>(piece - rowPieces_);
             };
-            const auto rest = [this, &count](uint8_t* window, auto op) {
-                CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, rowPieces_, count);
+            const auto rest = [this, &count](PlaneWindow window, auto op) {
+                CombinePieces<decltype(op)>(window, rowPieces_, count);
             };
-            ForEachPlane(*this, first, rest);
+            ForEachColourPlane(*this, first, rest);
             // Without a plane to draw into, the walk still places the pen.
             if (!walked) last = WalkRowPairs(r, [](int32_t, int32_t) {});
             count = 0;  // every plane written
@@ -313,16 +298,12 @@ void Driver::FilledCircle(int16_t centreX, int16_t centreY, int32_t r) {
 
 // Kept out of line so that the window stays one pointer instead of being rebuilt from the
 // card's storage for every piece.
-template <bool kXor>
-[[gnu::noinline]] void Driver::CombinePieces(uint8_t* window, const RowPiece* pieces, int count) {
+template <class Op>
+[[gnu::noinline]] void Driver::CombinePieces(PlaneWindow window, const RowPiece* pieces,
+                                             int count) {
     const auto combine = [window](const RowPiece& piece) {
-        const Bytes16 m = Load16(piece.mask);
-        uint8_t* p = window + piece.offset[0];
-        Store16(p, kXor ? Load16(p) ^ m : Load16(p) | m);
-        if (piece.rows == 2) {
-            p = window + piece.offset[1];
-            Store16(p, kXor ? Load16(p) ^ m : Load16(p) | m);
-        }
+        Op::ApplyPiece(window + piece.offset[0], piece.mask);
+        if (piece.rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
     };
     // Four pieces a round: the loop's own steps are shared.
     const RowPiece* end = pieces + count;
@@ -337,8 +318,8 @@ template <bool kXor>
 
 void Driver::WriteRowPieces(int count) {
     const RowPiece* pieces = rowPieces_;
-    ForEachPlane(*this, [pieces, count](uint8_t* window, auto op) {
-        CombinePieces<std::is_same_v<decltype(op), XorOp>>(window, pieces, count);
+    ForEachColourPlane(*this, [pieces, count](PlaneWindow window, auto op) {
+        CombinePieces<decltype(op)>(window, pieces, count);
     });
 }
 

@@ -9,14 +9,18 @@ int32_t Clamp16(int32_t v) {
 
 }  // namespace
 
-int32_t SpanList::LastRow(const DriverState& s) {
+int32_t SpanList::LastViewRow(const DriverState& s) {
     int32_t below = int32_t{s.windowYMax} - s.windowYMin;
     const int32_t screenRows = 399 - int32_t{s.originY};
     if (screenRows < below) below = screenRows;
-    if (below > kMaxEntries - 1) below = kMaxEntries - 1;
-    int32_t last = s.windowYMin + below;
-    if (last > 32767) last = 32767;
-    return last;
+    const int32_t last = s.windowYMin + below;
+    return last > 32767 ? 32767 : last;
+}
+
+int32_t SpanList::LastRow(const DriverState& s) {
+    const int32_t last = LastViewRow(s);
+    const int32_t cap = int32_t{s.windowYMin} + kMaxEntries - 1;
+    return last < cap ? last : cap;
 }
 
 SpanList::SpanList(HostMemory& memory, const DriverState& s)

@@ -16,11 +16,15 @@ class SpanList {
     // The whole ScratchBuffer holds 16,384 bytes; the list never reaches beyond it.
     static constexpr int32_t kMaxEntries = 16384 / kEntryBytes;
 
-    // The last list row L: the rows of the window, but none below the world row that lands on
-    // screen row 399 at zoom 1. Computed wide, so that extreme windows and origins do not wrap;
-    // it is further kept within kMaxEntries rows of windowYMin (an origin far above the screen
-    // would otherwise ask for more rows than the ScratchBuffer holds) and within the 16-bit
-    // world range. Below windowYMin when the list has no rows.
+    // The last row of the view: the rows of the window, but none below the world row that
+    // lands on screen row 399 at zoom 1. Computed wide, so that extreme windows and origins do
+    // not wrap, and kept within the 16-bit world range. Below windowYMin when the view has no
+    // rows. A shape that draws through Line tests against this row.
+    static int32_t LastViewRow(const DriverState& s);
+
+    // The last list row L: the last row of the view, further kept within kMaxEntries rows of
+    // windowYMin (an origin far above the screen would otherwise ask for more rows than the
+    // ScratchBuffer holds). Only what is recorded into the list needs this cap.
     static int32_t LastRow(const DriverState& s);
 
     SpanList(HostMemory& memory, const DriverState& s);

@@ -79,7 +79,8 @@ void Driver::DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint1
         c.p[3] = {static_cast<int16_t>(x2 - ox), static_cast<int16_t>(y2 - oy)};
 
         // Only slanted tracks are tested up front; an axis-parallel body is clipped by
-        // FillRect and Line, and each rounded end by DrawOval.
+        // FillRect and Line, and each rounded end by DrawOval. The test is against the view,
+        // not the SpanList's cap: the outline and the 45-degree fill draw through Line.
         int16_t minX = c.p[0].x, maxX = c.p[0].x, minY = c.p[0].y, maxY = c.p[0].y;
         for (const TrackPoint& p : c.p) {
             if (p.x < minX) minX = p.x;
@@ -87,7 +88,7 @@ void Driver::DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint1
             if (p.y < minY) minY = p.y;
             if (p.y > maxY) maxY = p.y;
         }
-        if (minX > s_.windowXMax || maxX < s_.windowXMin || minY > SpanList::LastRow(s_) ||
+        if (minX > s_.windowXMax || maxX < s_.windowXMin || minY > SpanList::LastViewRow(s_) ||
             maxY < s_.windowYMin) {
             return;
         }

@@ -1,5 +1,6 @@
 // BitmapBlit: the image writer. Eight pixels at a time into every plane of the current colour,
 // ORed in normal drawing and XORed in XOR drawing; clear bits leave the screen alone.
+#include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
@@ -9,11 +10,6 @@ namespace {
 
 constexpr int kRowBytes = 80;
 constexpr int kRows = 400;
-
-inline void Combine(uint8_t& target, uint8_t bits, DrawMode mode) {
-    target = mode == DrawMode::Or ? static_cast<uint8_t>(target | bits)
-                                  : static_cast<uint8_t>(target ^ bits);
-}
 
 }  // namespace
 
@@ -39,21 +35,18 @@ void Driver::BitmapBlit(FarPtr bits, int n, int m, int sx, int sy) {
     const int endByte = m < kRowBytes - column ? m : kRowBytes - column;
     if (firstByte >= endByte) return;
 
-    const DrawMode mode = s_.drawMode;
     const HostMemory& memory = m_.memory;
-    for (uint8_t p = 0; p < 4; ++p) {
-        if (!(s_.hardwareColour & (1u << p))) continue;
-        SelectPlane(p);
-        uint8_t* window = Window();
+    ForEachColourPlane(*this, [&](PlaneWindow window, auto op) {
+        using Op = decltype(op);
         uint16_t rowStart = kRowOffsetTable.row[sy + firstRow];
         for (int j = firstRow; j < endRow; ++j, rowStart = RowStepDown(rowStart)) {
             const FarPtr source =
                 Advance(bits, static_cast<uint16_t>(static_cast<uint32_t>(j) * m + firstByte));
             if (shift == 0) {
-                uint8_t* target = window + rowStart + column + firstByte;
+                PlaneWindow target = window + rowStart + column + firstByte;
                 for (int i = 0; i < endByte - firstByte; ++i) {
                     const uint8_t b = memory.ReadByte(Advance(source, static_cast<uint16_t>(i)));
-                    if (b) Combine(target[i], b, mode);
+                    if (b) Op::Apply(target + i, b);
                 }
                 continue;
             }
@@ -63,14 +56,13 @@ void Driver::BitmapBlit(FarPtr bits, int n, int m, int sx, int sy) {
                 if (!b) continue;
                 const int left = column + i;
                 if (left >= 0)
-                    Combine(window[rowStart + left], static_cast<uint8_t>(b >> shift), mode);
+                    Op::Apply(window + rowStart + left, static_cast<uint8_t>(b >> shift));
                 if (left + 1 < kRowBytes) {
-                    Combine(window[rowStart + left + 1], static_cast<uint8_t>(b << (8 - shift)),
-                            mode);
+                    Op::Apply(window + rowStart + left + 1, static_cast<uint8_t>(b << (8 - shift)));
                 }
             }
         }
-    }
+    });
 }
 
 }  // namespace sigma400

@@ -1,4 +1,5 @@
 // The glyph writer, eight pixels at a time into the planes, and the identification line.
+#include "display/plane_writer.h"
 #include "frame/driver.h"
 #include "frame/image.h"
 #include "text/bitmap_font.h"
@@ -6,25 +7,19 @@
 namespace sigma400 {
 namespace {
 
-// One byte of pixels combined with the screen's: Or sets the glyph's bits, Xor inverts them.
-template <DrawMode kMode>
-inline uint8_t Combine(uint8_t screen, uint8_t bits) {
-    return static_cast<uint8_t>(kMode == DrawMode::Or ? screen | bits : screen ^ bits);
-}
-
 // The glyph rows of one plane, from row sy upwards, and the bar row when asked for. A byte
 // column that is not a multiple of 8 takes the two halves of each shifted row.
-template <DrawMode kMode>
-void WriteGlyphPlane(uint8_t* w, const uint16_t* offsets, const uint8_t* rows, int shift,
+template <class Op>
+void WriteGlyphPlane(PlaneWindow w, const uint16_t* offsets, const uint8_t* rows, int shift,
                      int count) {
     if (shift == 0) {
-        for (int r = 0; r < count; ++r) w[offsets[r]] = Combine<kMode>(w[offsets[r]], rows[r]);
+        for (int r = 0; r < count; ++r) Op::Apply(w + offsets[r], rows[r]);
         return;
     }
     for (int r = 0; r < count; ++r) {
-        uint8_t* b = w + offsets[r];
-        b[0] = Combine<kMode>(b[0], static_cast<uint8_t>(rows[r] >> shift));
-        b[1] = Combine<kMode>(b[1], static_cast<uint8_t>(rows[r] << (8 - shift)));
+        PlaneWindow b = w + offsets[r];
+        Op::Apply(b, static_cast<uint8_t>(rows[r] >> shift));
+        Op::Apply(b + 1, static_cast<uint8_t>(rows[r] << (8 - shift)));
     }
 }
 
@@ -48,15 +43,9 @@ void Driver::GlyphWriter(uint8_t code, int sx, int sy) {
     for (int r = 1; r < 8; ++r) offsets[r] = RowStepUp(offsets[r - 1]);
     if (count == 9) offsets[8] = RowStepUp(RowStepUp(offsets[7]));
     const int shift = sx & 7;
-    for (uint8_t p = 0; p < 4; ++p) {
-        if (!(s_.hardwareColour & (1u << p))) continue;
-        SelectPlane(p);
-        if (s_.drawMode == DrawMode::Or) {
-            WriteGlyphPlane<DrawMode::Or>(Window(), offsets, rows, shift, count);
-        } else {
-            WriteGlyphPlane<DrawMode::Xor>(Window(), offsets, rows, shift, count);
-        }
-    }
+    ForEachColourPlane(*this, [&](PlaneWindow w, auto op) {
+        WriteGlyphPlane<decltype(op)>(w, offsets, rows, shift, count);
+    });
 }
 
 // The card's name and the version on one line with its bottom row on screen row 28, drawn in

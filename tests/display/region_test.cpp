@@ -242,6 +242,30 @@ TEST(SnapshotGuard, NeverClearsOrCopiesBeyondTheBuffer) {
     }
 }
 
+// The copies reach the buffer through host memory's far pointers, so a write watch sees every
+// byte they write, and nothing outside the buffer and the descriptor.
+TEST(RegionCopies, EveryWriteIntoTheBufferIsSeenByTheWriteWatch) {
+    Host h;
+    h.Open();
+    Scramble(h, 9);
+    struct Seen {
+        uint32_t inBuffer = 0, elsewhere = 0, first = 0;
+        static void Record(void* self, uint32_t a) {
+            auto* s = static_cast<Seen*>(self);
+            (a - s->first < 16384 ? s->inBuffer : s->elsewhere)++;
+        }
+    } seen;
+    seen.first = LinearAddress(h.s().scratchFirstHalf);
+    h.m().memory.SetWriteWatch(&Seen::Record, &seen);
+    h.d().SaveRegion(3, 0, 10, 9);  // 2 bytes x 10 rows x 4 planes
+    EXPECT_EQ(seen.inBuffer, 80u);
+    seen.inBuffer = 0;
+    h.d().SnapshotRows(0, 2, h.Out(4));  // cleared, then written by each of the 4 planes
+    EXPECT_EQ(seen.inBuffer, 160u + 4 * 160u);
+    EXPECT_EQ(seen.elsewhere, 6u);  // the descriptor
+    h.m().memory.SetWriteWatch(nullptr, nullptr);
+}
+
 TEST(SnapshotGuard, WithoutABufferOnlyTheDescriptorIsWritten) {
     Host h;
     h.Open();

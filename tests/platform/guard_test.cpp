@@ -73,5 +73,23 @@ TEST(HostMemoryWatch, SeesEveryWriteWithItsWrappedAddressAndCanBeSwitchedOff) {
     EXPECT_EQ(r.addresses.size(), 4u);
 }
 
+TEST(HostMemoryWatch, BlockCopiesAreSeenAndWrapLikeByteWrites) {
+    auto memory = std::make_unique<HostMemory>();
+    const uint8_t bytes[3] = {1, 2, 3};
+    Recorder r;
+    memory->SetWriteWatch(&Recorder::Record, &r);
+    memory->WriteBytes(FarPtr{0x1000, 0xFFFE}, bytes, 3);  // the third byte wraps to offset 0
+    memory->FillBytes(FarPtr{0x2000, 0}, 9, 2);
+    EXPECT_EQ(r.addresses,
+              (std::vector<uint32_t>{0x1FFFE, 0x1FFFF, 0x10000, 0x20000, 0x20001}));
+    memory->SetWriteWatch(nullptr, nullptr);
+    memory->WriteBytes(FarPtr{0x3000, 0xFFFF}, bytes, 2);
+    uint8_t back[3] = {};
+    memory->ReadBytes(FarPtr{0x1000, 0xFFFE}, back, 3);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 3), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(memory->ReadByte(FarPtr{0x3000, 0}), 2);
+    EXPECT_EQ(memory->ReadByte(FarPtr{0x2000, 1}), 9);
+}
+
 }  // namespace
 }  // namespace sigma400

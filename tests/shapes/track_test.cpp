@@ -1,6 +1,8 @@
 // Filled tracks in their three directions and three styles, read back from the card.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frame/image.h"
 #include "shape_test_util.h"
 
@@ -217,6 +219,43 @@ TEST(DrawTrack, RejectedSlantedTracksDrawNoEnds) {
         EXPECT_EQ(h.s().penX, x2);
         h.d().DrawOval(100, 410, 4, 4, 1);  // the end alone does reach the screen
         EXPECT_FALSE(h.Lit().empty());
+    }
+}
+
+// A window 32,768 rows tall with the origin 4,000 rows above the screen: world row 4,000
+// lands on screen row 0. The view reaches world row 4,399, beyond the SpanList's 4,096 rows.
+// Tracks there that draw through Line (the outline, the 45-degree fill and the rounded ends)
+// come out as in a window that starts at row 4,000; the general span fill keeps its cap and
+// fills no row beyond the list's last.
+TEST(DrawTrack, TallViewDrawsWhatGoesThroughLine) {
+    const struct {
+        int16_t x2, y2;
+        uint8_t style;
+        bool bodyFilled;  // in the tall view
+    } cases[] = {
+        {200, 4300, 0, true},                         // the outline
+        {200, 4300, 1, true},                         // the 45-degree fill
+        {200, 4300, 2, true},  {300, 4200, 0, true},  // general direction: the outline
+        {300, 4200, 1, false},                        // the span fill: rows beyond the list's cap
+    };
+    for (const auto& c : cases) {
+        test::Host tall, near;
+        tall.Open();
+        near.Open();
+        tall.d().SetWindow(0, 0, 639, 32767);
+        tall.d().SetOrigin(0, -4000);
+        near.d().SetWindow(0, 4000, 639, 4399);
+        near.d().SetOrigin(0, 0);
+        tall.d().DrawTrack(0, 4100, c.x2, c.y2, 9, c.style);
+        near.d().DrawTrack(0, 4100, c.x2, c.y2, 9, c.style);
+        const std::string what = std::to_string(c.x2) + " style " + std::to_string(c.style);
+        EXPECT_FALSE(near.Lit().empty()) << what;
+        if (c.bodyFilled) {
+            EXPECT_TRUE(tall.Planes() == near.Planes()) << what;
+        } else {
+            EXPECT_TRUE(tall.Lit().empty()) << what;
+        }
+        EXPECT_EQ(tall.s().penY, c.y2);
     }
 }
 

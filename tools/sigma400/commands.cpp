@@ -8,6 +8,8 @@
 #include <sstream>
 #include <vector>
 
+#include "host_check.h"
+
 namespace sigma400::cli {
 
 namespace {
@@ -52,7 +54,13 @@ int RunText(const std::string& text, const std::string& path, const std::string&
         }
         return 2;
     }
-    return RunScript(parsed.script, options, request, out, err);
+    if (!options.checkHost) return RunScript(parsed.script, options, request, out, err);
+    HostChecker checker(shownPath, err);
+    RunOptions checked = options;
+    checked.observer = &checker;
+    const int status = RunScript(parsed.script, checked, request, out, err);
+    checker.Finish();
+    return StrictStatus(status, options, checker, err);
 }
 
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,

@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     run->add_option("--scale", request.scale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    CLI::Option* checkHost = run->add_flag(
+        "--check-host", options.checkHost,
+        "warn on standard error wherever the script breaks a limit the driver trusts its host "
+        "to keep");
+    run->add_flag("--strict", options.strict,
+                  "with --check-host: any warning makes the run exit 4, after the run")
+        ->needs(checkHost);
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
 

@@ -19,7 +19,7 @@ using Json = nlohmann::ordered_json;
 constexpr uint32_t kScratchBytes = 16384;
 
 Json StateObject(const Session& session) {
-    const DriverState& s = session.driver->State();
+    const DriverState& s = DriverStateOf(session);
     const VideoBios::ModeAndPage video = session.machine->bios.GetMode();
     Json j;
     j["penX"] = s.penX;
@@ -144,7 +144,7 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
         ok = Report(err, request.planes, WriteFileWhole(request.planes, PlaneBytes(machine))) && ok;
     }
     if (!request.scratch.empty()) {
-        const uint16_t segment = session.driver->State().scratchFirstHalf.segment;
+        const uint16_t segment = DriverStateOf(session).scratchFirstHalf.segment;
         if (segment == 0) {
             err << "sigma400: no ScratchBuffer exists at the end of the run, so '"
                 << request.scratch << "' is not written\n";

@@ -37,12 +37,14 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, std::ostream& json, std::ostream& console, bool report)
+    Host(Session& session, std::ostream& json, std::ostream& console, bool report,
+         CallObserver* observer)
         : s_(session),
           mem_(session.machine->memory),
           json_(json),
           console_(console),
-          report_(report) {}
+          report_(report),
+          observer_(observer) {}
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
@@ -110,6 +112,7 @@ class Host {
             words[count++] = at.offset;
         }
 
+        if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
         const FarPtr target{table_.segment, entries_[slot.number]};
         if (!s_.driver->FarCall(target, words, count, &r)) {
@@ -119,11 +122,22 @@ class Host {
             return false;
         }
         FlushConsole(s_.machine->dos, console_);
+        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
         if (report_) Report(call, layout, r);
         return true;
     }
 
   private:
+    CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
+        CallOuts outs;
+        for (int a = 0; a < slot.argCount; ++a) {
+            const FarPtr at{s_.dataSegment, layout.offsets[a]};
+            if (slot.args[a].kind == ArgKind::OutByte) outs.value[a] = mem_.ReadByte(at);
+            if (slot.args[a].kind == ArgKind::OutWord) outs.value[a] = mem_.ReadWord(at);
+        }
+        return outs;
+    }
+
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
         Json j;
@@ -171,6 +185,7 @@ class Host {
     std::ostream& json_;
     std::ostream& console_;
     bool report_;
+    CallObserver* observer_;
     FarPtr table_{};
     uint16_t entries_[kSlotCount] = {};
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
@@ -178,6 +193,10 @@ class Host {
 };
 
 }  // namespace
+
+const DriverState& DriverStateOf(const Session& session) {
+    return session.driver->State();
+}
 
 RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
               std::ostream& console) {
@@ -225,7 +244,7 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     WriteDriverImage(session->machine->memory, image.segment);
     session->driver = std::make_unique<Driver>(*session->machine, image.segment);
 
-    Host host(*session, json, console, options.reportCalls);
+    Host host(*session, json, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
     for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);

@@ -15,10 +15,28 @@ namespace sigma400::cli {
 
 inline constexpr uint16_t kQuietHostMagic = 0xA55A;
 
+// What a call's out pointers hold after it, by the slot's argument index: the byte or the
+// first word written through each (0 for the other arguments).
+struct CallOuts {
+    uint16_t value[8] = {};
+};
+
+// Watches every call as the runner makes it (the host checker is one): before the driver runs
+// the call, and after it with what its out pointers hold.
+class CallObserver {
+  public:
+    virtual ~CallObserver() = default;
+    virtual void Before(const ScriptCall& call, const DriverState& state) = 0;
+    virtual void After(const ScriptCall& call, const DriverState& state, const CallOuts& outs) = 0;
+};
+
 struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
     bool reportCalls = true;  // the JSON lines on `json`
+    bool checkHost = false;   // --check-host: warn where the script breaks a host limit
+    bool strict = false;      // --strict: a warning makes the run exit 4
+    CallObserver* observer = nullptr;
 };
 
 // The machine and the driver as the run left them.
@@ -28,6 +46,9 @@ struct Session {
     uint16_t dataSegment = 0;
     uint16_t imageSegment = 0;
 };
+
+// The driver's state as the run has it: what --state writes and the host checker reads.
+const DriverState& DriverStateOf(const Session& session);
 
 struct RunResult {
     int status =

@@ -128,6 +128,7 @@ class Reader {
         }
         ScriptCall call;
         call.line = line;
+        call.column = lexed.nameColumn;
         call.slot = &slot;
         int index = 0;
         for (int a = 0; a < slot.argCount; ++a) {

@@ -26,6 +26,7 @@ struct ScriptArg {
 // left out.
 struct ScriptCall {
     int line = 0;
+    int column = 1;  // of the slot's name
     const SlotInfo* slot = nullptr;
     std::vector<ScriptArg> args;
 };

@@ -1,0 +1,63 @@
+// The one plane loop every writer goes through: select a plane, write the whole primitive
+// into it, go on to the next plane. Planes are independent, so the picture is the same as
+// when each pixel is written into all its planes in turn.
+//
+// The plane order is 0 up to 3, for every writer. The order decides nothing in the planes
+// themselves; what it does decide is which plane is left selected at the plane-select port
+// (the last one visited) and, for copies that lay the planes out one after the other (the
+// region save), the layout: plane 0 first. No caller relies on the plane left selected, with
+// one exception the writers keep: with no plane in the mask, no plane is selected at all, so
+// the selection made before the call stays.
+#pragma once
+
+#include <cstdint>
+
+#include "display/plane_ops.h"
+#include "frame/driver.h"
+
+namespace sigma400 {
+
+// The planes whose bit is set in `planes` (bits 0 to 3; the others are ignored), 0 up to 3,
+// each selected in turn: the first goes to first(window, plane), every further one to
+// rest(window, plane).
+template <class First, class Rest>
+inline void ForEachPlane(Driver& d, uint8_t planes, First&& first, Rest&& rest) {
+    int p = 0;
+    while (p < 4 && !((planes >> p) & 1)) ++p;
+    if (p == 4) return;
+    d.SelectPlane(static_cast<uint8_t>(p));
+    first(d.Window(), p);
+    while (++p < 4) {
+        if (!((planes >> p) & 1)) continue;
+        d.SelectPlane(static_cast<uint8_t>(p));
+        rest(d.Window(), p);
+    }
+}
+template <class Draw>
+inline void ForEachPlane(Driver& d, uint8_t planes, Draw&& draw) {
+    ForEachPlane(d, planes, draw, draw);
+}
+
+// The writers that follow the colour: every plane whose bit is set in hardwareColour, with
+// the drawing mode's operation (OrOp or XorOp) handed along as op. first(window, op) draws
+// into the first plane and rest(window, op) into every further one, so that a writer that
+// finds its bytes while it writes the first plane can hand the others what it found.
+template <class First, class Rest>
+inline void ForEachColourPlane(Driver& d, First&& first, Rest&& rest) {
+    const uint8_t planes = d.State().hardwareColour;
+    if (d.State().drawMode == DrawMode::Xor) {
+        ForEachPlane(
+            d, planes, [&](PlaneWindow w, int) { first(w, XorOp{}); },
+            [&](PlaneWindow w, int) { rest(w, XorOp{}); });
+    } else {
+        ForEachPlane(
+            d, planes, [&](PlaneWindow w, int) { first(w, OrOp{}); },
+            [&](PlaneWindow w, int) { rest(w, OrOp{}); });
+    }
+}
+template <class Draw>
+inline void ForEachColourPlane(Driver& d, Draw&& draw) {
+    ForEachColourPlane(d, draw, draw);
+}
+
+}  // namespace sigma400

@@ -1,0 +1,424 @@
+#include "host_check.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace sigma400::cli {
+
+namespace {
+
+constexpr const char* kTags[kHostLimitCount] = {
+    "display-closed", "window-unset", "window-reversed", "view-off-screen", "zoom",
+    "open-status",    "no-scratch",   "point-count",     "bitmap-data",     "bitmap-shape",
+    "bitmap-size",    "region",       "colour",          "byte-range",      "grid-spacing",
+};
+
+// How a slot meets the limits: whether it draws through the view (world coordinates, the
+// window, zoom and origin), draws on the screen directly, or always needs the ScratchBuffer.
+enum Use : uint8_t {
+    kNone = 0,
+    kWorld = 1,    // draws through the view
+    kScreen = 2,   // draws or reads the screen in screen coordinates
+    kScratch = 4,  // works in the ScratchBuffer
+};
+
+struct SlotUse {
+    const char* name;
+    uint8_t use;
+};
+
+// Every slot that draws, reads the screen or needs the ScratchBuffer; the rest only set or
+// report state. DrawBitmap and the tracks need the ScratchBuffer only for some calls (a
+// transform, a slanted filled body): they are checked by their arguments.
+constexpr SlotUse kUses[] = {
+    {"ShowSignOn", kScreen},
+    {"PlaceCursor", kWorld},
+    {"DrawArcBand", kWorld | kScratch},
+    {"WideLine", kWorld},
+    {"WideLineRel", kWorld},
+    {"DrawOval", kWorld},
+    {"DrawOvalRel", kWorld},
+    {"PatternLine", kWorld},
+    {"PatternLineRel", kWorld},
+    {"DrawGrid", kWorld},
+    {"DrawGridOffset", kWorld},
+    {"PlotPoints", kWorld},
+    {"Line", kWorld},
+    {"LineRel", kWorld},
+    {"DrawBitmap", kWorld},
+    {"BitmapTextZ", kWorld},
+    {"BitmapTextZRel", kWorld},
+    {"StrokeTextZ", kWorld},
+    {"StrokeTextZRel", kWorld},
+    {"BitmapText", kWorld},
+    {"BitmapTextRel", kWorld},
+    {"StrokeText", kWorld},
+    {"StrokeTextRel", kWorld},
+    {"DrawTrack", kWorld},
+    {"DrawTrackRel", kWorld},
+    {"ClearRect", kWorld},
+    {"FillRect", kWorld},
+    {"InvertRect", kWorld},
+    {"SaveRegion", kScreen | kScratch},
+    {"RestoreRegion", kScreen},
+    {"SnapshotRows", kScreen | kScratch},
+};
+
+struct UseTable {
+    uint8_t use[kSlotCount] = {};
+    UseTable() {
+        for (const SlotUse& u : kUses) {
+            const SlotInfo* slot = FindSlot(u.name);
+            if (!slot) std::abort();  // a name above that the slot table does not know
+            use[slot->number] = u.use;
+        }
+    }
+};
+
+uint8_t UseOf(const SlotInfo& slot) {
+    static const UseTable table;
+    return table.use[slot.number];
+}
+
+constexpr int32_t kScreenMaxX = 639;
+constexpr int32_t kScreenMaxY = 399;
+constexpr int32_t kScratchBytes = 16384;
+constexpr int32_t kScratchHalfBytes = 8192;
+
+std::string Num(int32_t v) {
+    return std::to_string(v);
+}
+std::string Pair(int32_t x, int32_t y) {
+    return "(" + Num(x) + ", " + Num(y) + ")";
+}
+
+// A script argument's word taken as signed.
+int16_t Signed(const ScriptArg& a) {
+    return static_cast<int16_t>(a.word);
+}
+
+// Entries the ZoomTable must hold for zoom z (z of 2 or more): count(z) x z.
+uint32_t ZoomEntries(uint32_t z) {
+    const uint32_t count = 640u * z < 32768u ? 640u : 32767u / z;
+    return count * z;
+}
+
+}  // namespace
+
+const char* HostLimitTag(HostLimit limit) {
+    return kTags[static_cast<int>(limit)];
+}
+
+HostChecker::HostChecker(std::string shownPath, std::ostream& err)
+    : path_(std::move(shownPath)), err_(err) {}
+
+void HostChecker::Warn(const ScriptCall& call, int column, HostLimit limit,
+                       const std::string& message) {
+    ++total_;
+    if (++counts_[static_cast<int>(limit)] > kShownPerLimit) return;
+    err_ << path_ << ':' << call.line << ':' << column << ": warning: " << message << " ["
+         << HostLimitTag(limit) << "]\n";
+}
+
+void HostChecker::Finish() {
+    for (int i = 0; i < kHostLimitCount; ++i) {
+        if (counts_[i] <= kShownPerLimit) continue;
+        err_ << path_ << ": warning: " << counts_[i] - kShownPerLimit << " more calls broke ["
+             << kTags[i] << "] (" << counts_[i] << " in all; the first " << kShownPerLimit
+             << " are shown)\n";
+    }
+    err_.flush();
+}
+
+void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
+    const SlotInfo& slot = *call.slot;
+    const std::string name = slot.name;
+    tableBefore_ = s.zoomTableSegment;
+
+    // Byte arguments: the driver reads the low byte only.
+    int index = 0;
+    for (int a = 0; a < slot.argCount; ++a) {
+        if (IsOutPointer(slot.args[a].kind)) continue;
+        const ScriptArg& arg = call.args[index++];
+        if (slot.args[a].kind == ArgKind::Byte && arg.word > 255) {
+            Warn(call, arg.column, HostLimit::ByteRange,
+                 "argument '" + std::string(slot.args[a].name) + "' of " + name +
+                     " is a byte, but " + Num(arg.word) + " is above 255; the driver reads " +
+                     Num(arg.word & 0xFF));
+        }
+    }
+
+    const uint8_t use = UseOf(slot);
+    if ((use & (kWorld | kScreen)) && s.graphicsActive == 0) {
+        Warn(call, call.column, HostLimit::DisplayClosed,
+             name +
+                 " draws while the display is closed: call OpenDisplay first, so that the "
+                 "card is in its graphics mode");
+    }
+    if (use & kWorld) CheckView(call, s);
+    if ((use & kScratch) && s.scratchFirstHalf.segment == 0) {
+        Warn(call, call.column, HostLimit::NoScratch,
+             name +
+                 " works in the ScratchBuffer, but there is none (OpenDisplay or "
+                 "PrepareBuffers allocates it)");
+    }
+
+    if (name == "SetColour") {
+        const ScriptArg& c = call.args[0];
+        if ((c.word & 0xFF) > 15) {
+            Warn(call, c.column, HostLimit::Colour,
+                 "colour " + Num(c.word & 0xFF) +
+                     " is above 15: SetColour ignores it and the colour stays " + Num(s.colour));
+        }
+    } else if (name == "SetZoom" || name == "RestoreSettings") {
+        CheckZoom(call, s);
+    } else if (name == "PlotPoints") {
+        const ScriptArg& count = call.args[0];
+        const size_t pairs = call.args[1].bytes.size() / 4;
+        // The driver reads pair k for k below count, and stops at a (0, 0) pair.
+        const std::vector<uint8_t>& b = call.args[1].bytes;
+        int32_t k = 1;
+        for (; k < Signed(count) && static_cast<size_t>(k) < pairs; ++k) {
+            if ((b[4 * k] | b[4 * k + 1] | b[4 * k + 2] | b[4 * k + 3]) == 0) break;
+        }
+        if (pairs == 0 || (k < Signed(count) && static_cast<size_t>(k) >= pairs)) {
+            Warn(call, count.column, HostLimit::PointCount,
+                 "PlotPoints count " + Num(Signed(count)) + " reaches beyond the " +
+                     Num(static_cast<int32_t>(pairs)) +
+                     " pairs given: the driver reads pairs up to the count or a (0, 0) pair");
+        }
+    } else if (name == "DrawBitmap") {
+        CheckBitmap(call, s);
+    } else if (name == "DrawTrack" || name == "DrawTrackRel") {
+        const bool rel = name == "DrawTrackRel";
+        const int32_t dx = rel ? Signed(call.args[0]) : Signed(call.args[2]) - Signed(call.args[0]);
+        const int32_t dy = rel ? Signed(call.args[1]) : Signed(call.args[3]) - Signed(call.args[1]);
+        const uint8_t style = call.args[rel ? 3 : 5].word & 0xFF;
+        const bool general = dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy);
+        if (general && style != 0 && s.scratchFirstHalf.segment == 0) {
+            Warn(call, call.column, HostLimit::NoScratch,
+                 name +
+                     " fills a slanted body in the ScratchBuffer, but there is none: the "
+                     "body is left unfilled");
+        }
+    } else if (name == "DrawGrid" || name == "DrawGridOffset") {
+        if (call.args[0].word == 0) {
+            Warn(call, call.args[0].column, HostLimit::GridSpacing,
+                 name + " with spacing 0: the grid's counts divide by the spacing");
+        }
+    } else if (name == "RestoreRegion") {
+        if (s.regionSaved && s.scratchFirstHalf.segment == 0) {
+            Warn(call, call.column, HostLimit::NoScratch,
+                 "RestoreRegion copies back from the ScratchBuffer, but it was released after "
+                 "SaveRegion");
+        }
+    } else if (name == "SaveRegion" || name == "SnapshotRows") {
+        CheckRegion(call);
+    }
+}
+
+void HostChecker::After(const ScriptCall& call, const DriverState& s, const CallOuts& outs) {
+    const SlotInfo& slot = *call.slot;
+    const std::string name = slot.name;
+    if (name != "OpenDisplay" && name != "PrepareBuffers") return;
+    if (tableBefore_ == 0 && s.zoomTableSegment != 0) preparedFor_ = call.args[0].word;
+    for (int a = 0; a < slot.argCount; ++a) {
+        if (slot.args[a].kind != ArgKind::OutByte || outs.value[a] == 0) continue;
+        const uint16_t status = outs.value[a];
+        Warn(call, call.column, HostLimit::OpenStatus,
+             name + " reported status " + Num(status) +
+                 (status == 8 ? " (not enough memory)" : " (an error of DOS)") +
+                 (s.scratchFirstHalf.segment == 0 ? ": there is no ScratchBuffer"
+                                                  : ": the ZoomTable was not built"));
+    }
+}
+
+void HostChecker::CheckView(const ScriptCall& call, const DriverState& s) {
+    const std::string name = call.slot->name;
+    if (s.windowXMin == 0 && s.windowYMin == 0 && s.windowXMax == 0 && s.windowYMax == 0) {
+        Warn(call, call.column, HostLimit::WindowUnset,
+             name +
+                 " draws while the window is still the single point (0, 0)-(0, 0) it "
+                 "starts as: call SetWindow first");
+        return;
+    }
+    if (s.windowXMin > s.windowXMax || s.windowYMin > s.windowYMax) {
+        Warn(call, call.column, HostLimit::WindowReversed,
+             name + " draws through a reversed window " + Pair(s.windowXMin, s.windowYMin) + "-" +
+                 Pair(s.windowXMax, s.windowYMax) +
+                 ": its minimum must not lie beyond its maximum, so nothing is drawn");
+        return;
+    }
+    const int32_t w = int32_t{s.windowXMax} - s.windowXMin;
+    const int32_t h = int32_t{s.windowYMax} - s.windowYMin;
+    if (s.zoom == 0) {
+        Warn(call, call.column, HostLimit::Zoom, name + " draws at zoom 0, which is no divisor");
+        return;
+    }
+    if (s.zoom != 1) {
+        if (s.zoomTableSegment == 0 || s.zoomTableFor != s.zoom) {
+            Warn(call, call.column, HostLimit::Zoom,
+                 name + " draws at zoom " + Num(s.zoom) + " but the ZoomTable holds " +
+                     (s.zoomTableSegment == 0 ? std::string("nothing")
+                                              : "the values of zoom " + Num(s.zoomTableFor)));
+            return;
+        }
+        const int32_t entries = static_cast<int32_t>(ZoomEntries(s.zoom));
+        if (w >= entries || h >= entries) {
+            Warn(call, call.column, HostLimit::Zoom,
+                 name + " draws through a window " + Num(w + 1) + " x " + Num(h + 1) +
+                     " units large at zoom " + Num(s.zoom) + ", beyond the " + Num(entries) +
+                     " entries of the ZoomTable");
+            return;
+        }
+    }
+    const int32_t right = s.originX + w / s.zoom;
+    const int32_t bottom = s.originY + h / s.zoom;
+    if (s.originX < 0 || s.originY < 0 || right > kScreenMaxX || bottom > kScreenMaxY) {
+        Warn(call, call.column, HostLimit::ViewOffScreen,
+             name + " draws through the window " + Pair(s.windowXMin, s.windowYMin) + "-" +
+                 Pair(s.windowXMax, s.windowYMax) + ", which the origin " +
+                 Pair(s.originX, s.originY) + " and zoom " + Num(s.zoom) +
+                 " map onto the screen at " + Pair(s.originX, s.originY) + "-" +
+                 Pair(right, bottom) + ", not inside (0, 0)-(639, 399)");
+    }
+}
+
+void HostChecker::CheckZoom(const ScriptCall& call, const DriverState& s) {
+    const bool restore = call.args.empty();
+    const uint16_t z = restore ? s.savedSettings.zoom : call.args[0].word;
+    const int column = restore ? call.column : call.args[0].column;
+    if (z == 1) return;
+    if (z == 0) {
+        Warn(call, column, HostLimit::Zoom,
+             std::string(restore ? "RestoreSettings puts back" : "SetZoom sets") +
+                 " zoom 0, which is no divisor");
+        return;
+    }
+    if (restore) {
+        if (z != s.zoomTableFor) {
+            Warn(call, column, HostLimit::Zoom,
+                 "RestoreSettings puts back zoom " + Num(z) +
+                     " without refilling the "
+                     "ZoomTable, which holds " +
+                     (s.zoomTableFor == 0xFFFF ? std::string("no zoom's values")
+                                               : "the values of zoom " + Num(s.zoomTableFor)) +
+                     ": call SetZoom " + Num(z) + " after it");
+        }
+        return;
+    }
+    if (s.zoomTableSegment == 0) {
+        Warn(call, column, HostLimit::Zoom,
+             "SetZoom " + Num(z) +
+                 " without a ZoomTable: OpenDisplay or PrepareBuffers with "
+                 "maxZoom " +
+                 Num(z) + " or more prepares one (maxZoom 1 prepares none)");
+    } else if (ZoomEntries(z) > uint32_t{s.zoomTableParagraphs} * 8u) {
+        Warn(call, column, HostLimit::Zoom,
+             "SetZoom " + Num(z) + " is above the maximum zoom the ZoomTable was prepared for" +
+                 (preparedFor_ ? " (maxZoom " + Num(preparedFor_) + ")" : std::string()));
+    }
+}
+
+void HostChecker::CheckBitmap(const ScriptCall& call, const DriverState& s) {
+    const ScriptArg& bits = call.args[0];
+    const uint32_t rows = call.args[1].word;
+    const uint32_t bytesPerRow = call.args[2].word;
+    const uint32_t lastColumn = call.args[5].word;
+    const uint32_t lastRow = call.args[6].word;
+    const ScriptArg& code = call.args[7];
+    const uint8_t t = code.word & 0xFF;
+    const uint32_t given = static_cast<uint32_t>(bits.bytes.size());
+    if (t > 7) {
+        Warn(call, code.column, HostLimit::BitmapShape,
+             "DrawBitmap transform " + Num(t) + " is no transform code (0 to 7)");
+        return;
+    }
+    if (t == 0) {
+        if (rows * bytesPerRow > given) {
+            Warn(call, bits.column, HostLimit::BitmapData,
+                 "DrawBitmap draws " + Num(rows) + " rows of " + Num(bytesPerRow) + " bytes (" +
+                     Num(rows * bytesPerRow) + " bytes), but " + Num(given) + " bytes are given");
+        }
+        return;
+    }
+    const uint32_t srcStride = lastColumn / 8 + 1;
+    const uint32_t dstStride = lastRow / 8 + 1;
+    const uint32_t source = (lastRow + 1) * srcStride;
+    if (source > given) {
+        Warn(call, bits.column, HostLimit::BitmapData,
+             "DrawBitmap transform " + Num(t) + " reads a source of " + Num(lastRow + 1) +
+                 " rows of " + Num(srcStride) + " bytes (lastColumn " + Num(lastColumn) +
+                 ", lastRow " + Num(lastRow) + ": " + Num(source) + " bytes), but " + Num(given) +
+                 " bytes are given");
+    }
+    // The host passes rows and bytesPerRow of the image as drawn.
+    const bool turned = t == 1 || t == 3 || t == 5 || t == 7;
+    const uint32_t wantRows = turned ? lastColumn + 1 : lastRow + 1;
+    const uint32_t wantBytes = turned ? dstStride : srcStride;
+    if (rows != wantRows || bytesPerRow != wantBytes) {
+        Warn(call, call.args[1].column, HostLimit::BitmapShape,
+             "DrawBitmap transform " + Num(t) + " of a source " + Num(lastColumn + 1) + " x " +
+                 Num(lastRow + 1) + " draws " + Num(wantRows) + " rows of " + Num(wantBytes) +
+                 " bytes: rows and bytesPerRow are of the image as drawn, but " + Num(rows) +
+                 " and " + Num(bytesPerRow) + " are given");
+    }
+    const uint32_t cleared = 2 * (((lastColumn + 9) * (lastRow + 9) / 8 + 1) / 2 + 1);
+    const uint32_t result = turned ? (lastColumn + 1) * dstStride : source;
+    if (srcStride > 127 || dstStride > 127 || source > kScratchHalfBytes ||
+        result > kScratchHalfBytes || (t != 6 && cleared > kScratchHalfBytes)) {
+        Warn(call, call.args[5].column, HostLimit::BitmapSize,
+             "DrawBitmap transform " + Num(t) + " of a source " + Num(lastColumn + 1) + " x " +
+                 Num(lastRow + 1) + " does not fit a half of the ScratchBuffer (8,192 bytes, " +
+                 "rows of at most 127 bytes)");
+    }
+    if (s.scratchFirstHalf.segment == 0) {
+        Warn(call, code.column, HostLimit::NoScratch,
+             "DrawBitmap transform " + Num(t) +
+                 " builds the image in the ScratchBuffer, but there is none");
+    }
+}
+
+void HostChecker::CheckRegion(const ScriptCall& call) {
+    if (std::string(call.slot->name) == "SnapshotRows") {
+        const uint32_t first = call.args[0].word;
+        const uint32_t count = call.args[1].word;
+        if (first > kScreenMaxY) {
+            Warn(call, call.args[0].column, HostLimit::Region,
+                 "SnapshotRows from row " + Num(first) + ", below the last screen row 399");
+        }
+        if (count == 0 || 80 * count > kScratchBytes) {
+            Warn(call, call.args[1].column, HostLimit::Region,
+                 "SnapshotRows of " + Num(count) +
+                     " rows: 1 to 204 rows of 80 bytes fit the 16,384-byte ScratchBuffer");
+        }
+        return;
+    }
+    const int32_t x1 = Signed(call.args[0]), y1 = Signed(call.args[1]);
+    const int32_t x2 = Signed(call.args[2]), y2 = Signed(call.args[3]);
+    if (x1 > x2 || y1 > y2 || x1 < 0 || y1 < 0 || x2 > kScreenMaxX || y2 > kScreenMaxY) {
+        Warn(call, call.args[0].column, HostLimit::Region,
+             "SaveRegion " + Pair(x1, y1) + "-" + Pair(x2, y2) +
+                 " is not a rectangle of the screen: screen coordinates, top left first, inside "
+                 "(0, 0)-(639, 399)");
+        return;
+    }
+    const int32_t bytesPerRow = (x2 - (x1 & ~7)) / 8 + 1;
+    const int32_t bytes = 4 * (y2 - y1 + 1) * bytesPerRow;
+    if (bytes > kScratchBytes) {
+        Warn(call, call.args[0].column, HostLimit::Region,
+             "SaveRegion " + Pair(x1, y1) + "-" + Pair(x2, y2) + " keeps 4 planes x " +
+                 Num(y2 - y1 + 1) + " rows x " + Num(bytesPerRow) + " bytes = " + Num(bytes) +
+                 " bytes, above the 16,384-byte ScratchBuffer");
+    }
+}
+
+int StrictStatus(int status, const RunOptions& options, const HostChecker& checker,
+                 std::ostream& err) {
+    if (!options.strict || status != 0 || checker.Warnings() == 0) return status;
+    err << "sigma400: --strict: the script broke a host limit " << checker.Warnings()
+        << (checker.Warnings() == 1 ? " time" : " times") << " (exit status 4)\n";
+    return 4;
+}
+
+}  // namespace sigma400::cli

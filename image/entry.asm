@@ -17,10 +17,12 @@ global image_common_entry
 ; The most argument words a slot takes (DrawBitmap's 18 bytes).
 MAX_WORDS equ 9
 
-section .bss nobits alloc write noexec align=4
-host_sp:    resw 1
-host_ss:    resw 1
-call_words: resw MAX_WORDS
+; In the initialised data: the first call clears the uninitialised storage while these are
+; already in use.
+section .data progbits alloc write noexec align=4
+host_sp:    dw 0
+host_ss:    dw 0
+call_words: times MAX_WORDS dw 0
 
 section .text progbits alloc exec nowrite align=1
 ; On entry:  [sp] near return into the thunk, [sp+2] the entry's code offset,

@@ -29,6 +29,8 @@ SECTIONS
         *(.data .data.*)
     }
     image_file_bytes = LOADADDR(.data) + SIZEOF(.data);
+    /* The DriverImageHeader's far pointer names CardName (frame/image.h's kCardName). */
+    image_card_name = _ZN8sigma4009kCardNameE;
 
     /* Static constructors would never run: the image has no start-up code. */
     .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }

@@ -7,6 +7,9 @@
 
 namespace sigma400 {
 
+// A pointer into the card's window: here a byte of the model's storage.
+using CardWindow = uint8_t*;
+
 // The card's model: the planes in memory of this process, with guard bands around them.
 class Card : public CardFacts {
   public:
@@ -30,7 +33,7 @@ class Card : public CardFacts {
     int SelectedPlane() const { return selected_; }
 
     // The 32 KB window as the processor sees it now: the selected plane.
-    uint8_t* Window() { return Plane(selected_); }
+    CardWindow Window() { return Plane(selected_); }
 
     const uint8_t* Plane(int p) const { return storage_ + kGuardBytes + (p & 3) * kStride; }
     uint8_t* Plane(int p) { return storage_ + kGuardBytes + (p & 3) * kStride; }

@@ -36,11 +36,6 @@ alignas(Driver) unsigned char driverStorage[sizeof(Driver)];
 // In the initialised data, so that it reads false before the storage is cleared.
 [[gnu::section(".data.driver_built")]] bool driverBuilt = false;
 
-// The DriverImageHeader's far pointer to CardName is made from this symbol.
-[[gnu::used]] void NameCardName() {
-    asm(".globl image_card_name\n\t.set image_card_name, %c0" : : "i"(kCardName));
-}
-
 uint16_t CodeSegment() {
     uint16_t cs;
     asm("movw %%cs, %w0" : "=r"(cs));

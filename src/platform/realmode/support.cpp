@@ -1,7 +1,8 @@
 // What a compiler expects the runtime to supply, written for the image: memset and memcpy
-// over the string instructions, and the 64-bit divisions that the 386 has no instruction
-// for (the core divides 64-bit values where a product of two 16-bit differences is divided
-// again). Nothing else may be left for a library to resolve: the image links without one.
+// over the string instructions, the 64-bit divisions that the 386 has no instruction for
+// (the core divides 64-bit values where a product of two 16-bit differences is divided
+// again), and the 64-bit shifts by a variable count that clang leaves to calls under -Oz.
+// Nothing else may be left for a library to resolve: the image links without one.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,17 +23,30 @@ uint64_t DivideUnsigned(uint64_t n, uint64_t d, uint64_t* remainder) {
         *remainder = rest;
         return uint64_t{high / divisor} << 32 | quotientLow;
     }
+    // Shifts by constants only: a variable 64-bit shift would be a call of its own.
     uint64_t quotient = 0;
     uint64_t rest = 0;
-    for (int bit = 63; bit >= 0; --bit) {
-        rest = rest << 1 | ((n >> bit) & 1);
+    for (int bit = 0; bit < 64; ++bit) {
+        rest = rest << 1 | n >> 63;
+        n <<= 1;
+        quotient <<= 1;
         if (rest >= d) {
             rest -= d;
-            quotient |= uint64_t{1} << bit;
+            quotient |= 1;
         }
     }
     *remainder = rest;
     return quotient;
+}
+
+struct Halves {
+    uint32_t low, high;
+};
+Halves Split(uint64_t v) {
+    return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
+}
+uint64_t Join(Halves h) {
+    return uint64_t{h.high} << 32 | h.low;
 }
 
 uint64_t Magnitude(int64_t v) {
@@ -53,6 +67,35 @@ void* memcpy(void* to, const void* from, size_t n) {
     void* d = to;
     asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
     return to;
+}
+
+// 64-bit shifts by a count in a register, which the compiler leaves to a call when it
+// optimises for size. The count is taken modulo 64.
+uint64_t __ashldi3(uint64_t v, int count) {
+    Halves h = Split(v);
+    const unsigned c = static_cast<unsigned>(count) & 63;
+    if (c >= 32) return Join({0, h.low << (c - 32)});
+    if (c == 0) return v;
+    return Join({h.low << c, h.high << c | h.low >> (32 - c)});
+}
+
+uint64_t __lshrdi3(uint64_t v, int count) {
+    Halves h = Split(v);
+    const unsigned c = static_cast<unsigned>(count) & 63;
+    if (c >= 32) return Join({h.high >> (c - 32), 0});
+    if (c == 0) return v;
+    return Join({h.low >> c | h.high << (32 - c), h.high >> c});
+}
+
+int64_t __ashrdi3(int64_t v, int count) {
+    Halves h = Split(static_cast<uint64_t>(v));
+    const unsigned c = static_cast<unsigned>(count) & 63;
+    const auto high = static_cast<int32_t>(h.high);
+    const auto sign = static_cast<uint32_t>(high >> 31);
+    if (c >= 32) return static_cast<int64_t>(Join({static_cast<uint32_t>(high >> (c - 32)), sign}));
+    if (c == 0) return v;
+    return static_cast<int64_t>(
+        Join({h.low >> c | h.high << (32 - c), static_cast<uint32_t>(high >> c)}));
 }
 
 uint64_t __udivdi3(uint64_t n, uint64_t d) {

@@ -56,6 +56,21 @@ class HostMemory {
         *realmode::AtGs<uint16_t>(p.offset) = v;
     }
 
+    // n bytes between memory from p on and the driver's data; the offset wraps within the
+    // segment as a real-mode string move's does.
+    void WriteBytes(FarPtr p, const uint8_t* from, uint16_t n) {
+        realmode::LoadGs(p.segment);
+        for (uint16_t i = 0; i < n; ++i) *realmode::AtGs<uint8_t>(p.offset + i) = from[i];
+    }
+    void ReadBytes(FarPtr p, uint8_t* to, uint16_t n) const {
+        realmode::LoadGs(p.segment);
+        for (uint16_t i = 0; i < n; ++i) to[i] = *realmode::AtGs<uint8_t>(p.offset + i);
+    }
+    void FillBytes(FarPtr p, uint8_t v, uint16_t n) {
+        realmode::LoadGs(p.segment);
+        for (uint16_t i = 0; i < n; ++i) *realmode::AtGs<uint8_t>(p.offset + i) = v;
+    }
+
     // A linear address as the far pointer with the highest segment that reaches it, wrapping
     // at 1 MiB.
     uint8_t ReadLinear(uint32_t a) const { return ReadByte(FromLinear(a)); }

@@ -8,6 +8,7 @@
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 #include "lines/line_tables.h"
 
 namespace sigma400 {
@@ -274,11 +275,11 @@ void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, in
 // x-major when |x1 - x0| >= |y1 - y0| (so horizontal lines, diagonals and single points
 // are walked from the left end), y-major otherwise. A solid line with both ends on the
 // screen goes to RasterSolidWalk instead.
-void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
-    if (patterned) {
-        WalkAllPlanes<true>(*this, x0, y0, x1, y1);
+void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
+    if (style == WalkStyle::Patterned) {
+        WalkAllPlanes<true>(d, x0, y0, x1, y1);
     } else {
-        WalkAllPlanes<false>(*this, x0, y0, x1, y1);
+        WalkAllPlanes<false>(d, x0, y0, x1, y1);
     }
 }
 
@@ -294,7 +295,7 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 // follow from one division per line: each start lies 2A div 2B pixels beyond the one
 // before, one more when the remainder reaches 2B. A line with B = 0 is one run. The pixels
 // are exactly those of the walk.
-void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
+void RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;
     if (a >= b) {
@@ -302,20 +303,20 @@ void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteLine<RowWalk>(*this, lineWords_, y0 <= y1, x0, y0, a, b);
+        WriteLine<RowWalk>(d, d.lineStorage.wordWrites, y0 <= y1, x0, y0, a, b);
     } else {
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteLine<ColumnWalk>(*this, lineWrites_, x0 <= x1, y0, x0, b, a);
+        WriteLine<ColumnWalk>(d, d.lineStorage.byteWrites, x0 <= x1, y0, x0, b, a);
     }
 }
 
 // Dashes of two pixels with gaps of two, restarted at every call: no span, column or
 // diagonal shortcut, the pixels are those of the walk.
 void Driver::RasterPatternLine(int x0, int y0, int x1, int y1) {
-    RasterWalk(x0, y0, x1, y1, true);
+    RasterWalk(*this, x0, y0, x1, y1, WalkStyle::Patterned);
 }
 
 }  // namespace sigma400

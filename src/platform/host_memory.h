@@ -1,8 +1,11 @@
-// The host's real-mode address space: 1 MiB of bytes reached through far pointers.
+// The host's real-mode address space: 1 MiB of bytes reached through far pointers. The bytes
+// are the object's own (zeroed), or a buffer of kSize bytes that the embedder owns, such as
+// an emulator's RAM, which must outlive the object.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/far_ptr.h"
 
@@ -11,6 +14,13 @@ namespace sigma400 {
 class HostMemory {
   public:
     static constexpr uint32_t kSize = 1u << 20;
+
+    HostMemory() : own_(new uint8_t[kSize]()), bytes_(own_.get()) {}
+    explicit HostMemory(uint8_t* external)
+        : own_(external ? nullptr : new uint8_t[kSize]()),
+          bytes_(external ? external : own_.get()) {}
+    HostMemory(const HostMemory&) = delete;
+    HostMemory& operator=(const HostMemory&) = delete;
 
     uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
     void WriteByte(FarPtr p, uint8_t v) { WriteLinear(LinearAddress(p), v); }
@@ -77,7 +87,8 @@ class HostMemory {
         return uint32_t{p.offset} + n <= 0x10000u && LinearAddress(p) + n <= kSize;
     }
 
-    uint8_t bytes_[kSize] = {};
+    std::unique_ptr<uint8_t[]> own_;
+    uint8_t* bytes_;
     WriteWatch watch_ = nullptr;
     void* watchContext_ = nullptr;
 };

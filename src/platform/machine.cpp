@@ -18,7 +18,8 @@ uint16_t ConventionalTop(const MachineConfig& config) {
 }  // namespace
 
 Machine::Machine(const MachineConfig& config)
-    : card(config.cardIoBase),
+    : memory(config.hostMemory),
+      card(config.cardIoBase),
       dos(memory, config.firstSegment, ConventionalTop(config)),
       bios(card) {}
 

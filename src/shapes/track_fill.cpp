@@ -1,6 +1,7 @@
 // The two slanted fills of a track's body: the 45-degree bundle of diagonal lines, and the
 // span fill that walks the four edges into the SpanList and writes each row to the screen.
 #include "frame/driver.h"
+#include "shapes/shape_internals.h"
 #include "shapes/span_list.h"
 
 namespace sigma400 {
@@ -54,11 +55,11 @@ void WalkBresenhamEdge(SpanList& list, int32_t x1, int32_t y1, int32_t x2, int32
 
 }  // namespace
 
-void Driver::TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
-                                 int16_t oy) {
-    const auto line = [this](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-        Line(static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
-             static_cast<int16_t>(by));
+void TrackDiagonalBundle(Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
+                         int16_t oy) {
+    const auto line = [&d](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+        d.Line(static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
+               static_cast<int16_t>(by));
     };
     // One diagonal step from an offset line toward the centre line. |oy| = |ox| = o, so b
     // reaches 0 after o passes (one pass when o is 0).
@@ -78,8 +79,9 @@ void Driver::TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // The rows are placed on the screen by the origin offset alone, as at zoom 1, and cut at the
 // screen's edges rather than the window's. Without a ScratchBuffer there is nowhere to keep
 // the list: the body is then left unfilled (the rounded ends and the pen are unaffected).
-void Driver::TrackSpanFill(const TrackCorners& c) {
-    SpanList list(m_.memory, s_);
+void TrackSpanFill(Driver& d, const TrackCorners& c) {
+    const DriverState& s = d.State();
+    SpanList list(d.machine().memory, s);
     list.KeepUntouchedRowsEmpty();
     if (!list.Begin()) return;
     const auto walk = [&list, &c](int a, int b) {
@@ -93,15 +95,15 @@ void Driver::TrackSpanFill(const TrackCorners& c) {
     for (int32_t i = 0; i < list.Rows(); ++i) {
         int16_t l, r;
         if (!list.Row(i, &l, &r)) continue;
-        int32_t left = int32_t{l} - s_.windowXMin + s_.originX;
-        int32_t right = int32_t{r} - s_.windowXMin + s_.originX;
-        const int32_t y = s_.originY + i;
+        int32_t left = int32_t{l} - s.windowXMin + s.originX;
+        int32_t right = int32_t{r} - s.windowXMin + s.originX;
+        const int32_t y = s.originY + i;
         // Rows that land above or below the screen (an origin outside the host's range)
         // carry no pixel; they are passed over like rows beside it.
-        if (left > kMaxX || right < 0 || y < 0 || y > kMaxY) continue;
+        if (left > Driver::kMaxX || right < 0 || y < 0 || y > Driver::kMaxY) continue;
         if (left < 0) left = 0;
-        if (right > kMaxX) right = kMaxX;
-        RasterLine(left, y, right, y);
+        if (right > Driver::kMaxX) right = Driver::kMaxX;
+        d.RasterLine(left, y, right, y);
     }
 }
 

@@ -12,8 +12,6 @@
 
 namespace sigma400::cli {
 
-namespace {
-
 const char* ResultText(ResultKind k) {
     switch (k) {
         case ResultKind::None:
@@ -27,6 +25,8 @@ const char* ResultText(ResultKind k) {
     }
     return "?";
 }
+
+namespace {
 
 bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
     if (path == "-") {
@@ -45,8 +45,8 @@ bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std
 
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err) {
-    const ParseResult parsed = ParseScript(text, path);
+            std::ostream& err, const FileLoader& loader) {
+    const ParseResult parsed = ParseScript(text, path, loader);
     if (!parsed.ok()) {
         for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
         if (parsed.errors.size() >= kMaxReportedErrors) {
@@ -68,9 +68,10 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
     RunResult run = Run(script, options, out, err);
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
+        if (!run.session || run.faulted) return run.status;
     }
     const int written = WriteOutputs(*run.session, request, err);
+    if (request.session) *request.session = std::move(run.session);
     return run.status != 0 ? run.status : written;
 }
 

@@ -15,14 +15,17 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
                std::istream& in, std::ostream& out, std::ostream& err);
 
 // Checks and runs script text whose name in messages is `shownPath`; `path` gives the folder
-// of @PATH literals.
+// of @PATH literals, which `loader` reads.
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, const FileLoader& loader = ReadFileBytes);
 
 // Runs a checked script and writes the requested files; the exit status.
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
               std::ostream& out, std::ostream& err);
+
+// A result kind as `sigma400 slots` names it: "-", "8-bit", "16-bit", "far pointer".
+const char* ResultText(ResultKind kind);
 
 // `sigma400 slots`.
 void ListSlots(std::ostream& out);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct OutputRequest {
     std::string memory;
     std::string state;
     int scale = 1;
+    // When set, receives the machine and the driver as the run left them.
+    std::unique_ptr<Session>* session = nullptr;
 };
 
 inline constexpr int kMaxScale = 16;

@@ -5,24 +5,12 @@
 #include <csetjmp>
 
 #include "display/tables.h"
+#include "palette.h"
 #include "platform/card.h"
 
 namespace sigma400::cli {
 
 namespace {
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
-// The conventional 16-colour RGBI colours, by logical colour number: intensity adds a third
-// to every channel, and colour 6 shows as brown rather than dark yellow.
-constexpr Rgb kRgbiColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
@@ -86,8 +74,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, st
                  PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int v = 0; v < 16; ++v) {
-        // Plane mask v is displayed as the logical colour that the colour path maps to it.
-        const Rgb c = kRgbiColours[kHardwareColourMap[v]];
+        const Rgb c = DisplayedColour(v);
         palette[v] = png_color{c.r, c.g, c.b};
     }
     png_set_PLTE(png, info, palette, 16);

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "call_data.h"
-#include "frame/image.h"
 
 namespace sigma400::cli {
 
@@ -48,29 +47,18 @@ class Host {
 
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
-        const FarPtr hs{s_.dataSegment, kHandshakeOffset};
-        for (uint16_t i = 0; i < 10; ++i) mem_.WriteByte(Advance(hs, i), kOutFill);
-        mem_.WriteWord(Advance(hs, 6), hostMagic);
-        const uint16_t words[2] = {hs.segment, hs.offset};
-        SlotResult r;
-        if (!s_.driver->FarCall(FarPtr{s_.imageSegment, 0}, words, 2, &r)) {
-            *error = "the driver image refused the call of its load entry";
-            return false;
-        }
-        const bool printed = FlushConsole(s_.machine->dos, console_);
-        table_ = FarPtr{mem_.ReadWord(Advance(hs, 4)), mem_.ReadWord(Advance(hs, 2))};
-        // A host copies the table once, right after the load.
-        for (int n = 0; n < kSlotCount; ++n)
-            entries_[n] = mem_.ReadWord(Advance(table_, static_cast<uint16_t>(2 * n)));
+        LoadInfo info;
+        if (!LoadDriver(s_, hostMagic, console_, &info, error)) return false;
         if (report_) {
             Json j;
             j["line"] = 0;
             j["slot"] = "LoadEntry";
-            j["result"] = r.value;
-            j["interfaceCode"] = mem_.ReadWord(hs);
-            j["entryTable"] = Pointer(table_);
-            j["colourCount"] = mem_.ReadWord(Advance(hs, 8));
-            j["signOnPrinted"] = printed;
+            j["result"] = info.result;
+            j["interfaceCode"] = info.interfaceCode;
+            j["entryTable"] = Pointer(info.entryTable);
+            j["colourCount"] = info.colourCount;
+            j["signOnPrinted"] = info.signOnPrinted;
+            if (s_.engine->CountsInstructions()) j["instructions"] = s_.engine->LastInstructions();
             json_ << j.dump() << '\n';
         }
         return true;
@@ -114,14 +102,10 @@ class Host {
 
         if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
-        const FarPtr target{table_.segment, entries_[slot.number]};
-        if (!s_.driver->FarCall(target, words, count, &r)) {
-            *error = "line " + std::to_string(call.line) + ": the EntryTable's entry for " +
-                     slot.name + " (" + std::to_string(target.segment) + ":" +
-                     std::to_string(target.offset) + ") is no entry point of the driver";
+        if (!CallSlot(s_, slot.number, words, count, console_, &r, error)) {
+            *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        FlushConsole(s_.machine->dos, console_);
         if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
         if (report_) Report(call, layout, r);
         return true;
@@ -143,19 +127,23 @@ class Host {
         Json j;
         j["line"] = call.line;
         j["slot"] = slot.name;
-        bool any = true;
+        // Counting asks for a line for every call, with or without a result.
+        const bool counted = s_.engine->CountsInstructions();
+        bool any = counted;
         switch (r.kind) {
             case ResultKind::None:
-                any = false;
                 break;
             case ResultKind::Byte:
                 j["result"] = r.value & 0xFF;
+                any = true;
                 break;
             case ResultKind::Word:
                 j["result"] = r.value;
+                any = true;
                 break;
             case ResultKind::Far:
                 j["result"] = Pointer(r.pointer);
+                any = true;
                 break;
         }
         // The status byte first, then the words, then the descriptor.
@@ -177,6 +165,7 @@ class Host {
                 }
             }
         }
+        if (counted) j["instructions"] = s_.engine->LastInstructions();
         if (any) json_ << j.dump() << '\n';
     }
 
@@ -186,20 +175,17 @@ class Host {
     std::ostream& console_;
     bool report_;
     CallObserver* observer_;
-    FarPtr table_{};
-    uint16_t entries_[kSlotCount] = {};
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
     uint32_t largeUsed_ = 0;           // the same in the large data segment
 };
 
 }  // namespace
 
-const DriverState& DriverStateOf(const Session& session) {
-    return session.driver->State();
+DriverState DriverStateOf(const Session& session) {
+    return session.engine->State();
 }
 
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
+RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
@@ -209,51 +195,123 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
                        std::to_string(kMaxConventionalKb) + " KB";
         return result;
     }
+    auto session = std::make_unique<Session>();
+    MachineConfig config;
+    config.conventionalKb = options.conventionalKb;
+    config.hostMemory = options.hostMemory;
+    session->machine = std::make_unique<Machine>(config);
+    Dos& dos = session->machine->dos;
+    std::string why;
+    session->engine = MakeEngine(options.engine, *session->machine, &why);
+    if (!session->engine) {
+        result.status = 2;
+        result.error = why;
+        return result;
+    }
+    const uint16_t resident = session->engine->ResidentParagraphs();
+
+    const DosResult data = dos.Allocate(kRunnerDataParagraphs);
+    // A 0xA55A host loads the image into a block of exactly the resident size; any other
+    // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
+    const uint16_t imageParagraphs =
+        options.hostMagic == kQuietHostMagic ? resident : dos.LargestFree();
+    const DosResult image =
+        data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
+    if (!data.ok || !image.ok) {
+        result.status = 2;
+        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
+                       " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
+                       " bytes) and the driver image (" + std::to_string(resident * 16u) +
+                       " bytes)";
+        return result;
+    }
+    session->dataSegment = data.segment;
+    session->imageSegment = image.segment;
+    session->engine->Load(image.segment);
+    session->driver = session->engine->NativeDriver();
+    result.session = std::move(session);
+    return result;
+}
+
+bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
+                std::string* error) {
+    HostMemory& mem = session.machine->memory;
+    const FarPtr hs{session.dataSegment, kHandshakeOffset};
+    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
+    mem.WriteWord(Advance(hs, 6), hostMagic);
+    const uint16_t words[2] = {hs.segment, hs.offset};
+    SlotResult r;
+    std::string why;
+    const CallStatus status = session.engine->FarCall(FarPtr{session.imageSegment, 0}, words, 2,
+                                                      ResultKind::Word, &r, &why);
+    if (status != CallStatus::Done) {
+        session.faulted = status == CallStatus::Fault;
+        *error = session.faulted ? "line 0: LoadEntry failed inside the driver image: " + why
+                                 : "the driver image refused the call of its load entry";
+        return false;
+    }
+    info->signOnPrinted = FlushConsole(session.machine->dos, console);
+    info->result = r.value;
+    info->interfaceCode = mem.ReadWord(hs);
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
+    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    // A host copies the table once, right after the load.
+    session.entryTable = info->entryTable;
+    for (int n = 0; n < kSlotCount; ++n) {
+        session.entries[n] =
+            mem.ReadWord(Advance(session.entryTable, static_cast<uint16_t>(2 * n)));
+    }
+    session.loaded = true;
+    return true;
+}
+
+bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
+              std::ostream& console, SlotResult* r, std::string* error) {
+    const FarPtr target{session.entryTable.segment, session.entries[slot]};
+    std::string why;
+    const CallStatus status =
+        session.engine->FarCall(target, words, count, kSlots[slot].result, r, &why);
+    if (status == CallStatus::Fault) {
+        session.faulted = true;
+        *error = std::string(kSlots[slot].name) + " failed inside the driver image: " + why;
+        return false;
+    }
+    if (status != CallStatus::Done) {
+        *error = "the EntryTable's entry for " + std::string(kSlots[slot].name) + " (" +
+                 std::to_string(target.segment) + ":" + std::to_string(target.offset) +
+                 ") is no entry point of the driver";
+        return false;
+    }
+    FlushConsole(session.machine->dos, console);
+    ++session.callsMade;
+    return true;
+}
+
+RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
     for (const ScriptCall& call : script.calls) {
         if (!Runnable(call)) {
+            RunResult result;
             result.status = 2;
             result.error = "line " + std::to_string(call.line) +
                            ": the call does not match its slot's arguments";
             return result;
         }
     }
-    auto session = std::make_unique<Session>();
-    MachineConfig config;
-    config.conventionalKb = options.conventionalKb;
-    session->machine = std::make_unique<Machine>(config);
-    Dos& dos = session->machine->dos;
+    RunResult result = OpenSession(options);
+    if (!result.session) return result;
 
-    const DosResult data = dos.Allocate(kRunnerDataParagraphs);
-    // A 0xA55A host loads the image into a block of exactly the resident size; any other
-    // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
-    const uint16_t imageParagraphs =
-        options.hostMagic == kQuietHostMagic ? kResidentParagraphs : dos.LargestFree();
-    const DosResult image = data.ok && imageParagraphs >= kResidentParagraphs
-                                ? dos.Allocate(imageParagraphs)
-                                : DosResult{};
-    if (!data.ok || !image.ok) {
-        result.status = 2;
-        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
-                       " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
-                       " bytes) and the driver image (" +
-                       std::to_string(kResidentParagraphs * 16u) + " bytes)";
-        return result;
-    }
-    session->dataSegment = data.segment;
-    session->imageSegment = image.segment;
-    WriteDriverImage(session->machine->memory, image.segment);
-    session->driver = std::make_unique<Driver>(*session->machine, image.segment);
-
-    Host host(*session, json, console, options.reportCalls, options.observer);
+    Host host(*result.session, json, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    for (size_t i = 0; ok && i < script.calls.size(); ++i) ok = host.Call(script.calls[i], &error);
+    for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)
+        ok = host.Call(script.calls[i], &error);
     json.flush();
     if (!ok) {
         result.status = 1;
         result.error = error;
+        result.faulted = result.session->faulted;
     }
-    result.session = std::move(session);
     return result;
 }
 

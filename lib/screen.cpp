@@ -1,0 +1,123 @@
+// The screen through the C API: the planes, the pixel values and the colours shown.
+#include <cstring>
+
+#include "display/tables.h"
+#include "handles.h"
+#include "outputs.h"
+#include "palette.h"
+#include "png_writer.h"
+#include "sigma400/sigma400.h"
+
+using namespace sigma400;
+using sigma400::lib::Embedded;
+using sigma400::lib::Fail;
+using sigma400::lib::OnMachine;
+
+namespace {
+
+constexpr int kWidth = SIGMA400_SCREEN_WIDTH;
+constexpr int kHeight = SIGMA400_SCREEN_HEIGHT;
+
+sigma400_status Room(const void* out, size_t size, size_t needed) {
+    if (!out) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "the output buffer is NULL");
+    if (size >= needed) return SIGMA400_OK;
+    return Fail(SIGMA400_ERROR_BUFFER_TOO_SMALL, "the buffer holds " + std::to_string(size) +
+                                                     " bytes; " + std::to_string(needed) +
+                                                     " are needed");
+}
+
+// Pixel values row by row: bit p of a pixel from plane p, bit 7 of a byte the leftmost.
+void Indices(const Card& card, uint8_t* out) {
+    for (int y = 0; y < kHeight; ++y) {
+        const uint32_t row = kRowOffsetTable.row[y];
+        uint8_t* line = out + static_cast<size_t>(y) * kWidth;
+        for (int b = 0; b < kWidth / 8; ++b) {
+            uint8_t bytes[Card::kPlanes];
+            for (int p = 0; p < Card::kPlanes; ++p) bytes[p] = card.Plane(p)[row + b];
+            for (int k = 0; k < 8; ++k) {
+                uint8_t v = 0;
+                for (int p = 0; p < Card::kPlanes; ++p) v |= ((bytes[p] >> (7 - k)) & 1) << p;
+                line[b * 8 + k] = v;
+            }
+        }
+    }
+}
+
+void PaletteRgba(uint8_t* rgba) {
+    for (int v = 0; v < 16; ++v) {
+        const cli::Rgb c = cli::DisplayedColour(v);
+        rgba[4 * v] = c.r;
+        rgba[4 * v + 1] = c.g;
+        rgba[4 * v + 2] = c.b;
+        rgba[4 * v + 3] = 0xFF;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+sigma400_status sigma400_read_planes(sigma400_machine* machine, uint8_t* planes, size_t size) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (const sigma400_status s = Room(planes, size, SIGMA400_PLANES_BYTES)) return s;
+        const Card& card = m.session->machine->card;
+        for (int p = 0; p < Card::kPlanes; ++p)
+            std::memcpy(planes + p * Card::kPlaneBytes, card.Plane(p), Card::kPlaneBytes);
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels,
+                                        size_t size) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (const sigma400_status s = Room(pixels, size, SIGMA400_INDEX_BYTES)) return s;
+        Indices(m.session->machine->card, pixels);
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uint8_t* rgba, size_t size) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (const sigma400_status s = Room(rgba, size, SIGMA400_RGBA_BYTES)) return s;
+        // The values first, into the last quarter of the caller's buffer, then each spread
+        // to its four bytes from the front: a write never passes the value still to be read.
+        uint8_t* values = rgba + 3 * SIGMA400_INDEX_BYTES;
+        Indices(m.session->machine->card, values);
+        uint32_t palette[16];
+        uint8_t bytes[64];
+        PaletteRgba(bytes);
+        std::memcpy(palette, bytes, sizeof palette);
+        for (uint32_t i = 0; i < SIGMA400_INDEX_BYTES; ++i)
+            std::memcpy(rgba + 4 * i, &palette[values[i]], 4);
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale, const uint8_t** png,
+                                    size_t* size) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!png || !size) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "png or size is NULL");
+        if (scale < 1 || scale > cli::kMaxScale) {
+            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
+                        "scale " + std::to_string(scale) + " is outside 1 to " +
+                            std::to_string(cli::kMaxScale));
+        }
+        std::string why;
+        std::vector<uint8_t> bytes = cli::EncodePng(cli::PlaneBytes(*m.session->machine), scale, &why);
+        if (bytes.empty()) return Fail(SIGMA400_ERROR_INTERNAL, "libpng failed: " + why);
+        m.png = std::move(bytes);
+        *png = m.png.data();
+        *size = m.png.size();
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_palette_rgba(uint8_t rgba[64]) {
+    return lib::Guard([&]() -> sigma400_status {
+        if (!rgba) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "rgba is NULL");
+        PaletteRgba(rgba);
+        return SIGMA400_OK;
+    });
+}
+
+}  // extern "C"

@@ -85,7 +85,10 @@ TEST_F(ImageFile, LayoutRecordDescribesTheFileAndBothSegmentsFit) {
     EXPECT_EQ(layout.dataParagraph, Word(image, 5));
     EXPECT_EQ(layout.FileBytes(), image.size());
     EXPECT_EQ(layout.driverStateBytes, sizeof(DriverState));
-    EXPECT_EQ(layout.driverStateOffset, 0);  // written by the first call
+    // The state lies in the uninitialised storage, after the file's data.
+    EXPECT_GE(layout.dataParagraph * 16u + layout.driverStateOffset, image.size());
+    EXPECT_LE((layout.dataParagraph + 0u) * 16u + layout.driverStateOffset + sizeof(DriverState),
+              layout.residentParagraphs * 16u);
     // Code below the data, each at most 64 KB, and the resident size covers the file.
     EXPECT_LE(layout.dataParagraph * 16u, 0x10000u);
     EXPECT_GE(layout.residentParagraphs * 16u, image.size());

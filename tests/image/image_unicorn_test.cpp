@@ -45,9 +45,9 @@ class ImageUnderUnicorn : public ::testing::Test {
         ASSERT_EQ(uc_mem_map_ptr(uc, 0, HostMemory::kSize, UC_PROT_ALL, m->memory.Data()),
                   UC_ERR_OK);
         uc_hook hook;
-        ASSERT_EQ(uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Interrupt), this,
-                              1, 0),
-                  UC_ERR_OK);
+        ASSERT_EQ(
+            uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Interrupt), this, 1, 0),
+            UC_ERR_OK);
         ASSERT_EQ(uc_hook_add(uc, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(&Out), this, 1, 0,
                               UC_X86_INS_OUT),
                   UC_ERR_OK);
@@ -80,11 +80,10 @@ class ImageUnderUnicorn : public ::testing::Test {
                                  uint8_t(image >> 8), 0xF4});
         for (size_t i = 0; i < code.size(); ++i)
             m->memory.WriteByte(FarPtr{host, static_cast<uint16_t>(i)}, code[i]);
-        const int values[][2] = {{UC_X86_REG_CS, host},       {UC_X86_REG_SS, host},
-                                 {UC_X86_REG_DS, host},       {UC_X86_REG_ES, host},
-                                 {UC_X86_REG_ESP, kHostStackTop}, {UC_X86_REG_EBP, 0x1357},
-                                 {UC_X86_REG_ESI, 0x2468},    {UC_X86_REG_EDI, 0x369C},
-                                 {UC_X86_REG_EFLAGS, 0x0202}};
+        const int values[][2] = {
+            {UC_X86_REG_CS, host},    {UC_X86_REG_SS, host},           {UC_X86_REG_DS, host},
+            {UC_X86_REG_ES, host},    {UC_X86_REG_ESP, kHostStackTop}, {UC_X86_REG_EBP, 0x1357},
+            {UC_X86_REG_ESI, 0x2468}, {UC_X86_REG_EDI, 0x369C},        {UC_X86_REG_EFLAGS, 0x0202}};
         for (const auto& [reg, value] : values) {
             uint32_t v = static_cast<uint32_t>(value);
             uc_reg_write(uc, reg, &v);
@@ -114,7 +113,8 @@ class ImageUnderUnicorn : public ::testing::Test {
     }
     Registers CallSlot(const char* name, std::vector<uint16_t> words) {
         const SlotInfo* s = FindSlot(name);
-        const uint16_t entry = m->memory.ReadWord(FarPtr{image, uint16_t(kEntryTableOffset + 2 * s->number)});
+        const uint16_t entry =
+            m->memory.ReadWord(FarPtr{image, uint16_t(kEntryTableOffset + 2 * s->number)});
         const Registers r = Call(entry, std::move(words));
         ExpectHostKept(r);
         return r;
@@ -122,7 +122,8 @@ class ImageUnderUnicorn : public ::testing::Test {
     DriverState State() {
         DriverState s;
         const FarPtr at{static_cast<uint16_t>(image + layout.dataParagraph), 0};
-        const auto offset = m->memory.ReadWord(Advance(at, offsetof(ImageLayout, driverStateOffset)));
+        const auto offset =
+            m->memory.ReadWord(Advance(at, offsetof(ImageLayout, driverStateOffset)));
         for (size_t i = 0; i < sizeof s; ++i)
             reinterpret_cast<uint8_t*>(&s)[i] =
                 m->memory.ReadByte(Advance(at, static_cast<uint16_t>(offset + i)));
@@ -151,12 +152,25 @@ class ImageUnderUnicorn : public ::testing::Test {
         } else if (number == 0x10) {
             const auto [mode, page] = m.bios.GetMode();
             switch (ax >> 8) {
-                case 0x0F: ax = static_cast<uint16_t>(80 << 8 | mode), bx = static_cast<uint16_t>(page << 8 | (bx & 0xFF)); break;
-                case 0x00: m.bios.SetMode(static_cast<uint8_t>(ax)); break;
-                case 0x05: m.bios.SelectPage(static_cast<uint8_t>(ax)); break;
-                case 0x02: m.bios.SetCursorPosition(uint8_t(bx >> 8), uint8_t(dx >> 8), uint8_t(dx)); break;
-                case 0x8F: ax = m.bios.ExtensionQuery(static_cast<uint8_t>(ax)); break;
-                default: self.unexpected.push_back(number << 16 | ax); break;
+                case 0x0F:
+                    ax = static_cast<uint16_t>(80 << 8 | mode),
+                    bx = static_cast<uint16_t>(page << 8 | (bx & 0xFF));
+                    break;
+                case 0x00:
+                    m.bios.SetMode(static_cast<uint8_t>(ax));
+                    break;
+                case 0x05:
+                    m.bios.SelectPage(static_cast<uint8_t>(ax));
+                    break;
+                case 0x02:
+                    m.bios.SetCursorPosition(uint8_t(bx >> 8), uint8_t(dx >> 8), uint8_t(dx));
+                    break;
+                case 0x8F:
+                    ax = m.bios.ExtensionQuery(static_cast<uint8_t>(ax));
+                    break;
+                default:
+                    self.unexpected.push_back(number << 16 | ax);
+                    break;
             }
             uc_reg_write(uc, UC_X86_REG_AX, &ax);
             uc_reg_write(uc, UC_X86_REG_BX, &bx);
@@ -200,7 +214,8 @@ TEST_F(ImageUnderUnicorn, LoadEntryFillsTheHandshakeShrinksToItsOwnSizeAndSignsO
     EXPECT_EQ(std::string(m->dos.Console(), m->dos.ConsoleLength()),
               std::string(kSignOnNotice, sizeof kSignOnNotice - 2));
     // The header's CardName pointer leads to the text in the data segment.
-    const FarPtr cardName{m->memory.ReadWord(FarPtr{image, 5}), m->memory.ReadWord(FarPtr{image, 3})};
+    const FarPtr cardName{m->memory.ReadWord(FarPtr{image, 5}),
+                          m->memory.ReadWord(FarPtr{image, 3})};
     EXPECT_EQ(cardName.segment, image + layout.dataParagraph);
     for (size_t i = 0; i < sizeof kCardName; ++i)
         EXPECT_EQ(m->memory.ReadByte(Advance(cardName, uint16_t(i))), uint8_t(kCardName[i]));

@@ -2,6 +2,7 @@
 // image's uninitialised storage by the first far call, and the call that every entry thunk
 // (image/entry.asm) makes with the host's argument words.
 #include <new>
+#include <type_traits>
 
 #include "frame/driver.h"
 #include "frame/image.h"
@@ -25,16 +26,28 @@ extern "C" {
 // From the linker script: the uninitialised storage, which DOS leaves as it found it.
 extern char image_bss_start[];
 extern char image_bss_end[];
-// The data segment's first bytes (the generated image head).
-extern ImageLayout image_layout;
 }
 
 namespace {
 
 Machine machine;
-alignas(Driver) unsigned char driverStorage[sizeof(Driver)];
+
+// The one driver, as bytes until the first call builds it: a union member is neither
+// constructed nor destroyed on its own, so the image needs no start-up code.
+union DriverSlot {
+    constexpr DriverSlot() {}
+    Driver driver;
+};
+static_assert(std::is_trivially_destructible_v<Driver>);
+constinit DriverSlot slot;
 // In the initialised data, so that it reads false before the storage is cleared.
 [[gnu::section(".data.driver_built")]] bool driverBuilt = false;
+
+// The layout record's driverStateOffset is made from this symbol: where the state will lie.
+constexpr const DriverState* kState = &(slot.driver.*Driver::StateMember());
+[[gnu::used]] void NameDriverState() {
+    asm(".globl image_driver_state\n\t.set image_driver_state, %c0" : : "i"(kState));
+}
 
 uint16_t CodeSegment() {
     uint16_t cs;
@@ -51,11 +64,10 @@ uint16_t DataSegment() {
 Driver& TheDriver() {
     if (!driverBuilt) {
         __builtin_memset(image_bss_start, 0, static_cast<size_t>(image_bss_end - image_bss_start));
-        Driver* d = new (driverStorage) Driver(machine, CodeSegment());
-        image_layout.driverStateOffset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&d->State()));
+        new (&slot.driver) Driver(machine, CodeSegment());
         driverBuilt = true;
     }
-    return *std::launder(reinterpret_cast<Driver*>(driverStorage));
+    return slot.driver;
 }
 
 }  // namespace

@@ -19,9 +19,8 @@ struct ImageLayout {
     uint16_t residentParagraphs;  // code, data and uninitialised storage: what LoadEntry keeps
     uint16_t fileBytesLow;        // the size of the image file
     uint16_t fileBytesHigh;
-    // The DriverState's near offset in the data segment. The driver object is built in the
-    // image's uninitialised storage by the first far call (LoadEntry), which writes this
-    // field; the file holds 0.
+    // The DriverState's near offset in the data segment. The driver object is built there,
+    // in the image's uninitialised storage, by the first far call (LoadEntry).
     uint16_t driverStateOffset;
     uint16_t driverStateBytes;  // sizeof(DriverState) in the build that made the image
 

@@ -24,11 +24,10 @@ class Dos {
     DosResult Free(uint16_t segment) {
         uint16_t ax = 0x4900;
         uint8_t failed;
-        asm volatile(
-            "pushw %%es\n\tmovw %w2, %%es\n\tint $0x21\n\tsetc %b1\n\tpopw %%es"
-            : "+a"(ax), "=q"(failed)
-            : "r"(segment)
-            : "cc", "memory");
+        asm volatile("pushw %%es\n\tmovw %w2, %%es\n\tint $0x21\n\tsetc %b1\n\tpopw %%es"
+                     : "+a"(ax), "=q"(failed)
+                     : "r"(segment)
+                     : "cc", "memory");
         return Result(failed, ax, 0);
     }
     // 4Ah: the block at ES to BX paragraphs; on a refusal BX is the largest it could have.
@@ -36,11 +35,10 @@ class Dos {
         uint16_t ax = 0x4A00;
         uint16_t bx = paragraphs;
         uint8_t failed;
-        asm volatile(
-            "pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %b2\n\tpopw %%es"
-            : "+a"(ax), "+b"(bx), "=q"(failed)
-            : "r"(segment)
-            : "cc", "memory");
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %b2\n\tpopw %%es"
+                     : "+a"(ax), "+b"(bx), "=q"(failed)
+                     : "r"(segment)
+                     : "cc", "memory");
         return Result(failed, ax, bx);
     }
     // 09h: the string at DS:DX up to the "$".

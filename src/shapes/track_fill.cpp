@@ -1,6 +1,7 @@
 // The two slanted fills of a track's body: the 45-degree bundle of diagonal lines, and the
 // span fill that walks the four edges into the SpanList and writes each row to the screen.
 #include "frame/driver.h"
+#include "lines/bresenham.h"
 #include "shapes/shape_internals.h"
 #include "shapes/span_list.h"
 
@@ -9,48 +10,6 @@ namespace {
 
 int32_t Sign(int32_t v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
-// Bresenham's walk along the major axis u, from the end with the smaller u, with the error
-// term deciding the minor steps in v; `record` takes (u, v). A step is taken when the error
-// term is above 0, strictly. One point per unit of u, so the walk ends.
-template <typename Record>
-void WalkMajorAxis(int32_t u1, int32_t v1, int32_t u2, int32_t v2, Record record) {
-    if (u1 > u2) {
-        const int32_t tu = u1, tv = v1;
-        u1 = u2, v1 = v2, u2 = tu, v2 = tv;
-    }
-    const int32_t du = u2 - u1;
-    const int32_t dv = v2 > v1 ? v2 - v1 : v1 - v2;
-    const int32_t vstep = v1 > v2 ? -1 : 1;
-    int32_t e = 2 * dv - du;
-    for (int32_t u = u1, v = v1;; ++u) {
-        record(u, v);
-        if (u >= u2) break;
-        if (e > 0) {
-            v += vstep;
-            e += 2 * dv - 2 * du;
-        } else {
-            e += 2 * dv;
-        }
-    }
-}
-
-// The points RasterLine visits for the same two end points. At most 65,536 points for
-// 16-bit end points.
-void WalkBresenhamEdge(SpanList& list, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int32_t ax = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int32_t ay = y2 > y1 ? y2 - y1 : y1 - y2;
-    if (ax == ay) {
-        const int32_t xstep = x2 - x1 == y2 - y1 ? 1 : -1;
-        const int32_t top = y1 <= y2 ? y1 : y2;
-        int32_t x = y1 <= y2 ? x1 : x2;
-        for (int32_t y = top; y <= top + ay; ++y, x += xstep) list.Record(x, y);
-    } else if (ax > ay) {
-        WalkMajorAxis(x1, y1, x2, y2, [&list](int32_t x, int32_t y) { list.Record(x, y); });
-    } else {
-        WalkMajorAxis(y1, x1, y2, x2, [&list](int32_t y, int32_t x) { list.Record(x, y); });
-    }
 }
 
 }  // namespace
@@ -84,8 +43,11 @@ void TrackSpanFill(Driver& d, const TrackCorners& c) {
     SpanList list(d.machine().memory, s);
     list.KeepUntouchedRowsEmpty();
     if (!list.Begin()) return;
+    // Each edge takes the points RasterLine's walk visits for the same two end points: at most
+    // 65,536 for 16-bit end points.
     const auto walk = [&list, &c](int a, int b) {
-        WalkBresenhamEdge(list, c.p[a].x, c.p[a].y, c.p[b].x, c.p[b].y);
+        ForEachLinePoint(c.p[a].x, c.p[a].y, c.p[b].x, c.p[b].y,
+                         [&list](int x, int y) { list.Record(x, y); });
     };
     walk(0, 2);  // P1 to P3
     walk(0, 1);  // P1 to P2

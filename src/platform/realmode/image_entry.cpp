@@ -75,7 +75,9 @@ Driver& TheDriver() {
 // A far call at code offset `target` with `count` argument words in the order the host pushed
 // them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
 // pointer's segment in the high half (DX).
-extern "C" uint32_t ImageCall(uint16_t target, const uint16_t* words, uint16_t count) {
+// The common entry pushes the arguments, so this one function takes them on the stack.
+extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
+                                                  uint16_t count) {
     Driver& d = TheDriver();
     const uint16_t cs = d.State().codeSegment;
     if (target == 0) {

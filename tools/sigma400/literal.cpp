@@ -45,7 +45,7 @@ class Lexer {
             if (i_ == before) return Fail(i_, "expected a blank before '" + Rest() + "'");
             Literal lit;
             lit.column = static_cast<int>(i_) + 1;
-            if (!Literal1(&lit)) return false;
+            if (!OneLiteral(&lit)) return false;
             out->literals.push_back(std::move(lit));
         }
     }
@@ -62,7 +62,8 @@ class Lexer {
         return false;
     }
 
-    bool Literal1(Literal* lit) {
+    // The literal that begins at the reading position, by its first character.
+    bool OneLiteral(Literal* lit) {
         const char c = s_[i_];
         if (c == '"') {
             lit->kind = LiteralKind::Text;

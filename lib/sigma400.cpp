@@ -30,9 +30,8 @@ template <typename T>
 bool Copy(const T* given, T* out, const char* what, sigma400_status* status) {
     if (given->struct_size < sizeof(uint32_t) || given->struct_size > sizeof(T)) {
         *status = Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                       std::string(what) + ".struct_size is " +
-                           std::to_string(given->struct_size) + ", not the size of " + what +
-                           " (use its _init function)");
+                       std::string(what) + ".struct_size is " + std::to_string(given->struct_size) +
+                           ", not the size of " + what + " (use its _init function)");
         return false;
     }
     std::memcpy(static_cast<void*>(out), given, given->struct_size);
@@ -58,9 +57,9 @@ sigma400_status NullArgument(const char* name) {
 
 sigma400_status CheckRange(uint32_t address, size_t length, const void* bytes) {
     if (length > HostMemory::kSize || address > HostMemory::kSize - length) {
-        return Fail(SIGMA400_ERROR_OUT_OF_RANGE,
-                    std::to_string(length) + " bytes from address " + std::to_string(address) +
-                        " pass the end of the 1 MiB of host memory");
+        return Fail(SIGMA400_ERROR_OUT_OF_RANGE, std::to_string(length) + " bytes from address " +
+                                                     std::to_string(address) +
+                                                     " pass the end of the 1 MiB of host memory");
     }
     if (!bytes && length) return NullArgument("bytes");
     return SIGMA400_OK;
@@ -144,8 +143,8 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         if (o.conventional_kb < cli::kMinConventionalKb ||
             o.conventional_kb > cli::kMaxConventionalKb) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                        "conventional_kb is " + std::to_string(o.conventional_kb) +
-                            ", outside " + std::to_string(cli::kMinConventionalKb) + " to " +
+                        "conventional_kb is " + std::to_string(o.conventional_kb) + ", outside " +
+                            std::to_string(cli::kMinConventionalKb) + " to " +
                             std::to_string(cli::kMaxConventionalKb));
         }
         if (o.engine == SIGMA400_ENGINE_X86) {
@@ -184,8 +183,7 @@ sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* inf
         std::ostringstream console;
         cli::LoadInfo loaded;
         std::string error;
-        const bool ok =
-            cli::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
+        const bool ok = cli::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
         m.console = console.str();
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (info) {
@@ -200,8 +198,8 @@ sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* inf
     });
 }
 
-sigma400_status sigma400_data_area(sigma400_machine* machine, uint16_t* segment,
-                                   uint16_t* offset, uint16_t* bytes) {
+sigma400_status sigma400_data_area(sigma400_machine* machine, uint16_t* segment, uint16_t* offset,
+                                   uint16_t* bytes) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!segment || !offset || !bytes) return NullArgument("segment, offset or bytes");
         *segment = m.session->dataSegment;

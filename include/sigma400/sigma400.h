@@ -71,22 +71,22 @@ SIGMA400_API int sigma400_version_number(void);
 
 typedef enum sigma400_status {
     SIGMA400_OK = 0,
-    SIGMA400_ERROR_NULL_HANDLE = 1,      /* the machine handle is NULL */
-    SIGMA400_ERROR_INVALID_HANDLE = 2,   /* destroyed, or never made by sigma400_create */
-    SIGMA400_ERROR_NULL_ARGUMENT = 3,    /* a required pointer argument is NULL */
-    SIGMA400_ERROR_INVALID_ARGUMENT = 4, /* an option or argument out of its range */
-    SIGMA400_ERROR_OUT_OF_RANGE = 5,     /* an address range outside the 1 MiB of memory */
-    SIGMA400_ERROR_BUFFER_TOO_SMALL = 6, /* the caller's buffer cannot hold the answer */
-    SIGMA400_ERROR_NOT_LOADED = 7,       /* the driver is not loaded (sigma400_load) */
-    SIGMA400_ERROR_ALREADY_LOADED = 8,   /* sigma400_load on a machine already loaded */
-    SIGMA400_ERROR_NO_ROOM = 9,          /* conventional memory cannot hold the image */
-    SIGMA400_ERROR_BAD_SLOT = 10,        /* no slot of that number */
+    SIGMA400_ERROR_NULL_HANDLE = 1,         /* the machine handle is NULL */
+    SIGMA400_ERROR_INVALID_HANDLE = 2,      /* destroyed, or never made by sigma400_create */
+    SIGMA400_ERROR_NULL_ARGUMENT = 3,       /* a required pointer argument is NULL */
+    SIGMA400_ERROR_INVALID_ARGUMENT = 4,    /* an option or argument out of its range */
+    SIGMA400_ERROR_OUT_OF_RANGE = 5,        /* an address range outside the 1 MiB of memory */
+    SIGMA400_ERROR_BUFFER_TOO_SMALL = 6,    /* the caller's buffer cannot hold the answer */
+    SIGMA400_ERROR_NOT_LOADED = 7,          /* the driver is not loaded (sigma400_load) */
+    SIGMA400_ERROR_ALREADY_LOADED = 8,      /* sigma400_load on a machine already loaded */
+    SIGMA400_ERROR_NO_ROOM = 9,             /* conventional memory cannot hold the image */
+    SIGMA400_ERROR_BAD_SLOT = 10,           /* no slot of that number */
     SIGMA400_ERROR_BAD_ARGUMENT_COUNT = 11, /* not the slot's number of argument words */
-    SIGMA400_ERROR_DRIVER = 12,          /* the driver failed the call (see last_error) */
-    SIGMA400_ERROR_SCRIPT = 13,          /* the script has errors; nothing ran */
-    SIGMA400_ERROR_UNSUPPORTED = 14,     /* not available in this build (such as an engine) */
-    SIGMA400_ERROR_NO_MEMORY = 15,       /* the library could not allocate */
-    SIGMA400_ERROR_INTERNAL = 16         /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_DRIVER = 12,             /* the driver failed the call (see last_error) */
+    SIGMA400_ERROR_SCRIPT = 13,             /* the script has errors; nothing ran */
+    SIGMA400_ERROR_UNSUPPORTED = 14,        /* not available in this build (such as an engine) */
+    SIGMA400_ERROR_NO_MEMORY = 15,          /* the library could not allocate */
+    SIGMA400_ERROR_INTERNAL = 16            /* a fault inside the library; see last_error */
 } sigma400_status;
 
 /* A short fixed English name of a status ("invalid handle"), never NULL. */
@@ -143,12 +143,12 @@ SIGMA400_API sigma400_status sigma400_destroy(sigma400_machine* machine);
 
 /* What LoadEntry handed back, as the "LoadEntry" JSON line shows it. */
 typedef struct sigma400_load_info {
-    uint16_t result;             /* LoadEntry's result: the resident size in paragraphs */
-    uint16_t interface_code;     /* the HandshakeRecord's interface code */
+    uint16_t result;              /* LoadEntry's result: the resident size in paragraphs */
+    uint16_t interface_code;      /* the HandshakeRecord's interface code */
     uint16_t entry_table_segment; /* where the EntryTable is */
     uint16_t entry_table_offset;
-    uint16_t colour_count;       /* the HandshakeRecord's colour count (0xEEEE: left alone) */
-    int sign_on_printed;         /* 1 when the driver printed its sign-on notice */
+    uint16_t colour_count; /* the HandshakeRecord's colour count (0xEEEE: left alone) */
+    int sign_on_printed;   /* 1 when the driver printed its sign-on notice */
 } sigma400_load_info;
 
 /* Far-calls the image's LoadEntry (its offset 0) with a HandshakeRecord in the host's data
@@ -189,31 +189,31 @@ SIGMA400_API sigma400_status sigma400_call(sigma400_machine* machine, int slot,
                                            sigma400_result* result);
 
 typedef enum sigma400_arg_kind {
-    SIGMA400_ARG_WORD = 0,           /* u16 */
-    SIGMA400_ARG_SIGNED = 1,         /* s16 */
-    SIGMA400_ARG_BYTE = 2,           /* a word whose low byte is read */
-    SIGMA400_ARG_TEXT = 3,           /* far pointer to a length byte and the bytes */
-    SIGMA400_ARG_TEXTZ = 4,          /* far pointer to zero-terminated bytes */
-    SIGMA400_ARG_POINTS = 5,         /* far pointer to x,y word pairs */
-    SIGMA400_ARG_BITS = 6,           /* far pointer to bitmap rows */
-    SIGMA400_ARG_OUT_BYTE = 7,       /* far pointer the driver writes a byte through */
-    SIGMA400_ARG_OUT_WORD = 8,       /* far pointer the driver writes a word through */
-    SIGMA400_ARG_OUT_DESCRIPTOR = 9  /* far pointer the driver writes 3 words through */
+    SIGMA400_ARG_WORD = 0,          /* u16 */
+    SIGMA400_ARG_SIGNED = 1,        /* s16 */
+    SIGMA400_ARG_BYTE = 2,          /* a word whose low byte is read */
+    SIGMA400_ARG_TEXT = 3,          /* far pointer to a length byte and the bytes */
+    SIGMA400_ARG_TEXTZ = 4,         /* far pointer to zero-terminated bytes */
+    SIGMA400_ARG_POINTS = 5,        /* far pointer to x,y word pairs */
+    SIGMA400_ARG_BITS = 6,          /* far pointer to bitmap rows */
+    SIGMA400_ARG_OUT_BYTE = 7,      /* far pointer the driver writes a byte through */
+    SIGMA400_ARG_OUT_WORD = 8,      /* far pointer the driver writes a word through */
+    SIGMA400_ARG_OUT_DESCRIPTOR = 9 /* far pointer the driver writes 3 words through */
 } sigma400_arg_kind;
 
 typedef struct sigma400_slot_arg {
-    const char* name;            /* as in the slot table: "xMin", "statusOut" */
+    const char* name; /* as in the slot table: "xMin", "statusOut" */
     sigma400_arg_kind kind;
-    const char* kind_name;       /* as `sigma400 slots` writes it: "s16", "far-text" */
+    const char* kind_name; /* as `sigma400 slots` writes it: "s16", "far-text" */
 } sigma400_slot_arg;
 
 typedef struct sigma400_slot_info {
     int number;
-    const char* name;            /* "LineRel" */
-    int arg_count;               /* arguments, a far pointer counting once */
-    int arg_bytes;               /* the argument words' bytes: 2 per word, 4 per pointer */
+    const char* name; /* "LineRel" */
+    int arg_count;    /* arguments, a far pointer counting once */
+    int arg_bytes;    /* the argument words' bytes: 2 per word, 4 per pointer */
     sigma400_result_kind result;
-    const char* result_name;     /* "-", "8-bit", "16-bit", "far pointer" */
+    const char* result_name; /* "-", "8-bit", "16-bit", "far pointer" */
 } sigma400_slot_info;
 
 /* The slot table's row for slot `slot` (0 to 51), and its argument `arg` (0 to arg_count - 1).
@@ -245,8 +245,8 @@ SIGMA400_API sigma400_status sigma400_read_planes(sigma400_machine* machine, uin
 
 /* The screen, row by row from the top left: one byte a pixel holding its 4-bit value, bit p
  * from plane p (the PNG's palette index); `size` at least SIGMA400_INDEX_BYTES. */
-SIGMA400_API sigma400_status sigma400_screen_indices(sigma400_machine* machine,
-                                                     uint8_t* pixels, size_t size);
+SIGMA400_API sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels,
+                                                     size_t size);
 
 /* The screen as the card displays it: R, G, B, A bytes a pixel (A = 255), each value shown
  * through HardwareColourMap and the RGBI palette, as in the PNG; `size` at least
@@ -313,9 +313,9 @@ SIGMA400_API sigma400_status sigma400_state_json(sigma400_machine* machine, cons
 typedef struct sigma400_script_options {
     uint32_t struct_size; /* sizeof(sigma400_script_options), set by ..._init */
     /* The name the script has in messages, and its folder for @PATH literals. */
-    const char* path;     /* default "script" */
-    int allow_files;      /* 0 (default): an @PATH literal is an error; 1: files are read */
-    size_t call_limit;    /* make at most this many calls after LoadEntry; 0: all */
+    const char* path;  /* default "script" */
+    int allow_files;   /* 0 (default): an @PATH literal is an error; 1: files are read */
+    size_t call_limit; /* make at most this many calls after LoadEntry; 0: all */
 } sigma400_script_options;
 
 SIGMA400_API sigma400_status sigma400_script_options_init(sigma400_script_options* options);
@@ -334,13 +334,11 @@ SIGMA400_API sigma400_status sigma400_run_script(sigma400_machine* machine, cons
                                                  const sigma400_script_options* options);
 
 /* The last run's JSON result lines, as `sigma400 run` prints them on standard output. */
-SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine,
-                                                    const char** json);
+SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine, const char** json);
 
 /* The last run's messages, as `sigma400 run` prints them on standard error: the script's
  * errors as "PATH:LINE:COLUMN: error: message" lines, the sign-on notice, a driver failure. */
-SIGMA400_API sigma400_status sigma400_script_messages(sigma400_machine* machine,
-                                                      const char** text);
+SIGMA400_API sigma400_status sigma400_script_messages(sigma400_machine* machine, const char** text);
 
 /* The last run's script errors, one by one (count 0 when it had none). */
 typedef struct sigma400_script_error {
@@ -349,8 +347,7 @@ typedef struct sigma400_script_error {
     const char* message; /* without the place */
 } sigma400_script_error;
 
-SIGMA400_API sigma400_status sigma400_script_error_count(sigma400_machine* machine,
-                                                         size_t* count);
+SIGMA400_API sigma400_status sigma400_script_error_count(sigma400_machine* machine, size_t* count);
 SIGMA400_API sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index,
                                                       sigma400_script_error* error);
 

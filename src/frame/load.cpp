@@ -30,7 +30,7 @@ uint16_t Driver::LoadEntry(FarPtr handshake) {
     if (hostMagic == kQuietHostMagic || hostMagic == kLoudHostMagic) {
         mem.WriteWord(Advance(handshake, kHandshakeColourCount), kColourCount);
     }
-    const uint16_t resident = kResidentParagraphs;
+    const uint16_t resident = ResidentParagraphs();
     if (hostMagic != kQuietHostMagic) {
         // Hand back what the host gave beyond the resident size; a refusal changes nothing.
         m_.dos.Resize(s_.codeSegment, resident);

@@ -7,23 +7,9 @@
 
 #include "platform/far_ptr.h"
 #include "platform/host_memory.h"
+#include "platform/seam_types.h"
 
 namespace sigma400 {
-
-// DOS's own error codes.
-enum class DosError : uint16_t {
-    None = 0,
-    ArenaTrashed = 7,        // memory control blocks destroyed
-    InsufficientMemory = 8,  // not enough memory; the largest free block is reported
-    InvalidBlock = 9,        // the segment is not the start of a block
-};
-
-struct DosResult {
-    bool ok = false;
-    uint16_t segment = 0;  // allocate: the new block's first paragraph
-    DosError error = DosError::None;
-    uint16_t largest = 0;  // on refusal: the largest block that could be had, in paragraphs
-};
 
 class Dos {
   public:
@@ -37,9 +23,6 @@ class Dos {
 
     // 09h: copies the string at p up to, not including, the first "$" into the console.
     void PrintString(FarPtr p);
-
-    // The program on whose behalf blocks are allocated (the owner word of a control block).
-    void SetOwner(uint16_t psp) { owner_ = psp; }
 
     const char* Console() const { return console_; }
     size_t ConsoleLength() const { return consoleLength_; }
@@ -70,7 +53,8 @@ class Dos {
     HostMemory& memory_;
     uint16_t first_;
     uint16_t top_;
-    uint16_t owner_ = 0x0100;
+    // The program on whose behalf blocks are allocated (the owner word of a control block).
+    static constexpr uint16_t kOwner = 0x0100;
     char console_[kConsoleCapacity] = {};
     size_t consoleLength_ = 0;
 };

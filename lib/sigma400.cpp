@@ -77,7 +77,7 @@ int sigma400_version_number(void) {
     return SIGMA400_VERSION_NUMBER;
 }
 
-const char* sigma400_status_text(sigma400_status status) {
+const char* sigma400_status_text(int status) {
     switch (status) {
         case SIGMA400_OK:
             return "ok";
@@ -113,6 +113,8 @@ const char* sigma400_status_text(sigma400_status status) {
             return "out of memory";
         case SIGMA400_ERROR_INTERNAL:
             return "internal error";
+        case SIGMA400_ERROR_IMAGE:
+            return "unusable driver image";
     }
     return "unknown status";
 }
@@ -147,18 +149,25 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
                             std::to_string(cli::kMinConventionalKb) + " to " +
                             std::to_string(cli::kMaxConventionalKb));
         }
-        if (o.engine == SIGMA400_ENGINE_X86) {
-            return Fail(SIGMA400_ERROR_UNSUPPORTED, "this build has no x86 engine");
-        }
-        if (o.engine != SIGMA400_ENGINE_NATIVE) {
+        if (o.engine != SIGMA400_ENGINE_NATIVE && o.engine != SIGMA400_ENGINE_X86) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                        "engine " + std::to_string(static_cast<int>(o.engine)) +
+                        "engine " + std::to_string(o.engine) +
                             " is neither SIGMA400_ENGINE_NATIVE nor SIGMA400_ENGINE_X86");
         }
         auto m = std::make_unique<Embedded>();
         m->options.conventionalKb = o.conventional_kb;
         m->options.hostMagic = o.host_magic;
         m->options.hostMemory = o.memory;
+        if (o.engine == SIGMA400_ENGINE_X86) {
+            m->options.engine.kind = cli::EngineKind::X86;
+            if (o.image_path) m->options.engine.imagePath = o.image_path;
+            // The image is read and checked first, so that an unusable one is told apart
+            // from a machine too small for it.
+            Machine probe;
+            std::string why;
+            if (!cli::MakeEngine(m->options.engine, probe, &why))
+                return Fail(SIGMA400_ERROR_IMAGE, why);
+        }
         cli::RunResult opened = cli::OpenSession(m->options);
         if (!opened.session) return Fail(SIGMA400_ERROR_NO_ROOM, opened.error);
         m->session = std::move(opened.session);
@@ -214,6 +223,11 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Loaded(m)) return s;
         if (const sigma400_status s = CheckSlot(slot)) return s;
+        if (m.session->faulted) {
+            return Fail(SIGMA400_ERROR_DRIVER,
+                        "the driver failed in an earlier call, so nothing it left can be trusted "
+                        "(make a new machine, or run a script)");
+        }
         const SlotInfo& info = kSlots[slot];
         if (count != info.bytes / 2u) {
             return Fail(SIGMA400_ERROR_BAD_ARGUMENT_COUNT,
@@ -226,6 +240,9 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
         std::string error;
         const bool ok = cli::CallSlot(*m.session, slot, words, count, console, &r, &error);
         m.console += console.str();
+        // What a long session prints is kept as its last 64 KB.
+        constexpr size_t kConsoleKept = 64 * 1024;
+        if (m.console.size() > kConsoleKept) m.console.erase(0, m.console.size() - kConsoleKept);
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (result) {
             result->kind = static_cast<sigma400_result_kind>(r.kind);

@@ -6,15 +6,25 @@
  * loaded into it and serves the 52 far-called entry points of its EntryTable; this library
  * is the host that calls them.
  *
- * A typical embedder:
+ * A typical embedder (examples/embed/embed.c is a whole one):
  *
  *     sigma400_machine* m;
- *     if (sigma400_create(NULL, &m) != SIGMA400_OK) ...;
- *     sigma400_load(m, NULL);                         the image in place, LoadEntry called
- *     uint16_t open[3] = {seg, off_status, 8};        ...through the slots' words
- *     sigma400_call(m, SIGMA400_SLOT_SET_COLOUR, ...);
- *     sigma400_screen_rgba(m, pixels, sizeof pixels);
+ *     sigma400_create(NULL, &m);               the machine, the image in its memory
+ *     sigma400_load(m, NULL);                  LoadEntry, the EntryTable copied
+ *     uint16_t seg, off, room;
+ *     sigma400_data_area(m, &seg, &off, &room);
+ *     uint16_t open[5] = {seg, off, 8, seg, off + 2};   OpenDisplay's words in push order
+ *     sigma400_call(m, 0, open, 5, NULL);
+ *     uint16_t colour[1] = {14}, box[4] = {10, 10, 100, 50};
+ *     sigma400_call(m, 8, colour, 1, NULL);    SetColour 14
+ *     sigma400_call(m, 44, box, 4, NULL);      FillRect 10 10 100 50
+ *     sigma400_screen_rgba(m, pixels, SIGMA400_RGBA_BYTES);
  *     sigma400_destroy(m);
+ *
+ * or, with a call script as `sigma400 run` reads it:
+ *
+ *     sigma400_run_script(m, text, strlen(text), NULL);
+ *     sigma400_script_output(m, &json);        the JSON result lines
  *
  * Conventions
  * - Every function returns a sigma400_status; SIGMA400_OK (0) is success. Nothing throws
@@ -86,11 +96,13 @@ typedef enum sigma400_status {
     SIGMA400_ERROR_SCRIPT = 13,             /* the script has errors; nothing ran */
     SIGMA400_ERROR_UNSUPPORTED = 14,        /* not available in this build (such as an engine) */
     SIGMA400_ERROR_NO_MEMORY = 15,          /* the library could not allocate */
-    SIGMA400_ERROR_INTERNAL = 16            /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_INTERNAL = 16,           /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_IMAGE = 17               /* the x86 engine's image is unreadable or no image */
 } sigma400_status;
 
-/* A short fixed English name of a status ("invalid handle"), never NULL. */
-SIGMA400_API const char* sigma400_status_text(sigma400_status status);
+/* A short fixed English name of a status ("invalid handle"), never NULL; "unknown status"
+ * for a number that is none. */
+SIGMA400_API const char* sigma400_status_text(int status);
 
 /* The message of the last failed call on this thread, such as "slot 60 does not exist (the
  * slots are 0 to 51)"; "" after a success. The text is valid until the next call into the
@@ -101,8 +113,11 @@ SIGMA400_API const char* sigma400_last_error(void);
 
 typedef struct sigma400_machine sigma400_machine;
 
-/* How the driver is run. The x86 engine runs the 16-bit image on an emulated processor;
- * builds without it answer SIGMA400_ERROR_UNSUPPORTED. */
+/* How the driver is run: the driver compiled for this machine, or the 16-bit image
+ * (sigma400.drv) on an emulated x86 processor, its INT and OUT instructions served by the
+ * same machine models. Everything the API reports is the same on both but LoadEntry's
+ * resident size and the EntryTable's place. Builds without the x86 engine answer
+ * SIGMA400_ERROR_UNSUPPORTED. */
 typedef enum sigma400_engine {
     SIGMA400_ENGINE_NATIVE = 0,
     SIGMA400_ENGINE_X86 = 1
@@ -121,8 +136,9 @@ typedef struct sigma400_options {
      * DOS's memory control blocks are written from segment 0060h up when the machine is made
      * and at every sigma400_run_script. The frame buffer is the card's, not these bytes. */
     uint8_t* memory;
-    sigma400_engine engine; /* default SIGMA400_ENGINE_NATIVE */
-    const char* image_path; /* the x86 engine's image file; NULL for the one installed */
+    int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
+    /* The x86 engine's image file; NULL for sigma400.drv in the running program's folder. */
+    const char* image_path;
 } sigma400_options;
 
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
@@ -255,7 +271,8 @@ SIGMA400_API sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uin
                                                   size_t size);
 
 /* The screen as the PNG file `sigma400 run -o` writes: 640 x 400 indexed, each pixel
- * repeated `scale` (1 to 16) times in x and y. The bytes belong to the machine. */
+ * repeated `scale` (1 to 16) times in x and y. The bytes belong to the machine and stay
+ * valid until its next sigma400_screen_png. */
 SIGMA400_API sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale,
                                                  const uint8_t** png, size_t* size);
 
@@ -352,7 +369,8 @@ SIGMA400_API sigma400_status sigma400_script_error_at(sigma400_machine* machine,
                                                       sigma400_script_error* error);
 
 /* What the driver printed through DOS (its sign-on notice) during the last sigma400_load
- * and the sigma400_call calls after it, with CR LF line ends made plain. */
+ * and the sigma400_call calls after it, with CR LF line ends made plain; the last 64 KB of
+ * it when the driver printed more. */
 SIGMA400_API sigma400_status sigma400_console(sigma400_machine* machine, const char** text);
 
 /* The number of slot calls the machine has made since the driver was loaded (a script's

@@ -45,19 +45,34 @@ std::string Cli::Read(const std::string& name) const {
     return Slurp(Path(name));
 }
 
-Outcome Cli::Sigma(const std::string& args, const std::string& input) const {
+Outcome Cli::Sigma(const std::string& args, const std::string& input,
+                   const std::string& redirects) const {
     const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
     std::ofstream(in, std::ios::binary) << input;
     const std::string command = "cd " + Quote(dir.string()) + " && " + SIGMA400_BINARY + " " +
                                 args + " <" + Quote(in.string()) + " >" + Quote(out.string()) +
-                                " 2>" + Quote(err.string());
+                                " 2>" + Quote(err.string()) + " " + redirects;
+    const Outcome o = Execute(command);
+    fs::remove(in);
+    return o;
+}
+
+Outcome Cli::Shell(const std::string& text) const {
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    const std::string command = "cd " + Quote(dir.string()) + " && S=" + Quote(SIGMA400_BINARY) +
+                                " && { " + text + "\n} </dev/null >" + Quote(out.string()) + " 2>" +
+                                Quote(err.string());
+    return Execute(command);
+}
+
+Outcome Cli::Execute(const std::string& command) const {
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
     const int raw = std::system(command.c_str());
     Outcome o;
     o.exited = WIFEXITED(raw);
     o.status = o.exited ? WEXITSTATUS(raw) : -1;
     o.out = Slurp(out);
     o.err = Slurp(err);
-    fs::remove(in);
     fs::remove(out);
     fs::remove(err);
     return o;

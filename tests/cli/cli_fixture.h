@@ -52,8 +52,13 @@ class Cli : public ::testing::Test {
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
 
-    // `sigma400 ARGS` run in the test's folder; `args` is shell text.
-    Outcome Sigma(const std::string& args, const std::string& input = "") const;
+    // `sigma400 ARGS` run in the test's folder; `args` is shell text. `redirects` (shell
+    // text) come after the test's own, so that they win: ">/dev/full", ">&-".
+    Outcome Sigma(const std::string& args, const std::string& input = "",
+                  const std::string& redirects = "") const;
+
+    // Shell text run in the test's folder, with the command's path in $S.
+    Outcome Shell(const std::string& text) const;
 
     // Writes `script` as NAME and runs `sigma400 run NAME OPTIONS`.
     Outcome RunScript(const std::string& script, const std::string& options = "",
@@ -62,6 +67,10 @@ class Cli : public ::testing::Test {
     Png ReadPng(const std::string& name) const;
 
     fs::path dir;
+
+  private:
+    // Runs shell text whose output goes to .stdout and .stderr in the folder.
+    Outcome Execute(const std::string& command) const;
 };
 
 // The 4-bit value of pixel (x, y) in a planes dump, from the card's layout: row y at

@@ -56,6 +56,10 @@ class ImageUnderUnicorn : public ::testing::Test {
         const DosResult block = m->dos.Allocate(layout.residentParagraphs);
         ASSERT_TRUE(block.ok);
         image = block.segment;
+        // DOS leaves the block as it found it: beyond the file the image must not rely on
+        // zeros.
+        for (uint32_t i = 0; i < uint32_t{layout.residentParagraphs} * 16; ++i)
+            m->memory.WriteLinear(uint32_t{image} * 16 + i, 0xA5);
         for (size_t i = 0; i < file.size(); ++i)
             m->memory.WriteLinear(uint32_t{image} * 16 + static_cast<uint32_t>(i), file[i]);
         // The loader's one relocation: the CardName pointer's segment.

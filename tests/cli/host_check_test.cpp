@@ -105,8 +105,15 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
          {"t.s4:4:10: warning: DrawGrid with spacing 0", "[grid-spacing]"}},
     };
     for (const auto& c : cases) {
-        const Outcome o = RunScript(c.script, "--check-host " + c.options);
+        const Outcome o = RunScript(
+            c.script, "--check-host --planes checked.bin --state checked.json " + c.options);
         EXPECT_EQ(o.status, 0) << c.script << o.err;
+        // The same run without the checker: the same lines, planes and state.
+        const Outcome plain =
+            RunScript(c.script, "--planes plain.bin --state plain.json " + c.options);
+        EXPECT_EQ(o.out, plain.out) << c.script;
+        EXPECT_EQ(Read("checked.bin"), Read("plain.bin")) << c.script;
+        EXPECT_EQ(Read("checked.json"), Read("plain.json")) << c.script;
         for (const std::string& w : c.warnings) {
             EXPECT_NE(o.err.find(w), std::string::npos)
                 << c.script << "\nwants: " << w << "\ngot: " << o.err;

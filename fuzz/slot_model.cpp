@@ -72,16 +72,8 @@ Pen PenAfter(int n, const uint16_t* w, const DriverState& b, bool strokeMarker) 
     return Pen{true, b.penX, b.penY};
 }
 
-bool SameSettings(const SavedSettings& a, const SavedSettings& b) {
-    return a.colour == b.colour && a.zoom == b.zoom && a.penX == b.penX && a.penY == b.penY &&
-           a.windowXMin == b.windowXMin && a.windowYMin == b.windowYMin &&
-           a.windowXMax == b.windowXMax && a.windowYMax == b.windowYMax && a.originX == b.originX &&
-           a.originY == b.originY;
-}
-
-SavedSettings SettingsOf(const DriverState& s) {
-    return SavedSettings{s.colour,     s.zoom,       s.penX,       s.penY,    s.windowXMin,
-                         s.windowYMin, s.windowXMax, s.windowYMax, s.originX, s.originY};
+Settings SettingsOf(const DriverState& s) {
+    return s.settings();
 }
 
 }  // namespace
@@ -94,8 +86,8 @@ Mismatch CheckSlotEffects(int n, const uint16_t* w, const DriverState& b, const 
         return {"pen", (long{s.penX} << 16) | static_cast<uint16_t>(s.penY)};
 
     // Window and origin: only SetWindow, SetOrigin and RestoreSettings change them.
-    const SavedSettings& k = b.savedSettings;
-    SavedSettings view = SettingsOf(b);
+    const Settings& k = b.savedSettings;
+    Settings view = SettingsOf(b);
     if (n == kN.setWindow) {
         view.windowXMin = static_cast<int16_t>(w[0]), view.windowYMin = static_cast<int16_t>(w[1]);
         view.windowXMax = static_cast<int16_t>(w[2]), view.windowYMax = static_cast<int16_t>(w[3]);
@@ -141,8 +133,7 @@ Mismatch CheckSlotEffects(int n, const uint16_t* w, const DriverState& b, const 
     if (s.graphicsActive != 0 && s.graphicsActive != 0xFF) return {"graphicsActive", 0};
 
     // The saved copy changes only by SaveSettings, and then holds the settings.
-    if (!SameSettings(s.savedSettings, n == kN.saveSettings ? SettingsOf(b) : k))
-        return {"saved settings", 0};
+    if (s.savedSettings != (n == kN.saveSettings ? SettingsOf(b) : k)) return {"saved settings", 0};
 
     // Results.
     if (r.kind != kSlots[n].result) return {"result kind", static_cast<long>(r.kind)};

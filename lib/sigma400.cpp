@@ -304,7 +304,7 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const DriverState& s = m.session->driver->State();
+        const DriverState s = DriverStateOf(*m.session);
         const VideoBios::ModeAndPage video = m.session->machine->bios.GetMode();
         sigma400_state o{};
         o.pen_x = s.penX;
@@ -327,7 +327,7 @@ sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* s
         o.cursor_shown = s.cursorShown;
         o.cursor_style = s.cursorStyle;
         o.cursor_size = s.cursorSize;
-        const SavedSettings& k = s.savedSettings;
+        const Settings& k = s.savedSettings;
         o.saved_settings = sigma400_saved_settings{
             k.colour,     k.zoom,       k.penX,       k.penY,    k.windowXMin,
             k.windowYMin, k.windowXMax, k.windowYMax, k.originX, k.originY};

@@ -2,6 +2,7 @@
 // over the screen with the bytes under it kept for its removal. At most one cursor is on the
 // screen; every PlaceCursor removes the shown one before it draws the next.
 #include "cursor/cursor_sprite.h"
+#include "cursor/cursor_storage.h"
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
@@ -17,26 +18,87 @@ constexpr int SavedPlaneIndex(int plane) {
     return 3 - plane;
 }
 
+// Two bars, each one pixel wide at every zoom and clipped to the window by InvertRect. The
+// centre is inverted twice and keeps its colour; a size of 0 or less draws nothing.
+void DrawCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
+    if (size == 0) return;
+    d.InvertRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size));
+    d.InvertRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y);
+}
+
+// The sprite at screen point (sx, sy), on the screen with `rows` rows: every plane's bytes
+// under it are saved, then become (saved AND mask) OR image, whatever the colour and mode.
+void DrawSprite(Driver& d, int sx, int sy, int rows) {
+    CursorStorage& cursor = d.cursorStorage;
+    CursorSaveArea& area = cursor.saveArea;
+    const int shift = sx & 7;
+    area.offset = Driver::PixelAddress(sx, sy);
+    area.bytesPerRow = shift == 0 ? 1 : 2;
+    area.rows = static_cast<uint8_t>(rows);
+
+    // The rows shifted into a two-byte window: the mask filled with 1 bits and the image
+    // with 0 bits outside the sprite's eight columns.
+    for (int i = 0; i < rows; ++i) {
+        const unsigned mask = 0xFF00u | kCursorSprite.mask[i];
+        const unsigned wideMask = ((mask << 8) | 0xFFu) >> shift;
+        const unsigned wideImage = (unsigned{kCursorSprite.image[i]} << 8) >> shift;
+        cursor.shiftedMask[i][0] = static_cast<uint8_t>(wideMask >> 8);
+        cursor.shiftedMask[i][1] = static_cast<uint8_t>(wideMask);
+        cursor.shiftedImage[i][0] = static_cast<uint8_t>(wideImage >> 8);
+        cursor.shiftedImage[i][1] = static_cast<uint8_t>(wideImage);
+    }
+
+    const int perPlane = rows * area.bytesPerRow;
+    ForEachPlane(d, 0x0F, [&](PlaneWindow window, int p) {
+        uint8_t* saved = area.bytes + SavedPlaneIndex(p) * perPlane;
+        uint16_t offset = area.offset;
+        for (int i = 0; i < rows; ++i, offset = Driver::RowStepDown(offset)) {
+            for (int b = 0; b < area.bytesPerRow; ++b) {
+                const uint8_t screen = window[offset + b];
+                *saved++ = screen;
+                window[offset + b] = static_cast<uint8_t>((screen & cursor.shiftedMask[i][b]) |
+                                                          cursor.shiftedImage[i][b]);
+            }
+        }
+    });
+}
+
+// Puts the saved bytes back where they were taken, whatever the view is now. The record is
+// only ever written by DrawSprite; its counts are still held to the save area's size and its
+// offsets to the 32 KB window, so a damaged record cannot write elsewhere.
+void RemoveSprite(Driver& d) {
+    const CursorSaveArea& area = d.cursorStorage.saveArea;
+    const int perRow = area.bytesPerRow == 1 ? 1 : 2;
+    const int rows = area.rows < CursorSpriteRows::kRows ? area.rows : CursorSpriteRows::kRows;
+    ForEachPlane(d, 0x0F, [&](PlaneWindow window, int p) {
+        const uint8_t* saved = area.bytes + SavedPlaneIndex(p) * rows * perRow;
+        uint16_t offset = area.offset;
+        for (int i = 0; i < rows; ++i, offset = Driver::RowStepDown(offset)) {
+            for (int b = 0; b < perRow; ++b) window[(offset + b) & 0x7FFF] = *saved++;
+        }
+    });
+}
+
 }  // namespace
 
 void Driver::PlaceCursor(uint8_t show, int16_t x, int16_t y) {
     if (s_.cursorStyle != 0) {
         // Inverting the bars a second time removes them.
         if (s_.cursorShown) {
-            DrawCrosshair(s_.cursorX, s_.cursorY, s_.cursorSize);
+            DrawCrosshair(*this, s_.cursorX, s_.cursorY, s_.cursorSize);
             s_.cursorShown = 0;
         }
         if (show) {
             s_.cursorX = x;
             s_.cursorY = y;
-            DrawCrosshair(x, y, s_.cursorSize);
+            DrawCrosshair(*this, x, y, s_.cursorSize);
             s_.cursorShown = 1;
         }
         return;
     }
 
     if (s_.cursorShown) {
-        RemoveSprite();
+        RemoveSprite(*this);
         s_.cursorShown = 0;
     }
     if (!show) return;
@@ -55,7 +117,7 @@ void Driver::PlaceCursor(uint8_t show, int16_t x, int16_t y) {
     const int sy = ZoomLookup(static_cast<uint16_t>(oy)) + s_.originY;
     if (sy < 0 || sy > kLastSpriteRow) return;
     const int rows = kLastSpriteRow + 1 - sy;
-    DrawSprite(sx, sy, rows < CursorSpriteRows::kRows ? rows : CursorSpriteRows::kRows);
+    DrawSprite(*this, sx, sy, rows < CursorSpriteRows::kRows ? rows : CursorSpriteRows::kRows);
     s_.cursorShown = 1;
 }
 
@@ -63,66 +125,6 @@ void Driver::SetCursorStyle(uint8_t style, int16_t size) {
     PlaceCursor(0, 0, 0);
     s_.cursorStyle = style;
     s_.cursorSize = size;
-}
-
-// Two bars, each one pixel wide at every zoom and clipped to the window by InvertRect. The
-// centre is inverted twice and keeps its colour; a size of 0 or less draws nothing.
-void Driver::DrawCrosshair(int16_t x, int16_t y, int16_t size) {
-    if (size == 0) return;
-    InvertRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size));
-    InvertRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y);
-}
-
-// The sprite at screen point (sx, sy), on the screen with `rows` rows: every plane's bytes
-// under it are saved, then become (saved AND mask) OR image, whatever the colour and mode.
-void Driver::DrawSprite(int sx, int sy, int rows) {
-    CursorSaveArea& area = cursorSaveArea;
-    const int shift = sx & 7;
-    area.offset = PixelAddress(sx, sy);
-    area.bytesPerRow = shift == 0 ? 1 : 2;
-    area.rows = static_cast<uint8_t>(rows);
-
-    // The rows shifted into a two-byte window: the mask filled with 1 bits and the image
-    // with 0 bits outside the sprite's eight columns.
-    for (int i = 0; i < rows; ++i) {
-        const unsigned mask = 0xFF00u | kCursorSprite.mask[i];
-        const unsigned wideMask = ((mask << 8) | 0xFFu) >> shift;
-        const unsigned wideImage = (unsigned{kCursorSprite.image[i]} << 8) >> shift;
-        cursorShiftedMask[i][0] = static_cast<uint8_t>(wideMask >> 8);
-        cursorShiftedMask[i][1] = static_cast<uint8_t>(wideMask);
-        cursorShiftedImage[i][0] = static_cast<uint8_t>(wideImage >> 8);
-        cursorShiftedImage[i][1] = static_cast<uint8_t>(wideImage);
-    }
-
-    const int perPlane = rows * area.bytesPerRow;
-    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int p) {
-        uint8_t* saved = area.bytes + SavedPlaneIndex(p) * perPlane;
-        uint16_t offset = area.offset;
-        for (int i = 0; i < rows; ++i, offset = RowStepDown(offset)) {
-            for (int b = 0; b < area.bytesPerRow; ++b) {
-                const uint8_t screen = window[offset + b];
-                *saved++ = screen;
-                window[offset + b] = static_cast<uint8_t>((screen & cursorShiftedMask[i][b]) |
-                                                          cursorShiftedImage[i][b]);
-            }
-        }
-    });
-}
-
-// Puts the saved bytes back where they were taken, whatever the view is now. The record is
-// only ever written by DrawSprite; its counts are still held to the save area's size and its
-// offsets to the 32 KB window, so a damaged record cannot write elsewhere.
-void Driver::RemoveSprite() {
-    const CursorSaveArea& area = cursorSaveArea;
-    const int perRow = area.bytesPerRow == 1 ? 1 : 2;
-    const int rows = area.rows < CursorSpriteRows::kRows ? area.rows : CursorSpriteRows::kRows;
-    ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int p) {
-        const uint8_t* saved = area.bytes + SavedPlaneIndex(p) * rows * perRow;
-        uint16_t offset = area.offset;
-        for (int i = 0; i < rows; ++i, offset = RowStepDown(offset)) {
-            for (int b = 0; b < perRow; ++b) window[(offset + b) & 0x7FFF] = *saved++;
-        }
-    });
 }
 
 }  // namespace sigma400

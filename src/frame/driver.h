@@ -1,17 +1,24 @@
 // The driver: one object that owns the driver's state, its tables and working storage, and
 // implements the 52 slots of the entry table as member functions of the same names.
 //
-// Everything is public so that tests can call internal operations (RasterLine, SplitSpan,
-// PlotRelativePoint, ...) directly; hosts reach the driver only through FarCall.
+// The slots and the operations that several subsystems or the tests use (RasterLine,
+// SplitSpan, PlotRelativePoint, ...) are members; hosts reach the driver only through
+// FarCall. Each subsystem keeps its working storage in a struct of its own folder, held here,
+// and its inner operations as free functions over Driver& in its own files (for example
+// lines/line_internals.h), so that the state and this header stay small.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "cursor/cursor_storage.h"
 #include "display/plane_ops.h"
 #include "frame/driver_state.h"
+#include "lines/line_storage.h"
 #include "platform/far_ptr.h"
 #include "platform/machine.h"
+#include "shapes/shape_storage.h"
+#include "text/text_storage.h"
 
 namespace sigma400 {
 
@@ -35,7 +42,6 @@ class Driver {
     static constexpr uint16_t kDefaultCodeSegment = 0x1234;
     static constexpr int kMaxX = 639;
     static constexpr int kMaxY = 399;
-    static constexpr int kScreenWidth = 640;
     static constexpr int kColourCount = 16;
     static bool OnScreen(int x, int y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 
@@ -162,127 +168,19 @@ class Driver {
 
     void GlyphWriter(uint8_t code, int sx, int sy);
 
-    // A driver-owned length byte and up to 255 characters.
-    uint8_t textBuffer[256] = {};
-
     // ---- Cursor (src/cursor) -------------------------------------------------------------
     void PlaceCursor(uint8_t show, int16_t x, int16_t y);  // 13
     void SetCursorStyle(uint8_t style, int16_t size);      // 14
 
-    struct CursorSaveArea {
-        uint16_t offset = 0;             // frame-buffer offset of the top-left saved byte
-        uint8_t bytesPerRow = 0;         // 1 or 2
-        uint8_t rows = 0;                // 1 to 15
-        uint8_t bytes[4 * 15 * 2] = {};  // plane 3, 2, 1, 0; rows top down
-    };
-    CursorSaveArea cursorSaveArea;
+    // ---- Working storage, one part per subsystem -----------------------------------------
+    LineStorage lineStorage;
+    ShapeStorage shapeStorage;
+    TextStorage textStorage;
+    CursorStorage cursorStorage;
 
   private:
     Machine& m_;
     DriverState s_;
-
-    // ---- frame internals ----
-
-    // ---- display internals ----
-
-    // ---- lines internals ----
-    // A line in world coordinates between clipping passes: (x0, y0) is the start.
-    struct Segment {
-        int16_t x0, y0, x1, y1;
-    };
-    uint8_t Outcode(int16_t x, int16_t y) const;
-    // Outcode 0: the window's bounds belong to it.
-    bool InWindow(int16_t x, int16_t y) const {
-        return x >= s_.windowXMin && x <= s_.windowXMax && y >= s_.windowYMin && y <= s_.windowYMax;
-    }
-    // Cohen-Sutherland against the window; false when no part of the segment is inside.
-    bool ClipToWindow(Segment& g) const;
-    // Maps a clipped solid line to the screen and hands it to PlotPixel or RasterLine.
-    void DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1);
-    void RasterSpan(int y, int x0, int x1);
-    void RasterColumn(int x, int y0, int y1);
-    void RasterDiagonal(int x0, int y0, int x1, int y1);
-    void RasterWalk(int x0, int y0, int x1, int y1, bool patterned);
-    // A solid line with both ends on the screen: walked once into the first plane and
-    // lineWords_ or lineWrites_, then written into the others.
-    void RasterSolidWalk(int x0, int y0, int x1, int y1);
-    // The pixels of one byte that a walked y-major line sets: at most 400, one a row.
-    struct ByteWrite {
-        uint16_t offset;
-        uint8_t mask;
-    };
-    ByteWrite lineWrites_[kMaxY + 1];
-    // The pixels of the eight bytes from `offset` on that a walked x-major line sets, the
-    // mask in memory order, kept as bytes so that an entry takes 10 bytes instead of 16. A
-    // run takes one word, and one more for each multiple of 64 pixels it crosses; the runs
-    // of a line lie side by side along x, and the screen holds 9 such multiples inside it,
-    // so a line in at most 400 runs takes at most 409 words.
-    struct WordWrite {
-        uint8_t maskBytes[8];
-        uint16_t offset;
-    };
-    WordWrite lineWords_[409];
-
-    // ---- shapes internals ----
-    struct TrackPoint {
-        int16_t x, y;
-    };
-    // P1, P2 across the first end point, P3, P4 across the second; P1-P3 and P2-P4 are the
-    // long sides.
-    struct TrackCorners {
-        TrackPoint p[4];
-    };
-    void OvalOutline(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY);
-    void FilledCircle(int16_t centreX, int16_t centreY, int32_t r);
-    // The circle's rows are cut into pieces, sixteen bytes of a row with the pixels the
-    // circle sets in them, and then written plane by plane. The two rows of a pair share
-    // their pieces: a piece holds the offsets of one or both. A row of 640 pixels takes at
-    // most six pieces, and so does a row pair; a longer sequence of rows is written out
-    // whenever the store fills up.
-    struct alignas(16) RowPiece {
-        uint8_t mask[16];
-        uint16_t offset[2];  // of the first byte; the sixteen bytes never leave the row
-        uint8_t rows;        // 1 or 2 offsets
-    };
-    static constexpr int kRowPieceCapacity = 256;
-    static constexpr int kRowPairPieces = 6;
-    RowPiece rowPieces_[kRowPieceCapacity];
-    // Combines the first count pieces with every plane of the colour, in the drawing mode.
-    void WriteRowPieces(int count);
-    // Combines count pieces with one plane's window, by Op (OrOp or XorOp).
-    template <class Op>
-    static void CombinePieces(PlaneWindow window, const RowPiece* pieces, int count);
-    // Everything of DrawTrack but the final placing of the pen.
-    void DrawTrackBody(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
-                       uint8_t style);
-    void TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
-                             int16_t oy);
-    void TrackSpanFill(const TrackCorners& c);
-
-    // ---- text internals ----
-    // Copy a host string into textBuffer as a length-prefixed string: a length-prefixed one
-    // whole, a zero-terminated one cut to at most maxIndex + 1 and never more than 255.
-    void CopyCountedText(FarPtr text);
-    void CopyZeroText(int16_t maxIndex, FarPtr text);
-    // The bitmap-text renderer over textBuffer, first cell at world point (x, y).
-    void RenderBitmapText(int16_t x, int16_t y);
-    // Slots 39 and 40 after the marker test, over textBuffer with the start point (x, y): the
-    // hand-over to bitmap text or the stroke renderer.
-    void StrokeTextAt(int16_t x, int16_t y, int16_t size);
-    void RenderStrokeText(int16_t size);
-    void DrawStrokeGlyph(const uint16_t* words, int16_t scale);
-
-    // Bitmap images: the writer and the transforms into the ScratchBuffer.
-    void BitmapBlit(FarPtr bits, int n, int m, int sx, int sy);
-    bool BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRow, uint8_t code);
-
-    // ---- cursor internals ----
-    void DrawCrosshair(int16_t x, int16_t y, int16_t size);
-    void DrawSprite(int sx, int sy, int rows);
-    void RemoveSprite();
-    // The sprite's rows shifted into a two-byte window, computed once per draw.
-    uint8_t cursorShiftedMask[15][2] = {};
-    uint8_t cursorShiftedImage[15][2] = {};
 };
 
 }  // namespace sigma400

@@ -13,36 +13,37 @@ enum class DrawMode : uint8_t { Or, Xor };
 inline constexpr uint16_t kScratchBytes = 16384;
 inline constexpr uint16_t kScratchParagraphs = kScratchBytes / 16;
 
-// The copy kept by SaveSettings.
-struct SavedSettings {
-    uint8_t colour = 15;
+// The settings SaveSettings keeps and RestoreSettings puts back: the colour, the zoom, the
+// pen and the view. The state holds them as its first part, so the copy is one assignment.
+struct Settings {
+    uint8_t colour = 15;  // already passed through the colour map
     uint16_t zoom = 1;
     int16_t penX = 0, penY = 0;
     int16_t windowXMin = 0, windowYMin = 0, windowXMax = 0, windowYMax = 0;
     int16_t originX = 0, originY = 0;
+
+    friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-struct DriverState {
+// Everything the driver keeps between calls, but its working storage (see Driver).
+struct DriverState : Settings {
+    Settings& settings() { return *this; }
+    const Settings& settings() const { return *this; }
+
     // Cursor settings.
     int16_t cursorX = 0, cursorY = 0;
     uint8_t cursorShown = 0;
     uint8_t cursorStyle = 0;  // 0 sprite, other crosshair
     int16_t cursorSize = 10;
 
-    // Colour, already passed through the colour map, and its plane mask.
-    uint8_t colour = 15;
+    // The colour's plane mask and the drawing mode.
     uint8_t hardwareColour = 0xFF;
     DrawMode drawMode = DrawMode::Or;
     uint8_t colourMap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
-    // The view.
-    uint16_t zoom = 1;
     uint16_t zoomTableFor = 0xFFFF;  // 0xFFFF: the table holds no divisor's values
-    int16_t penX = 0, penY = 0;
-    int16_t windowXMin = 0, windowYMin = 0, windowXMax = 0, windowYMax = 0;
-    int16_t originX = 0, originY = 0;
 
-    SavedSettings savedSettings;
+    Settings savedSettings;
 
     // Buffers and display.
     uint16_t zoomTableSegment = 0;     // 0: no table
@@ -65,6 +66,8 @@ struct DriverState {
 
     // Where LoadEntry found itself: the driver's code segment.
     uint16_t codeSegment = 0;
+
+    friend bool operator==(const DriverState&, const DriverState&) = default;
 };
 
 }  // namespace sigma400

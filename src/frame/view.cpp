@@ -75,34 +75,14 @@ uint16_t Driver::ZoomLookup(uint16_t w) const {
 }
 
 void Driver::SaveSettings() {
-    SavedSettings& k = s_.savedSettings;
-    k.colour = s_.colour;
-    k.zoom = s_.zoom;
-    k.penX = s_.penX;
-    k.penY = s_.penY;
-    k.windowXMin = s_.windowXMin;
-    k.windowYMin = s_.windowYMin;
-    k.windowXMax = s_.windowXMax;
-    k.windowYMax = s_.windowYMax;
-    k.originX = s_.originX;
-    k.originY = s_.originY;
+    s_.savedSettings = s_.settings();
 }
 
 // The saved colour passes through the colour map in force now; the saved zoom is taken as
 // it is, without refilling the ZoomTable.
 void Driver::RestoreSettings() {
-    const SavedSettings& k = s_.savedSettings;
-    s_.colour = k.colour;
-    SetColour(k.colour);
-    s_.zoom = k.zoom;
-    s_.penX = k.penX;
-    s_.penY = k.penY;
-    s_.windowXMin = k.windowXMin;
-    s_.windowYMin = k.windowYMin;
-    s_.windowXMax = k.windowXMax;
-    s_.windowYMax = k.windowYMax;
-    s_.originX = k.originX;
-    s_.originY = k.originY;
+    s_.settings() = s_.savedSettings;
+    SetColour(s_.colour);
 }
 
 }  // namespace sigma400

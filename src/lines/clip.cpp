@@ -1,27 +1,26 @@
 // Cohen-Sutherland clipping of a world-coordinate line against the window, shared by the
 // solid and the patterned lines.
-#include "frame/driver.h"
+#include "lines/line_internals.h"
 
 namespace sigma400 {
+namespace {
 
 // At most one vertical flag (8 below, 4 above) and one horizontal flag (2 right, 1 left);
 // the window's bounds belong to the window.
-uint8_t Driver::Outcode(int16_t x, int16_t y) const {
+uint8_t Outcode(const Settings& view, int16_t x, int16_t y) {
     uint8_t code = 0;
-    if (y > s_.windowYMax) {
+    if (y > view.windowYMax) {
         code = 8;
-    } else if (y < s_.windowYMin) {
+    } else if (y < view.windowYMin) {
         code = 4;
     }
-    if (x > s_.windowXMax) {
+    if (x > view.windowXMax) {
         code |= 2;
-    } else if (x < s_.windowXMin) {
+    } else if (x < view.windowXMin) {
         code |= 1;
     }
     return code;
 }
-
-namespace {
 
 // The start coordinate moved along the line to where the other axis meets `edge`:
 // from + (to - from) x (edge - fromOther) / (toOther - fromOther), truncated toward zero.
@@ -45,14 +44,14 @@ int16_t MoveAlong(int16_t from, int16_t to, int16_t fromOther, int16_t toOther, 
 // exchanged, and then it is the old start, which lay inside. The start is clipped first,
 // so a line with both ends outside can truncate differently from the same line given the
 // other way round.
-bool Driver::ClipToWindow(Segment& g) const {
-    uint8_t c1 = Outcode(g.x1, g.y1);
+bool ClipToWindow(const Settings& view, Segment& g) {
+    uint8_t c1 = Outcode(view, g.x1, g.y1);
     // Every pass puts the start onto an edge; the coordinate it moves lands between the two
     // ends, so an axis once clipped stays inside or the outcodes then share a flag. The
     // start is thus inside after two passes, or the line is rejected, and the same holds
     // for the end after the exchange: the bound below is never reached.
     for (int pass = 0; pass < 8; ++pass) {
-        uint8_t c0 = Outcode(g.x0, g.y0);
+        uint8_t c0 = Outcode(view, g.x0, g.y0);
         if (c0 & c1) return false;
         if ((c0 | c1) == 0) return true;
         if (c0 == 0) {
@@ -62,17 +61,17 @@ bool Driver::ClipToWindow(Segment& g) const {
             c1 = 0;
         }
         if (c0 & 8) {
-            g.x0 = MoveAlong(g.x0, g.x1, g.y0, g.y1, s_.windowYMax);
-            g.y0 = s_.windowYMax;
+            g.x0 = MoveAlong(g.x0, g.x1, g.y0, g.y1, view.windowYMax);
+            g.y0 = view.windowYMax;
         } else if (c0 & 4) {
-            g.x0 = MoveAlong(g.x0, g.x1, g.y0, g.y1, s_.windowYMin);
-            g.y0 = s_.windowYMin;
+            g.x0 = MoveAlong(g.x0, g.x1, g.y0, g.y1, view.windowYMin);
+            g.y0 = view.windowYMin;
         } else if (c0 & 2) {
-            g.y0 = MoveAlong(g.y0, g.y1, g.x0, g.x1, s_.windowXMax);
-            g.x0 = s_.windowXMax;
+            g.y0 = MoveAlong(g.y0, g.y1, g.x0, g.x1, view.windowXMax);
+            g.x0 = view.windowXMax;
         } else {
-            g.y0 = MoveAlong(g.y0, g.y1, g.x0, g.x1, s_.windowXMin);
-            g.x0 = s_.windowXMin;
+            g.y0 = MoveAlong(g.y0, g.y1, g.x0, g.x1, view.windowXMin);
+            g.x0 = view.windowXMin;
         }
     }
     return false;

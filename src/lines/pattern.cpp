@@ -1,5 +1,6 @@
 // Dashed lines: PatternLine, PatternLineRel.
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 
 namespace sigma400 {
 
@@ -17,7 +18,7 @@ void Driver::PatternLineRel(int16_t dx, int16_t dy) {
     MoveRel(dx, dy);
     g.x1 = s_.penX;
     g.y1 = s_.penY;
-    if (!ClipToWindow(g)) return;
+    if (!ClipToWindow(s_, g)) return;
     const int sx0 = MapX(g.x0);
     const int sy0 = MapY(g.y0);
     const int sx1 = MapX(g.x1);

@@ -1,20 +1,24 @@
 // The pen and the solid lines drawn with it: MoveTo, MoveRel, Line, LineRel.
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 
 namespace sigma400 {
 namespace {
 
-// An axis-parallel line at `fixed` from a to b: two comparisons against the fixed
-// coordinate, two against the ordered range, then clamping of the range to the window.
-bool ClampRun(int16_t fixed, int16_t fixedMin, int16_t fixedMax, int16_t a, int16_t b, int16_t min,
-              int16_t max, int16_t& lo, int16_t& hi) {
-    if (fixed < fixedMin || fixed > fixedMax) return false;
-    lo = a < b ? a : b;
-    hi = a < b ? b : a;
-    if (lo > max || hi < min) return false;
-    if (lo < min) lo = min;
-    if (hi > max) hi = max;
-    return true;
+// Maps a clipped solid line to the screen and hands it to PlotPixel or RasterLine. The mapped
+// coordinates are computed wide: a window mapped partly off the screen yields coordinates
+// beyond it, whose pixels the writers discard. RasterLine orders the ends of spans and columns
+// itself.
+inline void DrawClipped(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const int sx0 = d.MapX(x0);
+    const int sy0 = d.MapY(y0);
+    const int sx1 = d.MapX(x1);
+    const int sy1 = d.MapY(y1);
+    if (sx0 == sx1 && sy0 == sy1) {
+        d.PlotPixel(sx0, sy0);
+        return;
+    }
+    d.RasterLine(sx0, sy0, sx1, sy1);
 }
 
 }  // namespace
@@ -35,21 +39,6 @@ void Driver::Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     LineRel(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1));
 }
 
-// The mapped coordinates are computed wide: a window mapped partly off the screen yields
-// coordinates beyond it, whose pixels the writers discard. RasterLine orders the ends of
-// spans and columns itself.
-inline void Driver::DrawClipped(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    const int sx0 = MapX(x0);
-    const int sy0 = MapY(y0);
-    const int sx1 = MapX(x1);
-    const int sy1 = MapY(y1);
-    if (sx0 == sx1 && sy0 == sy1) {
-        PlotPixel(sx0, sy0);
-        return;
-    }
-    RasterLine(sx0, sy0, sx1, sy1);
-}
-
 void Driver::LineRel(int16_t dx, int16_t dy) {
     const int16_t x0 = s_.penX;
     const int16_t y0 = s_.penY;
@@ -63,24 +52,24 @@ void Driver::LineRel(int16_t dx, int16_t dy) {
     if (dx == 0) {
         if (ClampRun(x0, s_.windowXMin, s_.windowXMax, y0, y1, s_.windowYMin, s_.windowYMax, lo,
                      hi)) {
-            DrawClipped(x0, lo, x0, hi);
+            DrawClipped(*this, x0, lo, x0, hi);
         }
         return;
     }
     if (dy == 0) {
         if (ClampRun(y0, s_.windowYMin, s_.windowYMax, x0, x1, s_.windowXMin, s_.windowXMax, lo,
                      hi)) {
-            DrawClipped(lo, y0, hi, y0);
+            DrawClipped(*this, lo, y0, hi, y0);
         }
         return;
     }
     // Both ends inside: what the clipper would accept at once, without its outcode loop.
-    if (InWindow(x0, y0) && InWindow(x1, y1)) {
-        DrawClipped(x0, y0, x1, y1);
+    if (InWindow(s_, x0, y0) && InWindow(s_, x1, y1)) {
+        DrawClipped(*this, x0, y0, x1, y1);
         return;
     }
     Segment g{x0, y0, x1, y1};
-    if (ClipToWindow(g)) DrawClipped(g.x0, g.y0, g.x1, g.y1);
+    if (ClipToWindow(s_, g)) DrawClipped(*this, g.x0, g.y0, g.x1, g.y1);
 }
 
 }  // namespace sigma400

@@ -9,6 +9,7 @@
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 
 namespace sigma400 {
 namespace {
@@ -21,13 +22,12 @@ constexpr int kShortDiagonal = 16;
 void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     // Spans and columns are drawn the same whichever end comes first.
     if (y0 == y1) {
-        if (x0 > x1) std::swap(x0, x1);
-        RasterSpan(y0, x0, x1);
+        RasterSpan(*this, y0, x0, x1);
         return;
     }
     if (x0 == x1) {
         if (y0 > y1) std::swap(y0, y1);
-        RasterColumn(x0, y0, y1);
+        RasterColumn(*this, x0, y0, y1);
         return;
     }
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
@@ -36,28 +36,25 @@ void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     // A short diagonal on the screen does not pay for the stepped run's set-up: the walk,
     // which takes the minor step on every pixel of such a line, draws the same pixels.
     if (a == b && !(onScreen && a < kShortDiagonal)) {
-        RasterDiagonal(x0, y0, x1, y1);
+        RasterDiagonal(*this, x0, y0, x1, y1);
     } else if (onScreen) {
-        RasterSolidWalk(x0, y0, x1, y1);
+        RasterSolidWalk(*this, x0, y0, x1, y1);
     } else {
-        RasterWalk(x0, y0, x1, y1, false);
+        RasterWalk(*this, x0, y0, x1, y1, WalkStyle::Solid);
     }
 }
 
-// Pixels x0..x1 (x0 <= x1) of row y: the partial bytes at the ends, whole bytes between,
-// the same (byte, mask) pairs as SplitSpan gives.
-void Driver::RasterSpan(int y, int x0, int x1) {
-    if (y < 0 || y > kMaxY) return;
-    if (x0 < 0) x0 = 0;
-    if (x1 > kMaxX) x1 = kMaxX;
-    if (x0 > x1) return;
+// Pixels x0..x1 of row y, whichever end comes first: the partial bytes at the ends, whole
+// bytes between, the same (byte, mask) pairs as SplitSpan gives.
+void RasterSpan(Driver& d, int y, int x0, int x1) {
+    if (y < 0 || y > Driver::kMaxY || !CutRunToScreen(x0, x1)) return;
     const uint16_t row = kRowOffsetTable.row[y];
     const int first = x0 >> 3;
     const int last = x1 >> 3;
     uint8_t leftMask = kLeftMaskTable[x0 & 7];
     const uint8_t rightMask = kRightMaskTable[x1 & 7];
     if (first == last) leftMask = static_cast<uint8_t>(leftMask & rightMask);
-    ForEachColourPlane(*this, [&](PlaneWindow w, auto op) {
+    ForEachColourPlane(d, [&](PlaneWindow w, auto op) {
         using Op = decltype(op);
         PlaneWindow p = w + row + first;
         Op::Apply(p, leftMask);
@@ -127,16 +124,16 @@ void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
 }  // namespace
 
 // Rows y0..y1 (y0 <= y1) of column x.
-void Driver::RasterColumn(int x, int y0, int y1) {
-    if (x < 0 || x > kMaxX) return;
+void RasterColumn(Driver& d, int x, int y0, int y1) {
+    if (x < 0 || x > Driver::kMaxX) return;
     if (y0 < 0) y0 = 0;
-    if (y1 > kMaxY) y1 = kMaxY;
+    if (y1 > Driver::kMaxY) y1 = Driver::kMaxY;
     if (y0 > y1) return;
-    SteppedRun<0>(*this, PixelAddress(x, y0), kBitMaskTable[x & 7], y1 - y0 + 1);
+    SteppedRun<0>(d, Driver::PixelAddress(x, y0), kBitMaskTable[x & 7], y1 - y0 + 1);
 }
 
 // |x1 - x0| = |y1 - y0|: from the upper end down, one pixel per row and one across.
-void Driver::RasterDiagonal(int x0, int y0, int x1, int y1) {
+void RasterDiagonal(Driver& d, int x0, int y0, int x1, int y1) {
     if (y1 < y0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -146,22 +143,22 @@ void Driver::RasterDiagonal(int x0, int y0, int x1, int y1) {
     int kLo = 0;
     int kHi = y1 - y0;
     if (kLo < -y0) kLo = -y0;
-    if (kHi > kMaxY - y0) kHi = kMaxY - y0;
+    if (kHi > Driver::kMaxY - y0) kHi = Driver::kMaxY - y0;
     if (right) {
         if (kLo < -x0) kLo = -x0;
-        if (kHi > kMaxX - x0) kHi = kMaxX - x0;
+        if (kHi > Driver::kMaxX - x0) kHi = Driver::kMaxX - x0;
     } else {
-        if (kLo < x0 - kMaxX) kLo = x0 - kMaxX;
+        if (kLo < x0 - Driver::kMaxX) kLo = x0 - Driver::kMaxX;
         if (kHi > x0) kHi = x0;
     }
     if (kLo > kHi) return;
     const int xs = right ? x0 + kLo : x0 - kLo;
-    const uint16_t start = PixelAddress(xs, y0 + kLo);
+    const uint16_t start = Driver::PixelAddress(xs, y0 + kLo);
     const uint8_t mask = kBitMaskTable[xs & 7];
     if (right) {
-        SteppedRun<1>(*this, start, mask, kHi - kLo + 1);
+        SteppedRun<1>(d, start, mask, kHi - kLo + 1);
     } else {
-        SteppedRun<-1>(*this, start, mask, kHi - kLo + 1);
+        SteppedRun<-1>(d, start, mask, kHi - kLo + 1);
     }
 }
 

@@ -2,68 +2,17 @@
 // rasterizer: along the major axis from the end with the smaller major coordinate, so the
 // pixels do not depend on which end is given first.
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "lines/bresenham.h"
+#include "lines/line_internals.h"
 #include "lines/line_tables.h"
 
 namespace sigma400 {
 namespace {
-
-// The walk along the major axis u, with v the minor axis: from the end with the smaller
-// u, the error term taking the minor step only when it is strictly positive. It begins at
-// `first` on the major axis when the line starts before it, and stops after the end, or
-// after `last` when that comes first: pixels outside first..last are off the screen. The
-// error term is kept in int, wide enough for lines whose ends lie far off the screen; on the
-// screen its values are those of the 16-bit term. skip(k) hears how many pixels the walk
-// passed over at its start; put(x, y) receives each pixel, with u = x for an x-major walk
-// and u = y otherwise.
-template <bool kXMajor, class Put, class Skip>
-void Walk(int u0, int v0, int u1, int v1, int first, int last, Put& put, Skip& skip) {
-    if (u0 > u1) {
-        std::swap(u0, u1);
-        std::swap(v0, v1);
-    }
-    const int a = u1 - u0;
-    const int b = v1 > v0 ? v1 - v0 : v0 - v1;
-    const int t = v0 <= v1 ? 1 : -1;
-    const int straight = 2 * b;
-    const int diagonal = 2 * b - 2 * a;
-    const int end = u1 < last ? u1 : last;
-    int d = 2 * b - a;
-    int v = v0;
-    int u = u0;
-    if (u0 < first) {
-        // Jump to step k of the walk at once. The error term before step k stays within
-        // (2b - 2a, 2b], and equals 2b(k + 1) - a - 2am after m minor steps, so m is the
-        // one integer that puts it there: the ceiling of (2bk - a) / 2a.
-        if (first > end) return;
-        const int64_t k = int64_t{first} - u0;
-        const int64_t num = 2 * int64_t{b} * k - a;
-        const int64_t m = num > 0 ? (num + 2 * int64_t{a} - 1) / (2 * int64_t{a}) : 0;
-        v = static_cast<int>(v0 + t * m);
-        d = static_cast<int>(2 * int64_t{b} * (k + 1) - a - 2 * int64_t{a} * m);
-        u = first;
-        skip(k);
-    }
-    for (;; ++u) {
-        if constexpr (kXMajor) {
-            put(u, v);
-        } else {
-            put(v, u);
-        }
-        if (u >= end) return;
-        if (d > 0) {
-            v += t;
-            d += diagonal;
-        } else {
-            d += straight;
-        }
-    }
-}
 
 // One plane's pixels of the walk. A patterned walk masks each pixel with the dash step,
 // which starts at 0 at the walk's first pixel and advances on every pixel, drawn or not,
@@ -83,21 +32,24 @@ void WalkPlane(PlaneWindow w, int x0, int y0, int x1, int y1) {
         }
         Op::Apply(w + kRowOffsetTable.row[y] + (x >> 3), mask);
     };
-    // The dash step of the first pixel the walk visits after passing over k.
-    auto skip = [&](int64_t k) {
-        if constexpr (kPatterned) step = static_cast<unsigned>(k & 3);
-    };
-    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
-    // The checked walk keeps to the screen's extent on its major axis; the unchecked one,
-    // both ends on the screen, walks from end to end.
-    constexpr int kNoLimit = std::numeric_limits<int>::min();
-    if (a >= b) {
-        const int last = kChecked ? Driver::kMaxX : (x0 > x1 ? x0 : x1);
-        Walk<true>(x0, y0, x1, y1, kChecked ? 0 : kNoLimit, last, put, skip);
+    // The checked walk keeps to the screen's extent on its major axis, and its dash step
+    // starts from the steps it passes over; the unchecked one, both ends on the screen, walks
+    // from end to end.
+    const LineWalk line = LineWalk::Of(x0, y0, x1, y1);
+    int k0 = 0;
+    int k1 = line.a;
+    if constexpr (kChecked) {
+        const int limit = line.xMajor ? Driver::kMaxX : Driver::kMaxY;
+        if (line.u0 < 0) k0 = -line.u0;
+        if (line.u0 + k1 > limit) k1 = limit - line.u0;
+        if (k0 > k1) return;
+        if constexpr (kPatterned) step = static_cast<unsigned>(k0 & 3);
+    }
+    if (line.xMajor) {
+        BresenhamWalk(line.u0, line.v0, line.a, line.b, line.t, k0, k1, put);
     } else {
-        const int last = kChecked ? Driver::kMaxY : (y0 > y1 ? y0 : y1);
-        Walk<false>(y0, x0, y1, x1, kChecked ? 0 : kNoLimit, last, put, skip);
+        BresenhamWalk(line.u0, line.v0, line.a, line.b, line.t, k0, k1,
+                      [&put](int y, int x) { put(x, y); });
     }
 }
 
@@ -195,25 +147,18 @@ struct RowWalk {
     }
 };
 // A y-major line has each pixel on a row of its own, one byte write each, so it is walked a
-// pixel at a time with the error term itself, without the run walk's division and per-run
-// set-up. The minor step is taken when the term is strictly positive.
+// pixel at a time by Bresenham's walk itself, without the run walk's division and per-run
+// set-up.
 struct ColumnWalk {
     template <int kStep, class Op, class Write>
     static Write* Walk(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
-        const uint16_t* const rows = &kRowOffsetTable.row[u0];
-        const int straight = 2 * b;
-        const int diagonal = 2 * b - 2 * a;
-        int d = 2 * b - a;
-        int x = v0;
-        for (int k = 0; k <= a; ++k) {
-            const auto offset = static_cast<uint16_t>(rows[k] + (static_cast<unsigned>(x) >> 3));
+        BresenhamWalk(u0, v0, a, b, kStep, 0, a, [&out, w](int y, int x) {
+            const auto offset =
+                static_cast<uint16_t>(kRowOffsetTable.row[y] + (static_cast<unsigned>(x) >> 3));
             const uint8_t mask = kBitMaskTable[x & 7];
             *out++ = {offset, mask};
             Op::Apply(w + offset, mask);
-            const bool minor = d > 0;
-            x += minor ? kStep : 0;
-            d += minor ? diagonal : straight;
-        }
+        });
         return out;
     }
 };
@@ -274,11 +219,11 @@ void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, in
 // x-major when |x1 - x0| >= |y1 - y0| (so horizontal lines, diagonals and single points
 // are walked from the left end), y-major otherwise. A solid line with both ends on the
 // screen goes to RasterSolidWalk instead.
-void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
-    if (patterned) {
-        WalkAllPlanes<true>(*this, x0, y0, x1, y1);
+void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
+    if (style == WalkStyle::Patterned) {
+        WalkAllPlanes<true>(d, x0, y0, x1, y1);
     } else {
-        WalkAllPlanes<false>(*this, x0, y0, x1, y1);
+        WalkAllPlanes<false>(d, x0, y0, x1, y1);
     }
 }
 
@@ -294,7 +239,7 @@ void Driver::RasterWalk(int x0, int y0, int x1, int y1, bool patterned) {
 // follow from one division per line: each start lies 2A div 2B pixels beyond the one
 // before, one more when the remainder reaches 2B. A line with B = 0 is one run. The pixels
 // are exactly those of the walk.
-void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
+void RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
     const int a = x1 > x0 ? x1 - x0 : x0 - x1;
     const int b = y1 > y0 ? y1 - y0 : y0 - y1;
     if (a >= b) {
@@ -302,20 +247,20 @@ void Driver::RasterSolidWalk(int x0, int y0, int x1, int y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteLine<RowWalk>(*this, lineWords_, y0 <= y1, x0, y0, a, b);
+        WriteLine<RowWalk>(d, d.lineStorage.wordWrites, y0 <= y1, x0, y0, a, b);
     } else {
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        WriteLine<ColumnWalk>(*this, lineWrites_, x0 <= x1, y0, x0, b, a);
+        WriteLine<ColumnWalk>(d, d.lineStorage.byteWrites, x0 <= x1, y0, x0, b, a);
     }
 }
 
 // Dashes of two pixels with gaps of two, restarted at every call: no span, column or
 // diagonal shortcut, the pixels are those of the walk.
 void Driver::RasterPatternLine(int x0, int y0, int x1, int y1) {
-    RasterWalk(x0, y0, x1, y1, true);
+    RasterWalk(*this, x0, y0, x1, y1, WalkStyle::Patterned);
 }
 
 }  // namespace sigma400

@@ -86,4 +86,28 @@ constexpr Point TrackOffset(int32_t dx, int32_t dy, uint32_t w, uint32_t length)
     return Point{dy > 0 ? ox : -ox, dx > 0 ? -oy : oy};
 }
 
+// The second-order midpoint circle algorithm. The state is kept wide: for radii above 16,383
+// the decision value and the south-east increment would leave 16 bits.
+struct Midpoint {
+    int32_t x, y, e, incE, incSE;
+
+    explicit Midpoint(int32_t r) : x(0), y(r), e(1 - r), incE(1), incSE(1 - 2 * r) {}
+
+    // One step east or south-east; reports whether it went south-east.
+    bool Advance() {
+        incE += 2;
+        const bool southEast = e >= 0;
+        if (southEast) {
+            incSE += 4;
+            e += incSE;
+            --y;
+        } else {
+            incSE += 2;
+            e += incE;
+        }
+        ++x;
+        return southEast;
+    }
+};
+
 }  // namespace sigma400::shapes

@@ -1,6 +1,8 @@
 // The two slanted fills of a track's body: the 45-degree bundle of diagonal lines, and the
 // span fill that walks the four edges into the SpanList and writes each row to the screen.
 #include "frame/driver.h"
+#include "lines/bresenham.h"
+#include "shapes/shape_internals.h"
 #include "shapes/span_list.h"
 
 namespace sigma400 {
@@ -10,55 +12,13 @@ int32_t Sign(int32_t v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-// Bresenham's walk along the major axis u, from the end with the smaller u, with the error
-// term deciding the minor steps in v; `record` takes (u, v). A step is taken when the error
-// term is above 0, strictly. One point per unit of u, so the walk ends.
-template <typename Record>
-void WalkMajorAxis(int32_t u1, int32_t v1, int32_t u2, int32_t v2, Record record) {
-    if (u1 > u2) {
-        const int32_t tu = u1, tv = v1;
-        u1 = u2, v1 = v2, u2 = tu, v2 = tv;
-    }
-    const int32_t du = u2 - u1;
-    const int32_t dv = v2 > v1 ? v2 - v1 : v1 - v2;
-    const int32_t vstep = v1 > v2 ? -1 : 1;
-    int32_t e = 2 * dv - du;
-    for (int32_t u = u1, v = v1;; ++u) {
-        record(u, v);
-        if (u >= u2) break;
-        if (e > 0) {
-            v += vstep;
-            e += 2 * dv - 2 * du;
-        } else {
-            e += 2 * dv;
-        }
-    }
-}
-
-// The points RasterLine visits for the same two end points. At most 65,536 points for
-// 16-bit end points.
-void WalkBresenhamEdge(SpanList& list, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int32_t ax = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int32_t ay = y2 > y1 ? y2 - y1 : y1 - y2;
-    if (ax == ay) {
-        const int32_t xstep = x2 - x1 == y2 - y1 ? 1 : -1;
-        const int32_t top = y1 <= y2 ? y1 : y2;
-        int32_t x = y1 <= y2 ? x1 : x2;
-        for (int32_t y = top; y <= top + ay; ++y, x += xstep) list.Record(x, y);
-    } else if (ax > ay) {
-        WalkMajorAxis(x1, y1, x2, y2, [&list](int32_t x, int32_t y) { list.Record(x, y); });
-    } else {
-        WalkMajorAxis(y1, x1, y2, x2, [&list](int32_t y, int32_t x) { list.Record(x, y); });
-    }
-}
-
 }  // namespace
 
-void Driver::TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
-                                 int16_t oy) {
-    const auto line = [this](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-        Line(static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
-             static_cast<int16_t>(by));
+void TrackDiagonalBundle(Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t ox,
+                         int16_t oy) {
+    const auto line = [&d](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+        d.Line(static_cast<int16_t>(ax), static_cast<int16_t>(ay), static_cast<int16_t>(bx),
+               static_cast<int16_t>(by));
     };
     // One diagonal step from an offset line toward the centre line. |oy| = |ox| = o, so b
     // reaches 0 after o passes (one pass when o is 0).
@@ -78,12 +38,16 @@ void Driver::TrackDiagonalBundle(int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 // The rows are placed on the screen by the origin offset alone, as at zoom 1, and cut at the
 // screen's edges rather than the window's. Without a ScratchBuffer there is nowhere to keep
 // the list: the body is then left unfilled (the rounded ends and the pen are unaffected).
-void Driver::TrackSpanFill(const TrackCorners& c) {
-    SpanList list(m_.memory, s_);
+void TrackSpanFill(Driver& d, const TrackCorners& c) {
+    const DriverState& s = d.State();
+    SpanList list(d.machine().memory, s);
     list.KeepUntouchedRowsEmpty();
     if (!list.Begin()) return;
+    // Each edge takes the points RasterLine's walk visits for the same two end points: at most
+    // 65,536 for 16-bit end points.
     const auto walk = [&list, &c](int a, int b) {
-        WalkBresenhamEdge(list, c.p[a].x, c.p[a].y, c.p[b].x, c.p[b].y);
+        ForEachLinePoint(c.p[a].x, c.p[a].y, c.p[b].x, c.p[b].y,
+                         [&list](int x, int y) { list.Record(x, y); });
     };
     walk(0, 2);  // P1 to P3
     walk(0, 1);  // P1 to P2
@@ -93,15 +57,15 @@ void Driver::TrackSpanFill(const TrackCorners& c) {
     for (int32_t i = 0; i < list.Rows(); ++i) {
         int16_t l, r;
         if (!list.Row(i, &l, &r)) continue;
-        int32_t left = int32_t{l} - s_.windowXMin + s_.originX;
-        int32_t right = int32_t{r} - s_.windowXMin + s_.originX;
-        const int32_t y = s_.originY + i;
+        int32_t left = int32_t{l} - s.windowXMin + s.originX;
+        int32_t right = int32_t{r} - s.windowXMin + s.originX;
+        const int32_t y = s.originY + i;
         // Rows that land above or below the screen (an origin outside the host's range)
         // carry no pixel; they are passed over like rows beside it.
-        if (left > kMaxX || right < 0 || y < 0 || y > kMaxY) continue;
+        if (left > Driver::kMaxX || right < 0 || y < 0 || y > Driver::kMaxY) continue;
         if (left < 0) left = 0;
-        if (right > kMaxX) right = kMaxX;
-        RasterLine(left, y, right, y);
+        if (right > Driver::kMaxX) right = Driver::kMaxX;
+        d.RasterLine(left, y, right, y);
     }
 }
 

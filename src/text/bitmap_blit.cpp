@@ -3,6 +3,7 @@
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "text/text_internals.h"
 
 namespace sigma400 {
 
@@ -22,7 +23,7 @@ constexpr int kRows = 400;
 // discarded, so nothing lands outside the frame buffer and no row spills into the next. The
 // source offsets wrap within the image's segment as on the 8086, so every read stays in host
 // memory.
-void Driver::BitmapBlit(FarPtr bits, int n, int m, int sx, int sy) {
+void BitmapBlit(Driver& d, FarPtr bits, int n, int m, int sx, int sy) {
     const int firstRow = sy < 0 ? -sy : 0;
     const int endRow = n < kRows - sy ? n : kRows - sy;
     if (firstRow >= endRow || m <= 0) return;
@@ -35,11 +36,11 @@ void Driver::BitmapBlit(FarPtr bits, int n, int m, int sx, int sy) {
     const int endByte = m < kRowBytes - column ? m : kRowBytes - column;
     if (firstByte >= endByte) return;
 
-    const HostMemory& memory = m_.memory;
-    ForEachColourPlane(*this, [&](PlaneWindow window, auto op) {
+    const HostMemory& memory = d.machine().memory;
+    ForEachColourPlane(d, [&](PlaneWindow window, auto op) {
         using Op = decltype(op);
         uint16_t rowStart = kRowOffsetTable.row[sy + firstRow];
-        for (int j = firstRow; j < endRow; ++j, rowStart = RowStepDown(rowStart)) {
+        for (int j = firstRow; j < endRow; ++j, rowStart = Driver::RowStepDown(rowStart)) {
             const FarPtr source =
                 Advance(bits, static_cast<uint16_t>(static_cast<uint32_t>(j) * m + firstByte));
             if (shift == 0) {

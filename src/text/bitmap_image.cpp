@@ -10,6 +10,7 @@
 // the values are the same; an image whose extent would run past 32,767 world units is cut at
 // the window instead of wrapping round onto the screen.
 #include "frame/driver.h"
+#include "text/text_internals.h"
 
 namespace sigma400 {
 
@@ -72,9 +73,10 @@ void Driver::DrawBitmap(FarPtr bits, uint16_t rows, uint16_t bytesPerRow, int16_
     if (cutLeft == 0 && cutRight == 0) {
         const int64_t n = h - cutTop - cutBottom;
         if (n <= 0) return;
-        if (transform != 0 && !BitmapTransform(image, lastColumn, lastRow, transform)) return;
-        BitmapBlit(Advance(image, static_cast<uint16_t>(cutTop * bytesPerRow)), static_cast<int>(n),
-                   bytesPerRow, static_cast<int>(sx), static_cast<int>(sy));
+        if (transform != 0 && !BitmapTransform(*this, image, lastColumn, lastRow, transform))
+            return;
+        BitmapBlit(*this, Advance(image, static_cast<uint16_t>(cutTop * bytesPerRow)),
+                   static_cast<int>(n), bytesPerRow, static_cast<int>(sx), static_cast<int>(sy));
         return;
     }
 
@@ -87,10 +89,10 @@ void Driver::DrawBitmap(FarPtr bits, uint16_t rows, uint16_t bytesPerRow, int16_
     if (n <= 0) return;
     n -= cutTop;
     if (n <= 0) return;
-    if (transform != 0 && !BitmapTransform(image, lastColumn, lastRow, transform)) return;
+    if (transform != 0 && !BitmapTransform(*this, image, lastColumn, lastRow, transform)) return;
     for (int64_t j = 0; j < n; ++j) {
         const int64_t start = (cutTop + j) * bytesPerRow + leftBytes;
-        BitmapBlit(Advance(image, static_cast<uint16_t>(start)), 1, static_cast<int>(m),
+        BitmapBlit(*this, Advance(image, static_cast<uint16_t>(start)), 1, static_cast<int>(m),
                    static_cast<int>(sx + 8 * leftBytes), static_cast<int>(sy + j));
     }
 }

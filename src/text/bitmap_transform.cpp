@@ -5,6 +5,7 @@
 // the second half; code 6 is that copy, and 4, 5 and 7 turn it on into the first half
 // (mirror left-right, transpose, mirror in the other diagonal).
 #include "frame/driver.h"
+#include "text/text_internals.h"
 
 namespace sigma400 {
 
@@ -34,8 +35,10 @@ inline void SetBit(HostMemory& memory, FarPtr half, uint32_t stride, uint32_t co
 // - for codes above 7, which name no orientation;
 // - when a row stride passes 127 bytes, or the cleared area, the result or the mirrored
 //   copy would not fit in its 8 KB half.
-bool Driver::BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRow, uint8_t code) {
-    if (!HasScratch() || code > 7) return false;
+bool BitmapTransform(Driver& d, FarPtr& image, uint16_t lastColumn, uint16_t lastRow,
+                     uint8_t code) {
+    const DriverState& state = d.State();
+    if (!d.HasScratch() || code > 7) return false;
     const uint32_t c = lastColumn;
     const uint32_t r = lastRow;
     const uint32_t srcStride = c / 8 + 1;
@@ -54,26 +57,27 @@ bool Driver::BitmapTransform(FarPtr& image, uint16_t lastColumn, uint16_t lastRo
         if ((quarter ? dstStride * (c + 1) : srcStride * (r + 1)) > kHalfBytes) return false;
     }
 
-    HostMemory& memory = m_.memory;
+    HostMemory& memory = d.machine().memory;
     FarPtr source = image;
     if (mirror) {
         // The second half is written from its start, taking the source's last row first.
         for (uint32_t k = 0; k <= r; ++k) {
             const FarPtr from = Advance(image, static_cast<uint16_t>((r - k) * srcStride));
-            const FarPtr to = Advance(s_.scratchSecondHalf, static_cast<uint16_t>(k * srcStride));
+            const FarPtr to =
+                Advance(state.scratchSecondHalf, static_cast<uint16_t>(k * srcStride));
             for (uint32_t b = 0; b < srcStride; ++b) {
                 const uint16_t o = static_cast<uint16_t>(b);
                 memory.WriteByte(Advance(to, o), memory.ReadByte(Advance(from, o)));
             }
         }
-        source = s_.scratchSecondHalf;
+        source = state.scratchSecondHalf;
         if (turn == 0) {
             image = source;
             return true;
         }
     }
 
-    const FarPtr result = s_.scratchFirstHalf;
+    const FarPtr result = state.scratchFirstHalf;
     for (uint32_t w = 0; w < static_cast<uint32_t>(clearWords); ++w) {
         memory.WriteWord(Advance(result, static_cast<uint16_t>(2 * w)), 0);
     }

@@ -99,7 +99,7 @@ TEST(CursorSprite, PositionsAtTheScreensEdges) {
         h.Open();
         if (c.drawn) {
             ExpectSpriteAt(h, c.x, c.y, c.x, c.y, c.rows);
-            EXPECT_EQ(h.d().cursorSaveArea.rows, c.rows) << c.name;
+            EXPECT_EQ(h.d().cursorStorage.saveArea.rows, c.rows) << c.name;
             // Row 399 keeps its noise.
             Host under;
             PaintNoise(under, 99);
@@ -177,7 +177,7 @@ TEST(CursorSprite, UnalignedSpriteRestoresExactlyItsTwoBytesPerRow) {
     const auto before = h.Planes();
     h.d().PlaceCursor(1, 101, 60);  // byte columns 12 and 13
     const auto shown = h.Planes();
-    const auto& area = h.d().cursorSaveArea;
+    const auto& area = h.d().cursorStorage.saveArea;
     EXPECT_EQ(area.bytesPerRow, 2);
     EXPECT_EQ(area.rows, 15);
     EXPECT_EQ(area.offset, Driver::PixelAddress(101, 60));
@@ -265,7 +265,7 @@ TEST(CursorSprite, DamagedRecordStaysInTheFrameBuffer) {
     Host h;
     h.Open();
     h.d().PlaceCursor(1, 0, 0);
-    auto& area = h.d().cursorSaveArea;
+    auto& area = h.d().cursorStorage.saveArea;
     area.rows = 200;
     area.bytesPerRow = 9;
     area.offset = 0x7FFF;

@@ -54,58 +54,6 @@ void LinePerRowCircle(Driver& d, int16_t centreX, int16_t centreY, uint16_t radi
     if (x == y) rowPair(y, x);
 }
 
-// Every field of the state, in one comparable list.
-std::vector<int64_t> Fields(const DriverState& s) {
-    const SavedSettings& k = s.savedSettings;
-    std::vector<int64_t> v = {s.cursorX,
-                              s.cursorY,
-                              s.cursorShown,
-                              s.cursorStyle,
-                              s.cursorSize,
-                              s.colour,
-                              s.hardwareColour,
-                              static_cast<int64_t>(s.drawMode),
-                              s.zoom,
-                              s.zoomTableFor,
-                              s.penX,
-                              s.penY,
-                              s.windowXMin,
-                              s.windowYMin,
-                              s.windowXMax,
-                              s.windowYMax,
-                              s.originX,
-                              s.originY,
-                              k.colour,
-                              k.zoom,
-                              k.penX,
-                              k.penY,
-                              k.windowXMin,
-                              k.windowYMin,
-                              k.windowXMax,
-                              k.windowYMax,
-                              k.originX,
-                              k.originY,
-                              s.zoomTableSegment,
-                              s.zoomTableParagraphs,
-                              s.graphicsActive,
-                              s.savedVideoMode,
-                              s.savedVideoPage,
-                              s.scratchFirstHalf.segment,
-                              s.scratchFirstHalf.offset,
-                              s.scratchSecondHalf.segment,
-                              s.scratchSecondHalf.offset,
-                              s.planeSelectPort,
-                              s.altGlyphPending,
-                              s.regionSaved,
-                              s.savedRegionStart.segment,
-                              s.savedRegionStart.offset,
-                              s.savedRegionBytesPerRow,
-                              s.savedRegionRows,
-                              s.codeSegment};
-    v.insert(v.end(), s.colourMap, s.colourMap + 16);
-    return v;
-}
-
 struct Random {
     uint32_t state;
     uint32_t Next() {
@@ -155,7 +103,7 @@ class Differential {
         hosts_[0].d().DrawOval(c.x, c.y, c.radius, c.radius, 1);
         LinePerRowCircle(hosts_[1].d(), c.x, c.y, c.radius);
         ASSERT_EQ(hosts_[0].s().zoom, v.zoom) << name;
-        EXPECT_EQ(Fields(hosts_[0].s()), Fields(hosts_[1].s())) << name;
+        EXPECT_TRUE(hosts_[0].s() == hosts_[1].s()) << name;
         EXPECT_TRUE(hosts_[0].Planes() == hosts_[1].Planes()) << name;
         EXPECT_TRUE(hosts_[0].m().card.GuardIntact()) << name;
     }

@@ -1,10 +1,13 @@
 // Filled tracks in their three directions and three styles, read back from the card.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "frame/image.h"
+#include "lines/lines_fixture.h"
 #include "shape_test_util.h"
+#include "shapes/geometry.h"
 
 namespace sigma400 {
 namespace {
@@ -283,6 +286,45 @@ TEST(DrawTrack, WidthsAndEndsBeyondTheHostRangeStaySafe) {
     far.d().DrawTrack(-32768, -32768, 32767, -32768, 32767, 2);
     EXPECT_EQ(far.s().penX, 32767);
     EXPECT_EQ(far.s().penY, -32768);
+}
+
+// The span fill's edges are the walks RasterLine makes between the corners: each row of a
+// slanted body runs from the leftmost to the rightmost point the four reference walks visit
+// on it. The corners come from the driver's own TrackLength and TrackOffset, so the case
+// holds the edge walk and the fill, not the corner arithmetic.
+TEST(DrawTrack, SpanFillRowsRunBetweenTheReferenceWalksOfTheEdges) {
+    std::mt19937 rng(41);
+    const auto in = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    for (int i = 0; i < 200; ++i) {
+        const int16_t x1 = static_cast<int16_t>(in(60, 579)),
+                      y1 = static_cast<int16_t>(in(60, 339));
+        const int16_t x2 = static_cast<int16_t>(in(60, 579)),
+                      y2 = static_cast<int16_t>(in(60, 339));
+        const int dx = x2 - x1, dy = y2 - y1;
+        if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) continue;
+        const uint16_t w = static_cast<uint16_t>(in(0, 40) | 1);
+        const uint16_t ax = static_cast<uint16_t>(std::abs(dx)),
+                       ay = static_cast<uint16_t>(std::abs(dy));
+        const uint16_t n = Driver::TrackLength(ax < ay ? ax : ay, ax < ay ? ay : ax);
+        const shapes::Point o = shapes::TrackOffset(dx, dy, w, n);
+        const int c[4][2] = {
+            {x1 + o.x, y1 + o.y}, {x1 - o.x, y1 - o.y}, {x2 + o.x, y2 + o.y}, {x2 - o.x, y2 - o.y}};
+
+        test::Host edges;
+        edges.Open();
+        for (auto [a, b] : {std::pair{0, 2}, {0, 1}, {1, 3}, {2, 3}})
+            test::ReferenceLine(edges.d(), c[a][0], c[a][1], c[b][0], c[b][1]);
+        PixelSet expected;
+        for (const auto& [y, run] : test::RunsOf(edges.Lit()).runs)
+            for (int x = run.first; x <= run.second; ++x) expected.insert({x, y});
+
+        test::Host h;
+        h.Open();
+        h.d().DrawTrack(x1, y1, x2, y2, w, 1);
+        ASSERT_EQ(h.Lit(), expected) << x1 << "," << y1 << " to " << x2 << "," << y2 << " w " << w;
+    }
 }
 
 }  // namespace

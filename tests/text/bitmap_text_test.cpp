@@ -246,7 +246,7 @@ TEST_F(BitmapTextTest, ZeroTerminatedCopyIsCutByMaxIndex) {
         Host host;
         host.Open();
         host.d().BitmapTextZ(static_cast<int16_t>(c.maxIndex), host.PlaceZero(c.text), 0, 20);
-        EXPECT_EQ(host.d().textBuffer[0], c.taken) << c.maxIndex;
+        EXPECT_EQ(host.d().textStorage.textBuffer[0], c.taken) << c.maxIndex;
         const int fit = std::min(c.taken, 79);  // the cells that end left of x 640
         EXPECT_EQ(host.Lit(), Cells(c.text.substr(0, fit), 0, 20)) << c.maxIndex;
     }

@@ -132,7 +132,7 @@ TEST_F(StrokeTextTest, RequestIsClearedByTheNextCall) {
         {"hand-over of Rel", [](Host& x) { x.d().StrokeTextRel(x.PlaceCounted("AB"), 0, 20, 1); }},
         {"empty zero-terminated string after FFh in the buffer",
          [](Host& x) {
-             x.d().textBuffer[1] = 0xFF;
+             x.d().textStorage.textBuffer[1] = 0xFF;
              x.d().StrokeTextZ(5, x.PlaceZero(""), 0, 0, 2);
          }},
     };
@@ -216,7 +216,7 @@ TEST_F(StrokeTextTest, ZeroTerminatedEntriesCutAndPlaceTheString) {
     h.s().penX = 5;
     h.s().penY = 6;
     h.d().StrokeTextZRel(1, h.PlaceZero("ABCD"), 95, 94, 2);
-    EXPECT_EQ(h.d().textBuffer[0], 2);
+    EXPECT_EQ(h.d().textStorage.textBuffer[0], 2);
     Reference(ref.d(), Main('A'), 100, 100, 2);
     Reference(ref.d(), Main('B'), 116, 100, 2);
     EXPECT_EQ(h.Lit(), ref.Lit());
@@ -226,14 +226,14 @@ TEST_F(StrokeTextTest, ZeroTerminatedEntriesCutAndPlaceTheString) {
     Host negative;  // a negative maxIndex takes no character
     negative.Open();
     negative.d().StrokeTextZ(-5, negative.PlaceZero("ABCD"), 50, 50, 2);
-    EXPECT_EQ(negative.d().textBuffer[0], 0);
+    EXPECT_EQ(negative.d().textStorage.textBuffer[0], 0);
     EXPECT_TRUE(negative.Lit().empty());
     EXPECT_EQ(negative.s().penX, 50);
 
     Host longer;
     longer.Open();
     longer.d().StrokeTextZ(400, longer.PlaceZero(std::string(300, '.')), 0, 100, 1);
-    EXPECT_EQ(longer.d().textBuffer[0], 255);
+    EXPECT_EQ(longer.d().textStorage.textBuffer[0], 255);
 }
 
 TEST_F(StrokeTextTest, TextOutsideTheWindowDrawsNothingAndKeepsTheStart) {

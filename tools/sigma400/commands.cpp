@@ -68,7 +68,7 @@ int RunScript(const Script& script, const RunOptions& options, const OutputReque
     RunResult run = Run(script, options, out, err);
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session) return run.status;
+        if (!run.session || run.faulted) return run.status;
     }
     const int written = WriteOutputs(*run.session, request, err);
     if (request.session) *request.session = std::move(run.session);

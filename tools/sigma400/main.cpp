@@ -1,6 +1,7 @@
 // sigma400: runs call scripts against the driver, lists the slots, renders the demo.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <map>
 
 #include "commands.h"
 
@@ -44,6 +45,20 @@ int main(int argc, char** argv) {
     run->add_option("--scale", request.scale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    const std::map<std::string, sigma400::cli::EngineKind> engines{
+        {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
+    run->add_option("--engine", options.engine.kind,
+                    "native: the driver built for this machine; x86: the 16-bit image on an "
+                    "emulated x86 CPU")
+        ->transform(CLI::CheckedTransformer(engines, CLI::ignore_case))
+        ->default_str("native");
+    CLI::Option* image =
+        run->add_option("--image", options.engine.imagePath,
+                        "with --engine x86: the image to load (default: sigma400.drv beside "
+                        "the command)");
+    CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
+                                       "with --engine x86: each JSON line gets the number of "
+                                       "instructions the call executed in the image");
     CLI::Option* checkHost = run->add_flag(
         "--check-host", options.checkHost,
         "warn on standard error wherever the script breaks a limit the driver trusts its host "
@@ -74,6 +89,11 @@ int main(int argc, char** argv) {
     }
 
     if (*run) {
+        if (options.engine.kind != sigma400::cli::EngineKind::X86 && (*image || *count)) {
+            std::cerr << "sigma400: " << (*image ? "--image" : "--count-instructions")
+                      << " needs --engine x86\n";
+            return 2;
+        }
         std::string why;
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);

@@ -16,7 +16,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr uint32_t kScratchBytes = 16384;
+Json SettingsObject(const Settings& k) {
+    Json j;
+    j["colour"] = k.colour;
+    j["zoom"] = k.zoom;
+    j["penX"] = k.penX;
+    j["penY"] = k.penY;
+    j["windowXMin"] = k.windowXMin;
+    j["windowYMin"] = k.windowYMin;
+    j["windowXMax"] = k.windowXMax;
+    j["windowYMax"] = k.windowYMax;
+    j["originX"] = k.originX;
+    j["originY"] = k.originY;
+    return j;
+}
 
 Json StateObject(const Session& session) {
     const DriverState& s = DriverStateOf(session);
@@ -43,19 +56,7 @@ Json StateObject(const Session& session) {
     j["cursorShown"] = s.cursorShown;
     j["cursorStyle"] = s.cursorStyle;
     j["cursorSize"] = s.cursorSize;
-    const SavedSettings& k = s.savedSettings;
-    Json saved;
-    saved["colour"] = k.colour;
-    saved["zoom"] = k.zoom;
-    saved["penX"] = k.penX;
-    saved["penY"] = k.penY;
-    saved["windowXMin"] = k.windowXMin;
-    saved["windowYMin"] = k.windowYMin;
-    saved["windowXMax"] = k.windowXMax;
-    saved["windowYMax"] = k.windowYMax;
-    saved["originX"] = k.originX;
-    saved["originY"] = k.originY;
-    j["savedSettings"] = saved;
+    j["savedSettings"] = SettingsObject(s.savedSettings);
     j["graphicsActive"] = s.graphicsActive;
     j["savedVideoMode"] = s.savedVideoMode;
     j["savedVideoPage"] = s.savedVideoPage;

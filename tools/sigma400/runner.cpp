@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "call_data.h"
-#include "frame/image.h"
 
 namespace sigma400::cli {
 
@@ -59,6 +58,7 @@ class Host {
             j["entryTable"] = Pointer(info.entryTable);
             j["colourCount"] = info.colourCount;
             j["signOnPrinted"] = info.signOnPrinted;
+            if (s_.engine->CountsInstructions()) j["instructions"] = s_.engine->LastInstructions();
             json_ << j.dump() << '\n';
         }
         return true;
@@ -127,19 +127,23 @@ class Host {
         Json j;
         j["line"] = call.line;
         j["slot"] = slot.name;
-        bool any = true;
+        // Counting asks for a line for every call, with or without a result.
+        const bool counted = s_.engine->CountsInstructions();
+        bool any = counted;
         switch (r.kind) {
             case ResultKind::None:
-                any = false;
                 break;
             case ResultKind::Byte:
                 j["result"] = r.value & 0xFF;
+                any = true;
                 break;
             case ResultKind::Word:
                 j["result"] = r.value;
+                any = true;
                 break;
             case ResultKind::Far:
                 j["result"] = Pointer(r.pointer);
+                any = true;
                 break;
         }
         // The status byte first, then the words, then the descriptor.
@@ -161,6 +165,7 @@ class Host {
                 }
             }
         }
+        if (counted) j["instructions"] = s_.engine->LastInstructions();
         if (any) json_ << j.dump() << '\n';
     }
 
@@ -176,8 +181,8 @@ class Host {
 
 }  // namespace
 
-const DriverState& DriverStateOf(const Session& session) {
-    return session.driver->State();
+DriverState DriverStateOf(const Session& session) {
+    return session.engine->State();
 }
 
 RunResult OpenSession(const RunOptions& options) {
@@ -196,27 +201,34 @@ RunResult OpenSession(const RunOptions& options) {
     config.hostMemory = options.hostMemory;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;
+    std::string why;
+    session->engine = MakeEngine(options.engine, *session->machine, &why);
+    if (!session->engine) {
+        result.status = 2;
+        result.error = why;
+        return result;
+    }
+    const uint16_t resident = session->engine->ResidentParagraphs();
 
     const DosResult data = dos.Allocate(kRunnerDataParagraphs);
     // A 0xA55A host loads the image into a block of exactly the resident size; any other
     // gives it all free memory, as DOS does for a program, and the load entry shrinks it.
     const uint16_t imageParagraphs =
-        options.hostMagic == kQuietHostMagic ? kResidentParagraphs : dos.LargestFree();
-    const DosResult image = data.ok && imageParagraphs >= kResidentParagraphs
-                                ? dos.Allocate(imageParagraphs)
-                                : DosResult{};
+        options.hostMagic == kQuietHostMagic ? resident : dos.LargestFree();
+    const DosResult image =
+        data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
     if (!data.ok || !image.ok) {
         result.status = 2;
         result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
                        " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
-                       " bytes) and the driver image (" +
-                       std::to_string(kResidentParagraphs * 16u) + " bytes)";
+                       " bytes) and the driver image (" + std::to_string(resident * 16u) +
+                       " bytes)";
         return result;
     }
     session->dataSegment = data.segment;
     session->imageSegment = image.segment;
-    WriteDriverImage(session->machine->memory, image.segment);
-    session->driver = std::make_unique<Driver>(*session->machine, image.segment);
+    session->engine->Load(image.segment);
+    session->driver = session->engine->NativeDriver();
     result.session = std::move(session);
     return result;
 }
@@ -229,8 +241,13 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
     mem.WriteWord(Advance(hs, 6), hostMagic);
     const uint16_t words[2] = {hs.segment, hs.offset};
     SlotResult r;
-    if (!session.driver->FarCall(FarPtr{session.imageSegment, 0}, words, 2, &r)) {
-        *error = "the driver image refused the call of its load entry";
+    std::string why;
+    const CallStatus status = session.engine->FarCall(FarPtr{session.imageSegment, 0}, words, 2,
+                                                      ResultKind::Word, &r, &why);
+    if (status != CallStatus::Done) {
+        session.faulted = status == CallStatus::Fault;
+        *error = session.faulted ? "line 0: LoadEntry failed inside the driver image: " + why
+                                 : "the driver image refused the call of its load entry";
         return false;
     }
     info->signOnPrinted = FlushConsole(session.machine->dos, console);
@@ -251,7 +268,15 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
 bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
               std::ostream& console, SlotResult* r, std::string* error) {
     const FarPtr target{session.entryTable.segment, session.entries[slot]};
-    if (!session.driver->FarCall(target, words, count, r)) {
+    std::string why;
+    const CallStatus status =
+        session.engine->FarCall(target, words, count, kSlots[slot].result, r, &why);
+    if (status == CallStatus::Fault) {
+        session.faulted = true;
+        *error = std::string(kSlots[slot].name) + " failed inside the driver image: " + why;
+        return false;
+    }
+    if (status != CallStatus::Done) {
         *error = "the EntryTable's entry for " + std::string(kSlots[slot].name) + " (" +
                  std::to_string(target.segment) + ":" + std::to_string(target.offset) +
                  ") is no entry point of the driver";
@@ -285,6 +310,7 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
     if (!ok) {
         result.status = 1;
         result.error = error;
+        result.faulted = result.session->faulted;
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine.h"
 #include "frame/driver.h"
 #include "platform/machine.h"
 #include "script.h"
@@ -34,6 +35,7 @@ struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
     bool reportCalls = true;  // the JSON lines on `json`
+    EngineOptions engine;     // how the calls reach the driver
     bool checkHost = false;   // --check-host: warn where the script breaks a host limit
     bool strict = false;      // --strict: a warning makes the run exit 4
     CallObserver* observer = nullptr;
@@ -44,7 +46,8 @@ struct RunOptions {
 // The machine and the driver as the run left them.
 struct Session {
     std::unique_ptr<Machine> machine;
-    std::unique_ptr<Driver> driver;
+    std::unique_ptr<Engine> engine;
+    Driver* driver = nullptr;  // the native engine's driver; null on the x86 engine
     uint16_t dataSegment = 0;
     uint16_t imageSegment = 0;
     // The host's copy of the EntryTable, taken right after the load.
@@ -52,6 +55,7 @@ struct Session {
     FarPtr entryTable{};
     uint16_t entries[kSlotCount] = {};
     size_t callsMade = 0;  // slot calls after LoadEntry
+    bool faulted = false;  // the driver failed inside a call: nothing it left can be trusted
 };
 
 // What LoadEntry handed back through the HandshakeRecord.
@@ -64,12 +68,13 @@ struct LoadInfo {
 };
 
 // The driver's state as the run has it: what --state writes and the host checker reads.
-const DriverState& DriverStateOf(const Session& session);
+DriverState DriverStateOf(const Session& session);
 
 struct RunResult {
     int status =
         0;  // 0 ran; 2 a call or the machine unfit for the run; 1 the driver refused a call
-    std::string error;  // for a status other than 0
+    std::string error;     // for a status other than 0
+    bool faulted = false;  // the session's driver faulted: its outputs are not written
     std::unique_ptr<Session> session;
 };
 
@@ -82,13 +87,15 @@ inline constexpr uint16_t kMaxConventionalKb = 640;
 RunResult OpenSession(const RunOptions& options);
 
 // Far-calls LoadEntry with a fresh HandshakeRecord and copies the EntryTable. What the
-// driver prints goes to `console`. False (with `error`) when the image refuses the call.
+// driver prints goes to `console`. False (with `error`) when the image refuses the call or
+// fails inside it (then the session is marked faulted).
 bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, LoadInfo* info,
                 std::string* error);
 
 // Far-calls slot `slot` through the host's copy of the EntryTable with `count` argument words
 // in push order; what the driver prints goes to `console`. False (with `error`) when the
-// entry is no entry point of the driver.
+// entry is no entry point of the driver, or when the driver fails inside the call (then the
+// session is marked faulted).
 bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
               std::ostream& console, SlotResult* r, std::string* error);
 

@@ -1,0 +1,34 @@
+// The image layout record: the first bytes of the driver image's data segment. A loader that
+// holds only the image file finds through it where the data segment starts, how much memory
+// the driver keeps, and where the driver's DriverState lies, without any other knowledge of
+// the build. Plain C++, read by the native command and compiled into the 16-bit image.
+#pragma once
+
+#include <cstdint>
+
+namespace sigma400 {
+
+inline constexpr char kImageLayoutTag[4] = {'S', '4', 'I', 'M'};
+inline constexpr uint16_t kImageLayoutVersion = 1;
+
+// All fields are little-endian words, so the record has no padding on either build.
+struct ImageLayout {
+    char tag[4];                  // "S4IM"
+    uint16_t version;             // kImageLayoutVersion
+    uint16_t dataParagraph;       // the data segment, in paragraphs from the image's start
+    uint16_t residentParagraphs;  // code, data and uninitialised storage: what LoadEntry keeps
+    uint16_t fileBytesLow;        // the size of the image file
+    uint16_t fileBytesHigh;
+    uint16_t driverStateOffset;  // the DriverState's near offset in the data segment
+    uint16_t driverStateBytes;   // sizeof(DriverState) in the build that made the image
+
+    uint32_t FileBytes() const { return fileBytesLow | uint32_t{fileBytesHigh} << 16; }
+};
+
+static_assert(sizeof(ImageLayout) == 18);
+
+// The DriverImageHeader's far pointer to CardName: the file holds its segment relative to
+// the image's first paragraph, and a loader adds the segment it loads the image at.
+inline constexpr uint16_t kCardNamePointerOffset = 3;
+
+}  // namespace sigma400

@@ -1,0 +1,204 @@
+; A small hand-made driver image for the x86 engine's tests. It keeps the image's contract
+; (the header, the EntryTable, the layout record at the start of a paragraph-aligned data
+; segment, RETF n with the slot's own byte count) but each slot does only what a test needs:
+; a few touch the DriverState, the video BIOS, DOS or the card, and a few misbehave on
+; purpose, so that the engine's fault checks can be seen to work.
+;
+;   0 OpenDisplay   sets mode 42h, asks the card's I/O base, stores the plane-select port
+;   4 GetScratchBuffer  returns 1234h:5678h
+;   7 GetColour     returns the colour in AL with a stray AH
+;   8 SetColour     stores the colour
+;  10 SetZoom       IN from a port          11 SetWindow    divides by zero
+;  12 SetOrigin     returns with SI changed 15 SaveSettings HLT inside the image
+;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
+;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
+;  31 MoveRel       int 33h
+;  44 FillRect      writes 10h + p to byte 0 of each plane p
+;  every other slot returns at once.
+bits 16
+cpu 386
+org 0
+
+%include "fixture_defs.inc"
+
+DATA_PARA equ (data_start - header) / 16
+
+header:
+    jmp near load_entry
+    dw card_name - data_start, DATA_PARA   ; the loader adds its segment
+notice:
+    db "fixture driver for the engine tests", 13, 10, "$"
+
+entry_table:
+%assign n 0
+%rep 52
+    dw slot_ %+ n
+%assign n n + 1
+%endrep
+
+load_entry:
+    push bp
+    mov bp, sp
+    push ds
+    push es
+    push di
+    les di, [bp + 6]
+    mov ax, [es:di + 6]
+    cmp ax, 0A55Ah
+    je .colours
+    cmp ax, 0A55Bh
+    jne .noColours
+.colours:
+    mov word [es:di + 8], 16
+.noColours:
+    mov word [es:di], 13
+    mov word [es:di + 2], entry_table
+    mov [es:di + 4], cs
+    cmp ax, 0A55Ah
+    je .done
+    push cs
+    pop es
+    mov bx, RESIDENT
+    mov ah, 4Ah
+    int 21h
+    push cs
+    pop ds
+    mov dx, notice
+    mov ah, 09h
+    int 21h
+.done:
+    mov ax, RESIDENT
+    pop di
+    pop es
+    pop ds
+    pop bp
+    retf 4
+
+%macro driver_data 0
+    mov ax, cs
+    add ax, DATA_PARA
+    mov ds, ax
+%endmacro
+
+slot_0:
+    push bp
+    mov bp, sp
+    push ds
+    mov ax, 0042h
+    int 10h
+    mov ax, 8F00h
+    int 10h
+    add ax, 0Eh
+    mov bx, ax
+    driver_data
+    mov [state + STATE_PORT], bx
+    mov byte [state + STATE_GRAPHICS], 0FFh
+    les bx, [bp + 6]                      ; statusOut, pushed last
+    mov byte [es:bx], 0
+    xor ax, ax
+    pop ds
+    pop bp
+    retf SLOT_BYTES_0
+
+slot_4:
+    mov dx, 1234h
+    mov ax, 5678h
+    retf SLOT_BYTES_4
+
+slot_7:
+    push ds
+    driver_data
+    mov al, [state + STATE_COLOUR]
+    mov ah, 0ABh
+    pop ds
+    retf SLOT_BYTES_7
+
+slot_8:
+    push bp
+    mov bp, sp
+    push ds
+    driver_data
+    mov al, [bp + 6]
+    mov [state + STATE_COLOUR], al
+    pop ds
+    pop bp
+    retf SLOT_BYTES_8
+
+slot_10:
+    mov dx, 3DAh
+    in al, dx
+    retf SLOT_BYTES_10
+
+slot_11:
+    xor ax, ax
+    xor dx, dx
+    xor cx, cx
+    div cx
+    retf SLOT_BYTES_11
+
+slot_12:
+    mov si, 1
+    retf SLOT_BYTES_12
+
+slot_15:
+    hlt
+    retf SLOT_BYTES_15
+
+slot_28:
+    retf
+
+slot_29:
+    jmp slot_29
+
+slot_30:
+    out 80h, al
+    retf SLOT_BYTES_30
+
+slot_31:
+    int 33h
+    retf SLOT_BYTES_31
+
+slot_44:
+    push ds
+    driver_data
+    mov dx, [state + STATE_PORT]
+    mov ax, 0B800h
+    mov es, ax
+    xor cx, cx
+.plane:
+    mov al, cl
+    out dx, al
+    add al, 10h
+    mov [es:0], al
+    inc cx
+    cmp cx, 4
+    jne .plane
+    pop ds
+    retf SLOT_BYTES_44
+
+; The slots without a part in the tests.
+%assign n 0
+%rep 52
+%if n != 0 && n != 4 && n != 7 && n != 8 && n != 10 && n != 11 && n != 12 && n != 15 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+slot_ %+ n:
+    retf SLOT_BYTES_ %+ n
+%endif
+%assign n n + 1
+%endrep
+
+    align 16, db 0
+data_start:
+layout:
+    db "S4IM"
+    dw 1                                  ; version
+    dw DATA_PARA
+    dw RESIDENT
+    dw file_end - header, 0                        ; the file's size
+    dw state
+    dw STATE_BYTES
+card_name:
+    db "SIGMA 400 Graphics Card 640x400  16 Color", 0
+    align 2, db 0
+file_end:
+state equ file_end - data_start          ; uninitialised: the loader clears it
+RESIDENT equ (file_end - header + STATE_BYTES + 15) / 16 + 1

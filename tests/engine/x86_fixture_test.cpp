@@ -1,0 +1,211 @@
+// The x86 engine's machine, checked with a small hand-made image (fixture_image.asm): the
+// load and the call through 16-bit host code, the results, the models behind INT and OUT,
+// the window, the state read from the image, and every kind of fault the engine must catch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "engine_x86.h"
+#include "runner.h"
+
+namespace sigma400::cli {
+namespace {
+
+std::vector<uint8_t> FixtureBytes() {
+    std::ifstream in(SIGMA400_FIXTURE_IMAGE, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Ran {
+    RunResult run;
+    std::string json;
+    std::string console;
+};
+
+Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
+               uint64_t limit = 1000000000) {
+    const ParseResult parsed = ParseScript(text, "t");
+    EXPECT_TRUE(parsed.ok());
+    RunOptions options;
+    options.hostMagic = hostMagic;
+    options.engine.kind = EngineKind::X86;
+    options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
+    options.engine.instructionLimit = limit;
+    std::ostringstream json, console;
+    Ran r;
+    r.run = cli::Run(parsed.script, options, json, console);
+    r.json = json.str();
+    r.console = console.str();
+    return r;
+}
+
+nlohmann::json FirstLine(const std::string& json) {
+    return nlohmann::json::parse(json.substr(0, json.find('\n')));
+}
+
+TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
+    std::string why;
+    const auto image = ReadDriverImage(FixtureBytes(), &why);
+    ASSERT_TRUE(image) << why;
+    const uint16_t resident = image->layout.residentParagraphs;
+
+    const Ran quiet = RunFixture("");
+    ASSERT_EQ(quiet.run.status, 0) << quiet.run.error;
+    const nlohmann::json q = FirstLine(quiet.json);
+    EXPECT_EQ(q["result"], resident);
+    EXPECT_EQ(q["interfaceCode"], 13);
+    EXPECT_EQ(q["colourCount"], 16);
+    EXPECT_EQ(q["signOnPrinted"], false);
+    EXPECT_EQ(q["entryTable"]["segment"], quiet.run.session->imageSegment);
+    EXPECT_TRUE(quiet.console.empty());
+
+    // Another host hands the image all free memory; the load entry's resize (int 21h 4Ah)
+    // and its notice (09h) reach the DOS model.
+    const Ran loud = RunFixture("", 0x1234);
+    ASSERT_EQ(loud.run.status, 0) << loud.run.error;
+    const nlohmann::json l = FirstLine(loud.json);
+    EXPECT_EQ(l["colourCount"], 0xEEEE);
+    EXPECT_EQ(l["signOnPrinted"], true);
+    EXPECT_EQ(loud.console, "fixture driver for the engine tests\n");
+    const Session& s = *loud.run.session;
+    const FarPtr mcb{static_cast<uint16_t>(s.imageSegment - 1), 0};
+    EXPECT_EQ(s.machine->memory.ReadWord(Advance(mcb, 3)), resident);
+    // The CardName pointer is relocated to where the image was loaded.
+    const FarPtr header{s.imageSegment, 0};
+    EXPECT_EQ(s.machine->memory.ReadWord(Advance(header, 5)),
+              s.imageSegment + image->layout.dataParagraph);
+}
+
+TEST(X86Fixture, ResultsAreReadFromTheRegistersTheirKindNames) {
+    const Ran r = RunFixture("SetColour 9\nGetColour\nGetScratchBuffer\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    std::istringstream lines(r.json);
+    std::vector<nlohmann::json> j;
+    for (std::string line; std::getline(lines, line);) j.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(j.size(), 3u);
+    EXPECT_EQ(j[1]["result"], 9);  // AL only: the image leaves ABh in AH
+    EXPECT_EQ(j[2]["result"]["segment"], 0x1234);
+    EXPECT_EQ(j[2]["result"]["offset"], 0x5678);
+    EXPECT_EQ(DriverStateOf(*r.run.session).colour, 9);  // the image's own DriverState
+}
+
+TEST(X86Fixture, TheWindowShowsTheSelectedPlaneAndHostMemoryKeepsNoTraceOfTheCall) {
+    const Ran r = RunFixture("OpenDisplay 1\nFillRect 0 0 1 1\n");
+    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    const Session& s = *r.run.session;
+    const DriverState state = DriverStateOf(s);
+    EXPECT_EQ(state.planeSelectPort, s.machine->card.IoBase() + Card::kPlaneSelectOffset);
+    EXPECT_EQ(s.machine->bios.GetMode().mode, VideoBios::kCardMode);
+    for (int p = 0; p < Card::kPlanes; ++p) {
+        EXPECT_EQ(s.machine->card.Plane(p)[0], 0x10 + p) << "plane " << p;
+        EXPECT_EQ(s.machine->card.Plane(p)[1], 0) << "plane " << p;
+    }
+    EXPECT_EQ(s.machine->card.SelectedPlane(), 3);
+    // The window and the host code's area read 0, as on the native engine.
+    const uint8_t* mem = s.machine->memory.Data();
+    const std::vector<uint8_t> zeros(0x8000, 0);
+    EXPECT_EQ(std::memcmp(mem + 0xB8000, zeros.data(), 0x8000), 0);
+    EXPECT_EQ(std::memcmp(mem + 0xD0000, zeros.data(), 0x8000), 0);
+}
+
+TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
+    const struct {
+        const char* call;
+        const char* why;
+    } cases[] = {
+        {"SetZoom 2", "an IN from port 03DAh"},
+        {"SetWindow 0 0 1 1", "CPU exception 0"},
+        {"SetOrigin 1 1", "returned with SI 0001h"},
+        {"SaveSettings", "the CPU stopped at"},
+        {"Line 0 0 1 1", "returned with SP 03F8h, the host's was 0400h (8 argument bytes"},
+        {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
+        {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
+        {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = RunFixture(std::string("SetColour 1\n") + c.call + "\nSetColour 2\n",
+                                 kQuietHostMagic, 100000);
+        EXPECT_EQ(r.run.status, 1) << c.call;
+        EXPECT_TRUE(r.run.faulted) << c.call;
+        const std::string name(c.call, std::strcspn(c.call, " "));
+        EXPECT_EQ(r.run.error.rfind("line 2: " + name + " failed inside the driver image: ", 0), 0u)
+            << r.run.error;
+        EXPECT_NE(r.run.error.find(c.why), std::string::npos) << r.run.error;
+    }
+}
+
+TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {
+    const std::vector<uint8_t> good = FixtureBytes();
+    std::string why;
+    const auto image = ReadDriverImage(good, &why);
+    ASSERT_TRUE(image) << why;
+    const size_t at = size_t{image->layout.dataParagraph} * 16;
+    const auto patched = [&](size_t offset, uint8_t value) {
+        std::vector<uint8_t> b = good;
+        b[at + offset] = value;
+        return b;
+    };
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 2);
+    std::vector<uint8_t> tooBig = good;
+    tooBig.resize(kMaxImageBytes + 1);
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {patched(0, 'X'), "no image layout record"},
+        {patched(6, 0x7F), "no image layout record"},  // names another paragraph
+        {patched(4, 2), "version 2"},
+        {truncated, "the file has"},
+        {patched(8, 0), "resident size"},
+        {patched(16, 0x7F), "its DriverState is"},
+        {patched(15, 0x7F), "outside the resident size"},
+        {tooBig, "more than a code and a data segment"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(ReadDriverImage(c.bytes, &reason));
+        EXPECT_NE(reason.find(c.why), std::string::npos) << reason;
+    }
+}
+
+class X86FixtureCli : public test::Cli {};
+
+TEST_F(X86FixtureCli, AFaultWritesNoOutputFile) {
+    const test::Outcome o = RunScript(
+        "SetColour 1\nMoveTo 1 1\n", std::string("--engine x86 --image ") + SIGMA400_FIXTURE_IMAGE +
+                                         " -o t.png --state s.json --memory m.bin");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("line 2: MoveTo failed inside the driver image: an OUT"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(Exists("t.png") || Exists("s.json") || Exists("m.bin"));
+}
+
+TEST_F(X86FixtureCli, CountingGivesEveryCallALineAndTheEngineOptionsAreChecked) {
+    const std::string image = std::string(" --image ") + SIGMA400_FIXTURE_IMAGE;
+    const test::Outcome counted =
+        RunScript("SetColour 1\nGetColour\n", "--engine x86 --count-instructions" + image);
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    const auto lines = counted.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& l : lines) EXPECT_GT(l["instructions"].get<int>(), 0) << l.dump();
+    EXPECT_EQ(lines[1]["slot"], "SetColour");
+    EXPECT_EQ(lines[2].begin().key(), "line");
+    EXPECT_EQ(std::prev(lines[2].end()).key(), "instructions");
+
+    EXPECT_EQ(RunScript("SetColour 1\n", image.substr(1)).status, 2);
+    EXPECT_EQ(RunScript("SetColour 1\n", "--count-instructions").status, 2);
+    EXPECT_EQ(RunScript("SetColour 1\n", "--engine z80").status, 2);
+    const test::Outcome missing = RunScript("SetColour 1\n", "--engine x86 --image nothing.drv");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read the driver image 'nothing.drv'"), std::string::npos)
+        << missing.err;
+    EXPECT_TRUE(missing.out.empty());
+}
+
+}  // namespace
+}  // namespace sigma400::cli

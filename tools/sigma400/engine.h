@@ -1,0 +1,69 @@
+// The engine: how a host's far call reaches the driver. The runner, the script reader and
+// the outputs are the same whatever the engine; only this seam differs.
+//
+// - native: the driver compiled for this machine, called through Driver::FarCall;
+// - x86: the 16-bit image (sigma400.drv) on an emulated x86 CPU, far-called by 16-bit host
+//   code, its INT and OUT instructions served by the same machine models.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "frame/driver.h"
+#include "platform/machine.h"
+
+namespace sigma400::cli {
+
+enum class EngineKind : uint8_t { Native, X86 };
+
+struct EngineOptions {
+    EngineKind kind = EngineKind::Native;
+    std::string imagePath;                   // x86: the image file; empty for the default
+    bool countInstructions = false;          // x86: report each call's instruction count
+    uint64_t instructionLimit = 1000000000;  // x86: a call that runs longer has run away
+};
+
+// How a far call ended.
+enum class CallStatus : uint8_t {
+    Done,
+    Refused,  // the target is no entry point of the driver: nothing ran
+    Fault,    // the driver failed while it ran: nothing it left can be trusted
+};
+
+class Engine {
+  public:
+    virtual ~Engine() = default;
+
+    // The paragraphs the image keeps once loaded: what a 0xA55A host allocates for it.
+    virtual uint16_t ResidentParagraphs() const = 0;
+
+    // Places the image into host memory at `segment`, a block the host allocated.
+    virtual void Load(uint16_t segment) = 0;
+
+    // A far call to `target` with `words` pushed in order (first argument first), the result
+    // read as `kind` says. On a status other than Done, `why` says what went wrong.
+    virtual CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
+                               SlotResult* result, std::string* why) = 0;
+
+    // The instructions the last call executed in the image, when the engine counts them.
+    virtual bool CountsInstructions() const { return false; }
+    virtual uint64_t LastInstructions() const { return 0; }
+
+    // The driver's state as the driver holds it now.
+    virtual DriverState State() const = 0;
+
+    // The native driver object, for tests and tools that reach into it; null on the x86
+    // engine, where the driver exists only as bytes in host memory.
+    virtual Driver* NativeDriver() { return nullptr; }
+};
+
+// The image beside the running command (sigma400.drv in the executable's folder).
+std::string DefaultImagePath();
+
+// An engine over `machine`, or null with `why` (for example an image that cannot be read).
+std::unique_ptr<Engine> MakeEngine(const EngineOptions& options, Machine& machine,
+                                   std::string* why);
+
+}  // namespace sigma400::cli

@@ -54,7 +54,8 @@ sigma400_status Guard(Body&& body) noexcept {
     } catch (const std::bad_alloc&) {
         return Fail(SIGMA400_ERROR_NO_MEMORY, "the library could not allocate memory");
     } catch (const std::exception& e) {
-        return Fail(SIGMA400_ERROR_INTERNAL, std::string("a fault inside the library: ") + e.what());
+        return Fail(SIGMA400_ERROR_INTERNAL,
+                    std::string("a fault inside the library: ") + e.what());
     } catch (...) {
         return Fail(SIGMA400_ERROR_INTERNAL, "a fault inside the library");
     }

@@ -67,8 +67,7 @@ sigma400_status sigma400_read_planes(sigma400_machine* machine, uint8_t* planes,
     });
 }
 
-sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels,
-                                        size_t size) {
+sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels, size_t size) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Room(pixels, size, SIGMA400_INDEX_BYTES)) return s;
         Indices(m.session->machine->card, pixels);
@@ -98,12 +97,13 @@ sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale, const 
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!png || !size) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "png or size is NULL");
         if (scale < 1 || scale > cli::kMaxScale) {
-            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                        "scale " + std::to_string(scale) + " is outside 1 to " +
-                            std::to_string(cli::kMaxScale));
+            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT, "scale " + std::to_string(scale) +
+                                                             " is outside 1 to " +
+                                                             std::to_string(cli::kMaxScale));
         }
         std::string why;
-        std::vector<uint8_t> bytes = cli::EncodePng(cli::PlaneBytes(*m.session->machine), scale, &why);
+        std::vector<uint8_t> bytes =
+            cli::EncodePng(cli::PlaneBytes(*m.session->machine), scale, &why);
         if (bytes.empty()) return Fail(SIGMA400_ERROR_INTERNAL, "libpng failed: " + why);
         m.png = std::move(bytes);
         *png = m.png.data();

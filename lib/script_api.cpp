@@ -82,10 +82,9 @@ sigma400_status sigma400_run_script(sigma400_machine* machine, const char* text,
         request.session = &session;
         std::ostringstream out;
         std::ostringstream err;
-        const int status =
-            cli::RunText(std::string(text ? text : "", length), path, path, run, request, out,
-                         err, o.allow_files ? cli::FileLoader(cli::ReadFileBytes)
-                                            : cli::FileLoader(NoFileReading));
+        const int status = cli::RunText(
+            std::string(text ? text : "", length), path, path, run, request, out, err,
+            o.allow_files ? cli::FileLoader(cli::ReadFileBytes) : cli::FileLoader(NoFileReading));
         m.output = out.str();
         m.messages = err.str();
         m.errors = ErrorsOf(m.messages, path);

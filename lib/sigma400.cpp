@@ -30,9 +30,8 @@ template <typename T>
 bool Copy(const T* given, T* out, const char* what, sigma400_status* status) {
     if (given->struct_size < sizeof(uint32_t) || given->struct_size > sizeof(T)) {
         *status = Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                       std::string(what) + ".struct_size is " +
-                           std::to_string(given->struct_size) + ", not the size of " + what +
-                           " (use its _init function)");
+                       std::string(what) + ".struct_size is " + std::to_string(given->struct_size) +
+                           ", not the size of " + what + " (use its _init function)");
         return false;
     }
     std::memcpy(static_cast<void*>(out), given, given->struct_size);
@@ -58,9 +57,9 @@ sigma400_status NullArgument(const char* name) {
 
 sigma400_status CheckRange(uint32_t address, size_t length, const void* bytes) {
     if (length > HostMemory::kSize || address > HostMemory::kSize - length) {
-        return Fail(SIGMA400_ERROR_OUT_OF_RANGE,
-                    std::to_string(length) + " bytes from address " + std::to_string(address) +
-                        " pass the end of the 1 MiB of host memory");
+        return Fail(SIGMA400_ERROR_OUT_OF_RANGE, std::to_string(length) + " bytes from address " +
+                                                     std::to_string(address) +
+                                                     " pass the end of the 1 MiB of host memory");
     }
     if (!bytes && length) return NullArgument("bytes");
     return SIGMA400_OK;
@@ -78,7 +77,7 @@ int sigma400_version_number(void) {
     return SIGMA400_VERSION_NUMBER;
 }
 
-const char* sigma400_status_text(sigma400_status status) {
+const char* sigma400_status_text(int status) {
     switch (status) {
         case SIGMA400_OK:
             return "ok";
@@ -114,6 +113,8 @@ const char* sigma400_status_text(sigma400_status status) {
             return "out of memory";
         case SIGMA400_ERROR_INTERNAL:
             return "internal error";
+        case SIGMA400_ERROR_IMAGE:
+            return "unusable driver image";
     }
     return "unknown status";
 }
@@ -144,22 +145,29 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         if (o.conventional_kb < cli::kMinConventionalKb ||
             o.conventional_kb > cli::kMaxConventionalKb) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                        "conventional_kb is " + std::to_string(o.conventional_kb) +
-                            ", outside " + std::to_string(cli::kMinConventionalKb) + " to " +
+                        "conventional_kb is " + std::to_string(o.conventional_kb) + ", outside " +
+                            std::to_string(cli::kMinConventionalKb) + " to " +
                             std::to_string(cli::kMaxConventionalKb));
         }
-        if (o.engine == SIGMA400_ENGINE_X86) {
-            return Fail(SIGMA400_ERROR_UNSUPPORTED, "this build has no x86 engine");
-        }
-        if (o.engine != SIGMA400_ENGINE_NATIVE) {
+        if (o.engine != SIGMA400_ENGINE_NATIVE && o.engine != SIGMA400_ENGINE_X86) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                        "engine " + std::to_string(static_cast<int>(o.engine)) +
+                        "engine " + std::to_string(o.engine) +
                             " is neither SIGMA400_ENGINE_NATIVE nor SIGMA400_ENGINE_X86");
         }
         auto m = std::make_unique<Embedded>();
         m->options.conventionalKb = o.conventional_kb;
         m->options.hostMagic = o.host_magic;
         m->options.hostMemory = o.memory;
+        if (o.engine == SIGMA400_ENGINE_X86) {
+            m->options.engine.kind = cli::EngineKind::X86;
+            if (o.image_path) m->options.engine.imagePath = o.image_path;
+            // The image is read and checked first, so that an unusable one is told apart
+            // from a machine too small for it.
+            Machine probe;
+            std::string why;
+            if (!cli::MakeEngine(m->options.engine, probe, &why))
+                return Fail(SIGMA400_ERROR_IMAGE, why);
+        }
         cli::RunResult opened = cli::OpenSession(m->options);
         if (!opened.session) return Fail(SIGMA400_ERROR_NO_ROOM, opened.error);
         m->session = std::move(opened.session);
@@ -184,8 +192,7 @@ sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* inf
         std::ostringstream console;
         cli::LoadInfo loaded;
         std::string error;
-        const bool ok =
-            cli::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
+        const bool ok = cli::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
         m.console = console.str();
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (info) {
@@ -200,8 +207,8 @@ sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* inf
     });
 }
 
-sigma400_status sigma400_data_area(sigma400_machine* machine, uint16_t* segment,
-                                   uint16_t* offset, uint16_t* bytes) {
+sigma400_status sigma400_data_area(sigma400_machine* machine, uint16_t* segment, uint16_t* offset,
+                                   uint16_t* bytes) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!segment || !offset || !bytes) return NullArgument("segment, offset or bytes");
         *segment = m.session->dataSegment;
@@ -216,6 +223,11 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Loaded(m)) return s;
         if (const sigma400_status s = CheckSlot(slot)) return s;
+        if (m.session->faulted) {
+            return Fail(SIGMA400_ERROR_DRIVER,
+                        "the driver failed in an earlier call, so nothing it left can be trusted "
+                        "(make a new machine, or run a script)");
+        }
         const SlotInfo& info = kSlots[slot];
         if (count != info.bytes / 2u) {
             return Fail(SIGMA400_ERROR_BAD_ARGUMENT_COUNT,
@@ -228,6 +240,9 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
         std::string error;
         const bool ok = cli::CallSlot(*m.session, slot, words, count, console, &r, &error);
         m.console += console.str();
+        // What a long session prints is kept as its last 64 KB.
+        constexpr size_t kConsoleKept = 64 * 1024;
+        if (m.console.size() > kConsoleKept) m.console.erase(0, m.console.size() - kConsoleKept);
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (result) {
             result->kind = static_cast<sigma400_result_kind>(r.kind);

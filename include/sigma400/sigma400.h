@@ -6,15 +6,25 @@
  * loaded into it and serves the 52 far-called entry points of its EntryTable; this library
  * is the host that calls them.
  *
- * A typical embedder:
+ * A typical embedder (examples/embed/embed.c is a whole one):
  *
  *     sigma400_machine* m;
- *     if (sigma400_create(NULL, &m) != SIGMA400_OK) ...;
- *     sigma400_load(m, NULL);                         the image in place, LoadEntry called
- *     uint16_t open[3] = {seg, off_status, 8};        ...through the slots' words
- *     sigma400_call(m, SIGMA400_SLOT_SET_COLOUR, ...);
- *     sigma400_screen_rgba(m, pixels, sizeof pixels);
+ *     sigma400_create(NULL, &m);               the machine, the image in its memory
+ *     sigma400_load(m, NULL);                  LoadEntry, the EntryTable copied
+ *     uint16_t seg, off, room;
+ *     sigma400_data_area(m, &seg, &off, &room);
+ *     uint16_t open[5] = {seg, off, 8, seg, off + 2};   OpenDisplay's words in push order
+ *     sigma400_call(m, 0, open, 5, NULL);
+ *     uint16_t colour[1] = {14}, box[4] = {10, 10, 100, 50};
+ *     sigma400_call(m, 8, colour, 1, NULL);    SetColour 14
+ *     sigma400_call(m, 44, box, 4, NULL);      FillRect 10 10 100 50
+ *     sigma400_screen_rgba(m, pixels, SIGMA400_RGBA_BYTES);
  *     sigma400_destroy(m);
+ *
+ * or, with a call script as `sigma400 run` reads it:
+ *
+ *     sigma400_run_script(m, text, strlen(text), NULL);
+ *     sigma400_script_output(m, &json);        the JSON result lines
  *
  * Conventions
  * - Every function returns a sigma400_status; SIGMA400_OK (0) is success. Nothing throws
@@ -71,26 +81,28 @@ SIGMA400_API int sigma400_version_number(void);
 
 typedef enum sigma400_status {
     SIGMA400_OK = 0,
-    SIGMA400_ERROR_NULL_HANDLE = 1,      /* the machine handle is NULL */
-    SIGMA400_ERROR_INVALID_HANDLE = 2,   /* destroyed, or never made by sigma400_create */
-    SIGMA400_ERROR_NULL_ARGUMENT = 3,    /* a required pointer argument is NULL */
-    SIGMA400_ERROR_INVALID_ARGUMENT = 4, /* an option or argument out of its range */
-    SIGMA400_ERROR_OUT_OF_RANGE = 5,     /* an address range outside the 1 MiB of memory */
-    SIGMA400_ERROR_BUFFER_TOO_SMALL = 6, /* the caller's buffer cannot hold the answer */
-    SIGMA400_ERROR_NOT_LOADED = 7,       /* the driver is not loaded (sigma400_load) */
-    SIGMA400_ERROR_ALREADY_LOADED = 8,   /* sigma400_load on a machine already loaded */
-    SIGMA400_ERROR_NO_ROOM = 9,          /* conventional memory cannot hold the image */
-    SIGMA400_ERROR_BAD_SLOT = 10,        /* no slot of that number */
+    SIGMA400_ERROR_NULL_HANDLE = 1,         /* the machine handle is NULL */
+    SIGMA400_ERROR_INVALID_HANDLE = 2,      /* destroyed, or never made by sigma400_create */
+    SIGMA400_ERROR_NULL_ARGUMENT = 3,       /* a required pointer argument is NULL */
+    SIGMA400_ERROR_INVALID_ARGUMENT = 4,    /* an option or argument out of its range */
+    SIGMA400_ERROR_OUT_OF_RANGE = 5,        /* an address range outside the 1 MiB of memory */
+    SIGMA400_ERROR_BUFFER_TOO_SMALL = 6,    /* the caller's buffer cannot hold the answer */
+    SIGMA400_ERROR_NOT_LOADED = 7,          /* the driver is not loaded (sigma400_load) */
+    SIGMA400_ERROR_ALREADY_LOADED = 8,      /* sigma400_load on a machine already loaded */
+    SIGMA400_ERROR_NO_ROOM = 9,             /* conventional memory cannot hold the image */
+    SIGMA400_ERROR_BAD_SLOT = 10,           /* no slot of that number */
     SIGMA400_ERROR_BAD_ARGUMENT_COUNT = 11, /* not the slot's number of argument words */
-    SIGMA400_ERROR_DRIVER = 12,          /* the driver failed the call (see last_error) */
-    SIGMA400_ERROR_SCRIPT = 13,          /* the script has errors; nothing ran */
-    SIGMA400_ERROR_UNSUPPORTED = 14,     /* not available in this build (such as an engine) */
-    SIGMA400_ERROR_NO_MEMORY = 15,       /* the library could not allocate */
-    SIGMA400_ERROR_INTERNAL = 16         /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_DRIVER = 12,             /* the driver failed the call (see last_error) */
+    SIGMA400_ERROR_SCRIPT = 13,             /* the script has errors; nothing ran */
+    SIGMA400_ERROR_UNSUPPORTED = 14,        /* not available in this build (such as an engine) */
+    SIGMA400_ERROR_NO_MEMORY = 15,          /* the library could not allocate */
+    SIGMA400_ERROR_INTERNAL = 16,           /* a fault inside the library; see last_error */
+    SIGMA400_ERROR_IMAGE = 17               /* the x86 engine's image is unreadable or no image */
 } sigma400_status;
 
-/* A short fixed English name of a status ("invalid handle"), never NULL. */
-SIGMA400_API const char* sigma400_status_text(sigma400_status status);
+/* A short fixed English name of a status ("invalid handle"), never NULL; "unknown status"
+ * for a number that is none. */
+SIGMA400_API const char* sigma400_status_text(int status);
 
 /* The message of the last failed call on this thread, such as "slot 60 does not exist (the
  * slots are 0 to 51)"; "" after a success. The text is valid until the next call into the
@@ -101,8 +113,11 @@ SIGMA400_API const char* sigma400_last_error(void);
 
 typedef struct sigma400_machine sigma400_machine;
 
-/* How the driver is run. The x86 engine runs the 16-bit image on an emulated processor;
- * builds without it answer SIGMA400_ERROR_UNSUPPORTED. */
+/* How the driver is run: the driver compiled for this machine, or the 16-bit image
+ * (sigma400.drv) on an emulated x86 processor, its INT and OUT instructions served by the
+ * same machine models. Everything the API reports is the same on both but LoadEntry's
+ * resident size and the EntryTable's place. Builds without the x86 engine answer
+ * SIGMA400_ERROR_UNSUPPORTED. */
 typedef enum sigma400_engine {
     SIGMA400_ENGINE_NATIVE = 0,
     SIGMA400_ENGINE_X86 = 1
@@ -121,8 +136,9 @@ typedef struct sigma400_options {
      * DOS's memory control blocks are written from segment 0060h up when the machine is made
      * and at every sigma400_run_script. The frame buffer is the card's, not these bytes. */
     uint8_t* memory;
-    sigma400_engine engine; /* default SIGMA400_ENGINE_NATIVE */
-    const char* image_path; /* the x86 engine's image file; NULL for the one installed */
+    int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
+    /* The x86 engine's image file; NULL for sigma400.drv in the running program's folder. */
+    const char* image_path;
 } sigma400_options;
 
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
@@ -143,12 +159,12 @@ SIGMA400_API sigma400_status sigma400_destroy(sigma400_machine* machine);
 
 /* What LoadEntry handed back, as the "LoadEntry" JSON line shows it. */
 typedef struct sigma400_load_info {
-    uint16_t result;             /* LoadEntry's result: the resident size in paragraphs */
-    uint16_t interface_code;     /* the HandshakeRecord's interface code */
+    uint16_t result;              /* LoadEntry's result: the resident size in paragraphs */
+    uint16_t interface_code;      /* the HandshakeRecord's interface code */
     uint16_t entry_table_segment; /* where the EntryTable is */
     uint16_t entry_table_offset;
-    uint16_t colour_count;       /* the HandshakeRecord's colour count (0xEEEE: left alone) */
-    int sign_on_printed;         /* 1 when the driver printed its sign-on notice */
+    uint16_t colour_count; /* the HandshakeRecord's colour count (0xEEEE: left alone) */
+    int sign_on_printed;   /* 1 when the driver printed its sign-on notice */
 } sigma400_load_info;
 
 /* Far-calls the image's LoadEntry (its offset 0) with a HandshakeRecord in the host's data
@@ -189,31 +205,31 @@ SIGMA400_API sigma400_status sigma400_call(sigma400_machine* machine, int slot,
                                            sigma400_result* result);
 
 typedef enum sigma400_arg_kind {
-    SIGMA400_ARG_WORD = 0,           /* u16 */
-    SIGMA400_ARG_SIGNED = 1,         /* s16 */
-    SIGMA400_ARG_BYTE = 2,           /* a word whose low byte is read */
-    SIGMA400_ARG_TEXT = 3,           /* far pointer to a length byte and the bytes */
-    SIGMA400_ARG_TEXTZ = 4,          /* far pointer to zero-terminated bytes */
-    SIGMA400_ARG_POINTS = 5,         /* far pointer to x,y word pairs */
-    SIGMA400_ARG_BITS = 6,           /* far pointer to bitmap rows */
-    SIGMA400_ARG_OUT_BYTE = 7,       /* far pointer the driver writes a byte through */
-    SIGMA400_ARG_OUT_WORD = 8,       /* far pointer the driver writes a word through */
-    SIGMA400_ARG_OUT_DESCRIPTOR = 9  /* far pointer the driver writes 3 words through */
+    SIGMA400_ARG_WORD = 0,          /* u16 */
+    SIGMA400_ARG_SIGNED = 1,        /* s16 */
+    SIGMA400_ARG_BYTE = 2,          /* a word whose low byte is read */
+    SIGMA400_ARG_TEXT = 3,          /* far pointer to a length byte and the bytes */
+    SIGMA400_ARG_TEXTZ = 4,         /* far pointer to zero-terminated bytes */
+    SIGMA400_ARG_POINTS = 5,        /* far pointer to x,y word pairs */
+    SIGMA400_ARG_BITS = 6,          /* far pointer to bitmap rows */
+    SIGMA400_ARG_OUT_BYTE = 7,      /* far pointer the driver writes a byte through */
+    SIGMA400_ARG_OUT_WORD = 8,      /* far pointer the driver writes a word through */
+    SIGMA400_ARG_OUT_DESCRIPTOR = 9 /* far pointer the driver writes 3 words through */
 } sigma400_arg_kind;
 
 typedef struct sigma400_slot_arg {
-    const char* name;            /* as in the slot table: "xMin", "statusOut" */
+    const char* name; /* as in the slot table: "xMin", "statusOut" */
     sigma400_arg_kind kind;
-    const char* kind_name;       /* as `sigma400 slots` writes it: "s16", "far-text" */
+    const char* kind_name; /* as `sigma400 slots` writes it: "s16", "far-text" */
 } sigma400_slot_arg;
 
 typedef struct sigma400_slot_info {
     int number;
-    const char* name;            /* "LineRel" */
-    int arg_count;               /* arguments, a far pointer counting once */
-    int arg_bytes;               /* the argument words' bytes: 2 per word, 4 per pointer */
+    const char* name; /* "LineRel" */
+    int arg_count;    /* arguments, a far pointer counting once */
+    int arg_bytes;    /* the argument words' bytes: 2 per word, 4 per pointer */
     sigma400_result_kind result;
-    const char* result_name;     /* "-", "8-bit", "16-bit", "far pointer" */
+    const char* result_name; /* "-", "8-bit", "16-bit", "far pointer" */
 } sigma400_slot_info;
 
 /* The slot table's row for slot `slot` (0 to 51), and its argument `arg` (0 to arg_count - 1).
@@ -245,8 +261,8 @@ SIGMA400_API sigma400_status sigma400_read_planes(sigma400_machine* machine, uin
 
 /* The screen, row by row from the top left: one byte a pixel holding its 4-bit value, bit p
  * from plane p (the PNG's palette index); `size` at least SIGMA400_INDEX_BYTES. */
-SIGMA400_API sigma400_status sigma400_screen_indices(sigma400_machine* machine,
-                                                     uint8_t* pixels, size_t size);
+SIGMA400_API sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels,
+                                                     size_t size);
 
 /* The screen as the card displays it: R, G, B, A bytes a pixel (A = 255), each value shown
  * through HardwareColourMap and the RGBI palette, as in the PNG; `size` at least
@@ -255,7 +271,8 @@ SIGMA400_API sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uin
                                                   size_t size);
 
 /* The screen as the PNG file `sigma400 run -o` writes: 640 x 400 indexed, each pixel
- * repeated `scale` (1 to 16) times in x and y. The bytes belong to the machine. */
+ * repeated `scale` (1 to 16) times in x and y. The bytes belong to the machine and stay
+ * valid until its next sigma400_screen_png. */
 SIGMA400_API sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale,
                                                  const uint8_t** png, size_t* size);
 
@@ -313,9 +330,9 @@ SIGMA400_API sigma400_status sigma400_state_json(sigma400_machine* machine, cons
 typedef struct sigma400_script_options {
     uint32_t struct_size; /* sizeof(sigma400_script_options), set by ..._init */
     /* The name the script has in messages, and its folder for @PATH literals. */
-    const char* path;     /* default "script" */
-    int allow_files;      /* 0 (default): an @PATH literal is an error; 1: files are read */
-    size_t call_limit;    /* make at most this many calls after LoadEntry; 0: all */
+    const char* path;  /* default "script" */
+    int allow_files;   /* 0 (default): an @PATH literal is an error; 1: files are read */
+    size_t call_limit; /* make at most this many calls after LoadEntry; 0: all */
 } sigma400_script_options;
 
 SIGMA400_API sigma400_status sigma400_script_options_init(sigma400_script_options* options);
@@ -334,13 +351,11 @@ SIGMA400_API sigma400_status sigma400_run_script(sigma400_machine* machine, cons
                                                  const sigma400_script_options* options);
 
 /* The last run's JSON result lines, as `sigma400 run` prints them on standard output. */
-SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine,
-                                                    const char** json);
+SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine, const char** json);
 
 /* The last run's messages, as `sigma400 run` prints them on standard error: the script's
  * errors as "PATH:LINE:COLUMN: error: message" lines, the sign-on notice, a driver failure. */
-SIGMA400_API sigma400_status sigma400_script_messages(sigma400_machine* machine,
-                                                      const char** text);
+SIGMA400_API sigma400_status sigma400_script_messages(sigma400_machine* machine, const char** text);
 
 /* The last run's script errors, one by one (count 0 when it had none). */
 typedef struct sigma400_script_error {
@@ -349,13 +364,13 @@ typedef struct sigma400_script_error {
     const char* message; /* without the place */
 } sigma400_script_error;
 
-SIGMA400_API sigma400_status sigma400_script_error_count(sigma400_machine* machine,
-                                                         size_t* count);
+SIGMA400_API sigma400_status sigma400_script_error_count(sigma400_machine* machine, size_t* count);
 SIGMA400_API sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index,
                                                       sigma400_script_error* error);
 
 /* What the driver printed through DOS (its sign-on notice) during the last sigma400_load
- * and the sigma400_call calls after it, with CR LF line ends made plain. */
+ * and the sigma400_call calls after it, with CR LF line ends made plain; the last 64 KB of
+ * it when the driver printed more. */
 SIGMA400_API sigma400_status sigma400_console(sigma400_machine* machine, const char** text);
 
 /* The number of slot calls the machine has made since the driver was loaded (a script's

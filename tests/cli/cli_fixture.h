@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_json.h"
 
 namespace sigma400::cli::test {
 
@@ -26,11 +27,10 @@ struct Outcome {
     std::string out;
     std::string err;
     // The JSON lines of standard output.
-    std::vector<nlohmann::ordered_json> Lines() const {
-        std::vector<nlohmann::ordered_json> lines;
+    std::vector<Json> Lines() const {
+        std::vector<Json> lines;
         std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(nlohmann::ordered_json::parse(line));
+        for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
         return lines;
     }
 };

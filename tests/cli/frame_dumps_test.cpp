@@ -8,8 +8,6 @@
 namespace sigma400::cli::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 uint16_t WordAt(const std::string& bytes, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
                                  static_cast<uint8_t>(bytes[at + 1]) << 8);

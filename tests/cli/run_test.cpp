@@ -4,8 +4,6 @@
 namespace sigma400::cli::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct LoadCase {
     const char* magic;
     uint16_t colourCount;

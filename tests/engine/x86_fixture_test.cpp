@@ -43,8 +43,8 @@ Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
     return r;
 }
 
-nlohmann::json FirstLine(const std::string& json) {
-    return nlohmann::json::parse(json.substr(0, json.find('\n')));
+test::Json FirstLine(const std::string& json) {
+    return test::Json::parse(json.substr(0, json.find('\n')));
 }
 
 TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
@@ -55,7 +55,7 @@ TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
 
     const Ran quiet = RunFixture("");
     ASSERT_EQ(quiet.run.status, 0) << quiet.run.error;
-    const nlohmann::json q = FirstLine(quiet.json);
+    const test::Json q = FirstLine(quiet.json);
     EXPECT_EQ(q["result"], resident);
     EXPECT_EQ(q["interfaceCode"], 13);
     EXPECT_EQ(q["colourCount"], 16);
@@ -67,7 +67,7 @@ TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
     // and its notice (09h) reach the DOS model.
     const Ran loud = RunFixture("", 0x1234);
     ASSERT_EQ(loud.run.status, 0) << loud.run.error;
-    const nlohmann::json l = FirstLine(loud.json);
+    const test::Json l = FirstLine(loud.json);
     EXPECT_EQ(l["colourCount"], 0xEEEE);
     EXPECT_EQ(l["signOnPrinted"], true);
     EXPECT_EQ(loud.console, "fixture driver for the engine tests\n");
@@ -84,8 +84,8 @@ TEST(X86Fixture, ResultsAreReadFromTheRegistersTheirKindNames) {
     const Ran r = RunFixture("SetColour 9\nGetColour\nGetScratchBuffer\n");
     ASSERT_EQ(r.run.status, 0) << r.run.error;
     std::istringstream lines(r.json);
-    std::vector<nlohmann::json> j;
-    for (std::string line; std::getline(lines, line);) j.push_back(nlohmann::json::parse(line));
+    std::vector<test::Json> j;
+    for (std::string line; std::getline(lines, line);) j.push_back(test::Json::parse(line));
     ASSERT_EQ(j.size(), 3u);
     EXPECT_EQ(j[1]["result"], 9);  // AL only: the image leaves ABh in AH
     EXPECT_EQ(j[2]["result"]["segment"], 0x1234);
@@ -192,10 +192,10 @@ TEST_F(X86FixtureCli, CountingGivesEveryCallALineAndTheEngineOptionsAreChecked) 
     ASSERT_EQ(counted.status, 0) << counted.err;
     const auto lines = counted.Lines();
     ASSERT_EQ(lines.size(), 3u);
-    for (const auto& l : lines) EXPECT_GT(l["instructions"].get<int>(), 0) << l.dump();
+    for (const auto& l : lines) EXPECT_GT(l["instructions"], 0) << l.dump();
     EXPECT_EQ(lines[1]["slot"], "SetColour");
-    EXPECT_EQ(lines[2].begin().key(), "line");
-    EXPECT_EQ(std::prev(lines[2].end()).key(), "instructions");
+    EXPECT_EQ(lines[2].items().front().first, "line");
+    EXPECT_EQ(lines[2].items().back().first, "instructions");
 
     EXPECT_EQ(RunScript("SetColour 1\n", image.substr(1)).status, 2);
     EXPECT_EQ(RunScript("SetColour 1\n", "--count-instructions").status, 2);

@@ -80,8 +80,7 @@ TEST(HostMemoryWatch, BlockCopiesAreSeenAndWrapLikeByteWrites) {
     memory->SetWriteWatch(&Recorder::Record, &r);
     memory->WriteBytes(FarPtr{0x1000, 0xFFFE}, bytes, 3);  // the third byte wraps to offset 0
     memory->FillBytes(FarPtr{0x2000, 0}, 9, 2);
-    EXPECT_EQ(r.addresses,
-              (std::vector<uint32_t>{0x1FFFE, 0x1FFFF, 0x10000, 0x20000, 0x20001}));
+    EXPECT_EQ(r.addresses, (std::vector<uint32_t>{0x1FFFE, 0x1FFFF, 0x10000, 0x20000, 0x20001}));
     memory->SetWriteWatch(nullptr, nullptr);
     memory->WriteBytes(FarPtr{0x3000, 0xFFFF}, bytes, 2);
     uint8_t back[3] = {};

@@ -86,17 +86,21 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
     return RunText(text, path, path == "-" ? "<stdin>" : path, options, request, out, err);
 }
 
+std::string ArgumentSummary(const SlotInfo& s) {
+    std::string list;
+    for (int a = 0; a < s.argCount; ++a) {
+        if (a) list += ", ";
+        list += std::string(ArgKindBrief(s.args[a].kind)) + " " + s.args[a].name;
+    }
+    return list.empty() ? "none" : list;
+}
+
 void ListSlots(std::ostream& out) {
     std::vector<std::string> args(kSlotCount);
     size_t width = 9;
     for (const SlotInfo& s : kSlots) {
-        std::string& list = args[s.number];
-        for (int a = 0; a < s.argCount; ++a) {
-            if (a) list += ", ";
-            list += std::string(ArgKindBrief(s.args[a].kind)) + " " + s.args[a].name;
-        }
-        if (list.empty()) list = "none";
-        width = std::max(width, list.size());
+        args[s.number] = ArgumentSummary(s);
+        width = std::max(width, args[s.number].size());
     }
     out << "slot  name              " << std::left << std::setw(static_cast<int>(width))
         << "arguments"

@@ -30,6 +30,9 @@ const char* ResultText(ResultKind kind);
 // `sigma400 slots`.
 void ListSlots(std::ostream& out);
 
+// A slot's arguments as `sigma400 slots` lists them: "s16 x1, s16 y1, ..." or "none".
+std::string ArgumentSummary(const SlotInfo& slot);
+
 // `sigma400 demo`: renders the built-in demo drawing into `png`.
 int DemoCommand(const std::string& png, int scale, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "commands.h"
+#include "slot_guide.h"
 
 namespace {
 
@@ -15,6 +16,41 @@ using sigma400::cli::kMinConventionalKb;
 std::string CheckWord(const std::string& text) {
     std::string why;
     return sigma400::cli::ParseWord(text, &why) ? std::string() : why;
+}
+
+// --crop X,Y,W,H: four decimal numbers, a rectangle of the screen.
+bool ParseCrop(const std::string& text, sigma400::cli::ScreenArea* area, std::string* why) {
+    int v[4] = {};
+    int count = 0;
+    size_t digits = 0;
+    for (char c : text + ",") {
+        if (c >= '0' && c <= '9' && digits < 4) {
+            v[count] = v[count] * 10 + (c - '0');
+            ++digits;
+        } else if (c == ',' && digits > 0 && count < 4) {
+            ++count;
+            digits = 0;
+        } else {
+            count = -1;
+            break;
+        }
+    }
+    if (count != 4) {
+        *why = "takes X,Y,W,H: four numbers, the top left pixel, width and height";
+        return false;
+    }
+    *area = sigma400::cli::ScreenArea{v[0], v[1], v[2], v[3]};
+    if (!sigma400::cli::OnScreen(*area)) {
+        *why = "the rectangle must lie on the 640 x 400 screen and hold a pixel";
+        return false;
+    }
+    return true;
+}
+
+std::string CheckCrop(const std::string& text) {
+    sigma400::cli::ScreenArea area;
+    std::string why;
+    return ParseCrop(text, &area, &why) ? std::string() : why;
 }
 
 }  // namespace
@@ -45,6 +81,9 @@ int main(int argc, char** argv) {
     run->add_option("--scale", request.scale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    std::string crop;
+    run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
+        ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
     const std::map<std::string, sigma400::cli::EngineKind> engines{
         {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
     run->add_option("--engine", options.engine.kind,
@@ -68,6 +107,8 @@ int main(int argc, char** argv) {
         ->needs(checkHost);
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
+    std::string slotName;
+    slots->add_option("NAME", slotName, "print this slot's entry of the slot guide instead");
 
     std::string demoPng = "demo.png";
     int demoScale = 1;
@@ -97,9 +138,12 @@ int main(int argc, char** argv) {
         std::string why;
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
+        if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
         return sigma400::cli::RunCommand(script, options, request, std::cin, std::cout, std::cerr);
     }
     if (*slots) {
+        if (!slotName.empty())
+            return sigma400::cli::SlotEntryCommand(slotName, std::cout, std::cerr);
         sigma400::cli::ListSlots(std::cout);
         return 0;
     }

@@ -134,7 +134,8 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
     const Machine& machine = *session.machine;
     if (!request.png.empty()) {
         std::string why;
-        const std::vector<uint8_t> png = EncodePng(PlaneBytes(machine), request.scale, &why);
+        const std::vector<uint8_t> png =
+            EncodePng(PlaneBytes(machine), request.scale, &why, request.crop);
         if (png.empty()) {
             ok = Report(err, request.png, why) && ok;
         } else {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "png_writer.h"
 #include "runner.h"
 
 namespace sigma400::cli {
@@ -20,6 +21,7 @@ struct OutputRequest {
     std::string memory;
     std::string state;
     int scale = 1;
+    ScreenArea crop;  // the part of the screen the PNG shows
     // When set, receives the machine and the driver as the run left them.
     std::unique_ptr<Session>* session = nullptr;
 };

@@ -24,6 +24,8 @@ inline constexpr Rgb kRgbiColours[16] = {
 
 // Pixel value v (bit p from plane p) is displayed as the logical colour that the colour path
 // maps to it.
-constexpr Rgb DisplayedColour(int v) { return kRgbiColours[kHardwareColourMap[v & 15]]; }
+constexpr Rgb DisplayedColour(int v) {
+    return kRgbiColours[kHardwareColourMap[v & 15]];
+}
 
 }  // namespace sigma400::cli

@@ -42,14 +42,24 @@ int PixelValue(const std::vector<uint8_t>& planes, int x, int y) {
     return v;
 }
 
-std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, std::string* why) {
-    const int width = kWidth * scale;
-    const int height = kHeight * scale;
+bool OnScreen(const ScreenArea& area) {
+    return area.x >= 0 && area.y >= 0 && area.width >= 1 && area.height >= 1 &&
+           area.x + area.width <= kWidth && area.y + area.height <= kHeight;
+}
+
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, std::string* why,
+                               const ScreenArea& area) {
+    if (!OnScreen(area)) {
+        *why = "the area to show does not lie on the 640 x 400 screen";
+        return {};
+    }
+    const int width = area.width * scale;
+    const int height = area.height * scale;
     // Two 4-bit pixels to a byte, the left one in the high nibble; each screen row once.
-    std::vector<std::vector<uint8_t>> rows(kHeight, std::vector<uint8_t>((width + 1) / 2));
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const auto v = static_cast<uint8_t>(PixelValue(planes, x, y));
+    std::vector<std::vector<uint8_t>> rows(area.height, std::vector<uint8_t>((width + 1) / 2));
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const auto v = static_cast<uint8_t>(PixelValue(planes, area.x + x, area.y + y));
             for (int k = 0; k < scale; ++k) {
                 const int px = x * scale + k;
                 rows[y][px / 2] |= (px % 2 == 0) ? static_cast<uint8_t>(v << 4) : v;

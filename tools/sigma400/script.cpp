@@ -83,6 +83,18 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+}  // namespace
+
+std::string SlotSuggestion(std::string_view name) {
+    std::string out;
+    for (const SlotInfo& s : kSlots) {
+        if (SameIgnoringCase(s.name, name)) out += " (did you mean '" + std::string(s.name) + "'?)";
+    }
+    return out;
+}
+
+namespace {
+
 class Reader {
   public:
     Reader(const std::string& path, const FileLoader& loader, ParseResult* result)
@@ -101,13 +113,8 @@ class Reader {
         if (lexed.name.empty()) return;
         const SlotInfo* slot = FindSlot(lexed.name.c_str());
         if (!slot) {
-            std::string message = "unknown slot '" + Shown(lexed.name) + "'";
-            for (const SlotInfo& s : kSlots) {
-                if (SameIgnoringCase(s.name, lexed.name)) {
-                    message += " (did you mean '" + std::string(s.name) + "'?)";
-                }
-            }
-            Error(line, lexed.nameColumn, message);
+            Error(line, lexed.nameColumn,
+                  "unknown slot '" + Shown(lexed.name) + "'" + SlotSuggestion(lexed.name));
             return;
         }
         Check(*slot, lexed, line);

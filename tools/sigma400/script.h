@@ -68,6 +68,10 @@ std::string FormatError(const std::string& path, const ScriptError& error);
 // -32768 to 65535, as its 16-bit word. Sets `why` when the text is no such number.
 std::optional<uint16_t> ParseWord(std::string_view text, std::string* why);
 
+// For a name that is no slot: " (did you mean 'NAME'?)" with the slot names it resembles,
+// or an empty string.
+std::string SlotSuggestion(std::string_view name);
+
 // How an argument kind is named in messages and in the slot listing.
 const char* ArgKindName(ArgKind kind);
 // The short form the slot listing uses (u16, far-text, out-byte, ...).

@@ -343,10 +343,13 @@ function fillSlots() {
 
 // ---- Wiring ---------------------------------------------------------------------------------
 
+// Each screen pixel becomes a whole number of device pixels: the scale times the display's
+// pixel ratio rounded, so that no pixel is drawn wider than its neighbours.
 function setScale() {
-  const s = Number(ui.scale.value);
-  ui.canvas.style.width = `${WIDTH * s}px`;
-  ui.canvas.style.height = `${HEIGHT * s}px`;
+  const ratio = window.devicePixelRatio || 1;
+  const device = Number(ui.scale.value) * Math.max(1, Math.round(ratio));
+  ui.canvas.style.width = `${(WIDTH * device) / ratio}px`;
+  ui.canvas.style.height = `${(HEIGHT * device) / ratio}px`;
 }
 
 async function main() {
@@ -369,6 +372,7 @@ async function main() {
     scheduleRender();
   });
   ui.scale.addEventListener("change", setScale);
+  window.addEventListener("resize", setScale); // also when the page moves to another display
   ui.canvas.addEventListener("mousemove", inspect);
   ui.examples.addEventListener("change", async () => {
     const example = exampleNamed(ui.examples.value);

@@ -77,6 +77,21 @@ describe("loading", () => {
   });
 });
 
+test("each screen pixel takes whole device pixels, at any scale and display pixel ratio", async () => {
+  for (const ratio of [1, 1.25, 2]) {
+    const page = await browser.newPage({ deviceScaleFactor: ratio });
+    await page.goto(fileUrl);
+    await page.waitForSelector("body[data-ready=true]");
+    for (const scale of [1, 3]) {
+      await page.selectOption("#scale", String(scale));
+      const width = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().width);
+      assert.equal(width * ratio, 640 * scale * Math.max(1, Math.round(ratio)), `ratio ${ratio}, scale ${scale}`);
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering), "pixelated");
+    }
+    await page.close();
+  }
+});
+
 describe("a typed script", () => {
   let page;
   let expected;

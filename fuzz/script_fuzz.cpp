@@ -58,11 +58,14 @@ std::optional<std::vector<uint8_t>> MadeUpFile(const std::string& path, size_t l
     return bytes;
 }
 
-// The length of every line of the text, the line end left out.
+// The length of every line of the text, the line end (LF, CR LF or CR) and a leading
+// byte-order mark left out.
 std::vector<size_t> LineLengths(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<size_t> lengths{0};
-    for (char c : text) {
-        if (c == '\n') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\n' || text[i] == '\r') {
             lengths.push_back(0);
         } else {
             ++lengths.back();

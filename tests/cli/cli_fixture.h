@@ -73,23 +73,27 @@ class Cli : public ::testing::Test {
 
     bool Exists(const std::string& name) const { return fs::exists(Path(name)); }
 
-    // `sigma400 ARGS` run in the test's folder; `args` is shell text.
-    Outcome Sigma(const std::string& args, const std::string& input = "") const {
+    // `sigma400 ARGS` run in the test's folder; `args` is shell text. `redirects` (shell
+    // text) come after the test's own, so that they win: ">/dev/full", ">&-".
+    Outcome Sigma(const std::string& args, const std::string& input = "",
+                  const std::string& redirects = "") const {
         const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
         std::ofstream(in, std::ios::binary) << input;
         const std::string command = "cd " + Quote(dir.string()) + " && " + SIGMA400_BINARY + " " +
                                     args + " <" + Quote(in.string()) + " >" + Quote(out.string()) +
-                                    " 2>" + Quote(err.string());
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.exited = WIFEXITED(raw);
-        o.status = o.exited ? WEXITSTATUS(raw) : -1;
-        o.out = Slurp(out);
-        o.err = Slurp(err);
+                                    " 2>" + Quote(err.string()) + " " + redirects;
+        const Outcome o = Execute(command);
         fs::remove(in);
-        fs::remove(out);
-        fs::remove(err);
         return o;
+    }
+
+    // Shell text run in the test's folder, with the command's path in $S.
+    Outcome Shell(const std::string& text) const {
+        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        const std::string command =
+            "cd " + Quote(dir.string()) + " && S=" + Quote(SIGMA400_BINARY) + " && { " + text +
+            "\n} </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        return Execute(command);
     }
 
     // Writes `script` as NAME and runs `sigma400 run NAME OPTIONS`.
@@ -139,6 +143,20 @@ class Cli : public ::testing::Test {
     fs::path dir;
 
   private:
+    // Runs shell text whose output goes to .stdout and .stderr in the folder.
+    Outcome Execute(const std::string& command) const {
+        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.exited = WIFEXITED(raw);
+        o.status = o.exited ? WEXITSTATUS(raw) : -1;
+        o.out = Slurp(out);
+        o.err = Slurp(err);
+        fs::remove(out);
+        fs::remove(err);
+        return o;
+    }
+
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

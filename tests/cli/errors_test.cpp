@@ -32,7 +32,19 @@ class ScriptErrors : public Cli {
 
 TEST_F(ScriptErrors, EachMistakeIsNamedWithItsPlace) {
     const ErrorCase cases[] = {
-        {"unknown slot", "OpenDisplay 1\n  Lin 1 2 3 4\n", "t.s4:2:3: error: unknown slot 'Lin'"},
+        {"unknown slot", "OpenDisplay 1\n  Lin 1 2 3 4\n",
+         "t.s4:2:3: error: unknown slot 'Lin' (did you mean 'Line'?)"},
+        {"unknown slot, nothing near", "Bogus\n", "t.s4:1:1: error: unknown slot 'Bogus'"},
+        {"a letter left out", "SetColur 1\n",
+         "t.s4:1:1: error: unknown slot 'SetColur' (did you mean 'SetColour'?)"},
+        {"American spelling", "SetColor 1\n",
+         "t.s4:1:1: error: unknown slot 'SetColor' (did you mean 'SetColour'?)"},
+        {"a circle is an oval", "DrawCircle 0 0 5 5 0 0\n",
+         "t.s4:1:1: error: unknown slot 'DrawCircle' (did you mean 'DrawOval'?)"},
+        {"letters swapped", "MvoeTo 1 2\n",
+         "t.s4:1:1: error: unknown slot 'MvoeTo' (did you mean 'MoveTo'?)"},
+        {"several as near", "etZoom 1\n",
+         "t.s4:1:1: error: unknown slot 'etZoom' (did you mean 'GetZoom' or 'SetZoom'?)"},
         {"wrong case", "linerel 1 2\n",
          "t.s4:1:1: error: unknown slot 'linerel' (did you mean 'LineRel'?)"},
         {"too many arguments", "LineRel 1 2 3\n",
@@ -142,8 +154,15 @@ TEST_F(ScriptErrors, BinaryScriptsEndInAClearError) {
         EXPECT_NE(o.err.find(": error: "), std::string::npos) << round;
         EXPECT_FALSE(Exists("out.png"));
     }
+    // A program given as a script: one short error, not a line of escapes for every line.
+    const Outcome program = Sigma(std::string("run ") + SIGMA400_BINARY);
+    EXPECT_EQ(program.status, 2);
+    EXPECT_EQ(std::count(program.err.begin(), program.err.end(), '\n'), 1) << program.err;
+    EXPECT_NE(program.err.find(": error: not a call script: binary data at line 1\n"),
+              std::string::npos)
+        << program.err;
     const Outcome nul = RunScript(std::string("GetColour\0\n", 11));
-    EXPECT_EQ(nul.err, "t.s4:1:1: error: expected a slot name, found 'GetColour\\x00'\n");
+    EXPECT_EQ(nul.err, "t.s4:1:10: error: not a call script: binary data at line 1\n");
 }
 
 TEST_F(ScriptErrors, VeryLongLinesAndScriptsEndInAClearError) {
@@ -160,9 +179,13 @@ TEST_F(ScriptErrors, VeryLongLinesAndScriptsEndInAClearError) {
     EXPECT_EQ(late.status, 2);
     EXPECT_EQ(late.err, "t.s4:200001:11: error: GetColour takes 0 arguments, but 1 is given\n");
 
-    const Outcome huge = RunScript(std::string((64u << 20) + 1, ' '));
+    const Outcome huge =
+        RunScript("GetColour\n" + std::string((4u << 20) + 1, ' ') + "\nGetZoom 1\n");
     EXPECT_EQ(huge.status, 2);
-    EXPECT_NE(huge.err.find("is larger than the limit"), std::string::npos) << huge.err;
+    EXPECT_EQ(huge.err,
+              "t.s4:2:1: error: the line is longer than 4194304 bytes, the most a script line may "
+              "hold\n"
+              "t.s4:3:9: error: GetZoom takes 0 arguments, but 1 is given\n");
 }
 
 }  // namespace

@@ -92,10 +92,22 @@ TEST_F(Cli, OutPointersAreFilledBeforeEveryCall) {
 }
 
 TEST_F(Cli, ConventionalMemoryTooSmallForTheHostIsAUsageError) {
-    const Outcome o = RunScript("GetColour\n", "--conventional-kb 16 -o t.png");
+    // Everything below the top must fit: the low memory DOS keeps, the two blocks and their
+    // control blocks. 24 KB is just too little, 25 KB enough.
+    const Outcome o = RunScript("GetColour\n", "--conventional-kb 24 -o t.png");
     EXPECT_EQ(o.status, 2);
-    EXPECT_NE(o.err.find("16 KB cannot hold"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err,
+              "sigma400: conventional memory of 24 KB (24,576 bytes) cannot hold the low memory "
+              "kept for the interrupt vectors, the BIOS and DOS (1,536 bytes), the runner's data "
+              "(4,096 bytes) and the driver image (19,264 bytes), with a 16-byte memory control "
+              "block before each of the two: 1,536 + 16 + 4,096 + 16 + 19,264 = 24,928 bytes; it "
+              "takes at least 25 KB\n");
     EXPECT_FALSE(Exists("t.png"));
+    for (const char* magic : {"0xA55A", "0"}) {
+        const Outcome fits =
+            RunScript("GetColour\n", std::string("--conventional-kb 25 --host-magic ") + magic);
+        EXPECT_EQ(fits.status, 0) << magic << ": " << fits.err;
+    }
     for (const char* bad : {"--conventional-kb 0", "--conventional-kb 641", "--host-magic 0x10000",
                             "--host-magic A55A", "--scale 0", "--no-such-option"}) {
         const Outcome u = RunScript("GetColour\n", bad);

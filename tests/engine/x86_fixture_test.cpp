@@ -121,7 +121,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"SetWindow 0 0 1 1", "CPU exception 0"},
         {"SetOrigin 1 1", "returned with SI 0001h"},
         {"SaveSettings", "the CPU stopped at"},
-        {"Line 0 0 1 1", "returned with SP 03F8h, the host's was 0400h (8 argument bytes"},
+        {"Line 0 0 1 1", "returned with SP 1FF8h, the host's was 2000h (8 argument bytes"},
         {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
         {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
         {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
@@ -162,7 +162,6 @@ TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {
         {truncated, "the file has"},
         {patched(8, 0), "resident size"},
         {patched(16, 0x7F), "its DriverState is"},
-        {patched(15, 0x7F), "outside the resident size"},
         {tooBig, "more than a code and a data segment"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // script run by the `sigma400` command leave the same planes, state and results.
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "api_fixture.h"
 #include "cli/cli_fixture.h"
@@ -87,9 +88,11 @@ void MakeTheCalls(sigma400_machine* m, std::vector<Json>* results) {
 }
 
 // The command's JSON lines in the same shape: result and out words in argument order.
-std::vector<Json> Shape(const std::vector<nlohmann::ordered_json>& lines) {
+std::vector<Json> Shape(const std::string& text) {
     std::vector<Json> out;
-    for (const auto& line : lines) {
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);) {
+        const Json line = Json::parse(row);
         if (line["line"] == 0) continue;
         Json j;
         j["slot"] = line["slot"];
@@ -120,7 +123,7 @@ TEST_F(ApiAndCommand, SlotCallsScriptRunAndCommandLeaveTheSamePlanesStateAndResu
     EXPECT_TRUE(apiPlanes == std::vector<uint8_t>(planes.begin(), planes.end()))
         << "the planes differ";
     EXPECT_EQ(StateJson(api), state);
-    EXPECT_EQ(Json(results).dump(), Json(Shape(run.Lines())).dump());
+    EXPECT_EQ(Json(results).dump(), Json(Shape(run.out)).dump());
 
     Machine scripted(nullptr, false);
     ASSERT_EQ(sigma400_run_script(scripted, kScript, std::strlen(kScript), nullptr), SIGMA400_OK)

@@ -1,5 +1,7 @@
 #include "call_data.h"
 
+#include <cstring>
+
 #include "script.h"
 
 namespace sigma400::cli {
@@ -43,7 +45,7 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
         if (IsOutPointer(kind)) continue;
         const size_t index = script++;
         if (!IsFarPointer(kind) || index >= args.size()) continue;
-        const uint32_t size = static_cast<uint32_t>(args[index].bytes.size());
+        const uint32_t size = static_cast<uint32_t>(args[index].Data().size());
         const uint32_t end = at + size;
         if (end > kRunnerDataBytes) {
             if (layout.largeEnd == 0 && size <= kLargeDataBytes) {
@@ -59,6 +61,24 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
     }
     layout.end = at;
     return layout;
+}
+
+void PlaceBytes(HostMemory& memory, FarPtr at, std::span<const uint8_t> bytes) {
+    if (at.offset + bytes.size() <= 0x10000u) {
+        std::memcpy(memory.Data() + LinearAddress(at), bytes.data(), bytes.size());
+        return;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i)
+        memory.Data()[LinearAddress(Advance(at, static_cast<uint16_t>(i)))] = bytes[i];
+}
+
+void FillBytes(HostMemory& memory, FarPtr at, uint32_t count, uint8_t value) {
+    if (at.offset + count <= 0x10000u) {
+        std::memset(memory.Data() + LinearAddress(at), value, count);
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        memory.Data()[LinearAddress(Advance(at, static_cast<uint16_t>(i)))] = value;
 }
 
 }  // namespace sigma400::cli

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host_check.h"
+#include "script_run.h"
+#include "suggest.h"
 
 namespace sigma400::cli {
 
@@ -28,17 +30,26 @@ const char* ResultText(ResultKind k) {
 
 namespace {
 
-bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std::string* why) {
-    if (path == "-") {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        *text = buffer.str();
-        return true;
+// Both passes over `source`, with the host checker watching the run when it is asked for.
+// `scriptFile` is the script's own file, which no output may replace ("-" for none).
+int CheckAndRunWatched(ByteSource& source, const std::string& path, const std::string& shownPath,
+                       const std::string& scriptFile, const FileLoader& loader,
+                       const RunOptions& options, const OutputRequest& request, std::ostream& out,
+                       std::ostream& err) {
+    const std::string wrong = CheckOutputs(request, scriptFile);
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
+        return 2;
     }
-    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxScriptBytes, why);
-    if (!bytes) return false;
-    text->assign(bytes->begin(), bytes->end());
-    return true;
+    LiteralFiles files(loader);
+    if (!options.checkHost)
+        return CheckAndRun(source, path, shownPath, files, options, request, out, err);
+    HostChecker checker(shownPath, err);
+    RunOptions checked = options;
+    checked.observer = &checker;
+    const int status = CheckAndRun(source, path, shownPath, files, checked, request, out, err);
+    checker.Finish();
+    return StrictStatus(status, options, checker, err);
 }
 
 }  // namespace
@@ -46,44 +57,55 @@ bool ReadWhole(const std::string& path, std::istream& in, std::string* text, std
 int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
             const RunOptions& options, const OutputRequest& request, std::ostream& out,
             std::ostream& err, const FileLoader& loader) {
-    const ParseResult parsed = ParseScript(text, path, loader);
-    if (!parsed.ok()) {
-        for (const ScriptError& e : parsed.errors) err << FormatError(shownPath, e) << '\n';
-        if (parsed.errors.size() >= kMaxReportedErrors) {
-            err << shownPath << ": too many errors, the rest of the script is not checked\n";
-        }
-        return 2;
-    }
-    if (!options.checkHost) return RunScript(parsed.script, options, request, out, err);
-    HostChecker checker(shownPath, err);
-    RunOptions checked = options;
-    checked.observer = &checker;
-    const int status = RunScript(parsed.script, checked, request, out, err);
-    checker.Finish();
-    return StrictStatus(status, options, checker, err);
+    std::unique_ptr<ByteSource> source = MemorySource(text);
+    return CheckAndRunWatched(*source, path, shownPath, "-", loader, options, request, out, err);
 }
 
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
               std::ostream& out, std::ostream& err) {
-    RunResult run = Run(script, options, out, err);
-    if (run.status != 0) {
-        err << "sigma400: " << run.error << '\n';
-        if (!run.session || run.faulted) return run.status;
-    }
-    const int written = WriteOutputs(*run.session, request, err);
-    if (request.session) *request.session = std::move(run.session);
-    return run.status != 0 ? run.status : written;
+    return FinishRun(Run(script, options, out, err), request, out, err);
 }
 
 int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
                std::istream& in, std::ostream& out, std::ostream& err) {
-    std::string text;
     std::string why;
-    if (!ReadWhole(path, in, &text, &why)) {
+    std::unique_ptr<ByteSource> source;
+    if (path != "-") {
+        source = OpenScriptFile(path, options.spoolLimit, &why);
+    } else if (&in == &std::cin) {
+        source = DescriptorSource(0, options.spoolLimit, &why);  // read directly, not through stdio
+    } else {
+        source = StreamSource(in, options.spoolLimit, &why);
+    }
+    if (!source) {
         err << "sigma400: cannot read script '" << path << "': " << why << '\n';
         return 2;
     }
-    return RunText(text, path, path == "-" ? "<stdin>" : path, options, request, out, err);
+    return CheckAndRunWatched(*source, path, path == "-" ? "<stdin>" : path, path, ReadFileBytes,
+                              options, request, out, err);
+}
+
+int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
+                   std::ostream& err) {
+    std::string list;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) list += i + 1 == commands.size() ? " and " : ", ";
+        list += commands[i];
+    }
+    if (argc < 2) {
+        err << "sigma400: a command is needed; the commands are " << list
+            << " (sigma400 --help tells more)\n";
+        return 2;
+    }
+    const std::string_view word = argv[1];
+    if (word.empty() || word[0] == '-') return 0;
+    for (std::string_view c : commands) {
+        if (c == word) return 0;
+    }
+    err << "sigma400: unknown command '" << Shown(word) << "'"
+        << DidYouMean(NearestNames(word, commands)) << "; the commands are " << list
+        << " (sigma400 --help tells more)\n";
+    return 2;
 }
 
 std::string ArgumentSummary(const SlotInfo& s) {

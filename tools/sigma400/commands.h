@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "outputs.h"
 #include "runner.h"
@@ -23,6 +25,11 @@ int RunText(const std::string& text, const std::string& path, const std::string&
 // Runs a checked script and writes the requested files; the exit status.
 int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
               std::ostream& out, std::ostream& err);
+
+// When the first word of the command line is neither an option nor one of `commands`, says
+// so, lists them and returns 2; else 0. Without a word at all, the same list.
+int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
+                   std::ostream& err);
 
 // A result kind as `sigma400 slots` names it: "-", "8-bit", "16-bit", "far pointer".
 const char* ResultText(ResultKind kind);

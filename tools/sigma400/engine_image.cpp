@@ -49,10 +49,6 @@ std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, st
                    " bytes, this command's is " + std::to_string(sizeof(DriverState));
             return std::nullopt;
         }
-        if (at + l.driverStateOffset + uint32_t{l.driverStateBytes} > resident) {
-            *why = "its DriverState lies outside the resident size";
-            return std::nullopt;
-        }
         image.bytes = bytes;
         return image;
     }

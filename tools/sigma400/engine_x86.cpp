@@ -10,9 +10,11 @@
 // runaway loop) ends the call as a fault.
 #include <unicorn/unicorn.h>
 
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "engine_x86.h"
 
@@ -24,14 +26,18 @@ namespace {
 // (above conventional memory, the card's window and the runner's large data segment). The
 // area is cleared after every call, so host memory reads as on the native engine.
 constexpr uint16_t kHostSegment = 0xD000;
-constexpr uint16_t kHostAreaBytes = 0x0400;
+// The stack lies in another 4 KB page than the code: the emulator retranslates the code of
+// a page that is written to, which every push would otherwise cause.
+constexpr uint16_t kHostAreaBytes = 0x2000;
 constexpr uint16_t kHostStackTop = kHostAreaBytes;  // SP before the pushes
-constexpr uint16_t kTargetOffset = 0x003A;          // the far pointer called: offset, segment
-constexpr uint16_t kKeptSiOffset = 0x003E;          // SI for the call (the loop uses SI)
-constexpr uint16_t kCountOffset = 0x0040;           // the number of argument words
-constexpr uint16_t kArgsOffset = 0x0042;            // the argument words, first pushed first
+constexpr uint16_t kHostStackBytes = 0x0400;
+constexpr uint16_t kTargetOffset = 0x003A;  // the far pointer called: offset, segment
+constexpr uint16_t kKeptSiOffset = 0x003E;  // SI for the call (the loop uses SI)
+constexpr uint16_t kCountOffset = 0x0040;   // the number of argument words
+constexpr uint16_t kArgsOffset = 0x0042;    // the argument words, first pushed first
 constexpr size_t kMaxArgs = 16;
 constexpr uint16_t kHaltOffset = 0x0016;
+constexpr uint16_t kHostDataEnd = 0x0080;  // the end of the code and the words it reads
 
 // mov cx,[count]; mov si,args; next: jcxz call; lodsw; push ax; dec cx; jmp next;
 // call: mov si,[keptSi]; call far [target]; hlt
@@ -48,7 +54,8 @@ constexpr uint8_t kHostCode[] = {
     0xF4,                    // 0016 hlt
 };
 static_assert(sizeof(kHostCode) == kHaltOffset + 1);
-static_assert(kArgsOffset + 2 * kMaxArgs <= 0x0080 && kHostStackTop > 0x0100);
+static_assert(kArgsOffset + 2 * kMaxArgs <= kHostDataEnd &&
+              kHostStackTop - kHostStackBytes >= 0x1000);
 
 constexpr uint32_t kWindowBase = uint32_t{Card::kWindowSegment} << 4;
 constexpr uint32_t kOneMiB = HostMemory::kSize;
@@ -83,7 +90,7 @@ class X86Engine final : public Engine {
             e = uc_mem_map_ptr(uc_, kOneMiB, kWrapBytes, UC_PROT_ALL, m_.memory.Data());
         uc_hook h;
         if (e == UC_ERR_OK)
-            e = uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, 1, 0);
+            e = uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0);
         if (e == UC_ERR_OK)
             e = uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), this, 1,
                             0);
@@ -122,9 +129,14 @@ class X86Engine final : public Engine {
     bool CountsInstructions() const override { return options_.countInstructions; }
     uint64_t LastInstructions() const override { return inImage_; }
 
+    // The image's own DriverState, where its layout record in memory says: the image may
+    // place the state only when it runs (LoadEntry then writes the offset into the record).
     DriverState State() const override {
         DriverState s;
-        const uint32_t at = LinearAddress(FarPtr{DataSegment(), image_.layout.driverStateOffset});
+        const FarPtr record{DataSegment(), 0};
+        const uint16_t offset =
+            m_.memory.ReadWord(Advance(record, offsetof(ImageLayout, driverStateOffset)));
+        const uint32_t at = LinearAddress(FarPtr{DataSegment(), offset});
         auto* bytes = reinterpret_cast<uint8_t*>(&s);
         for (size_t i = 0; i < sizeof s; ++i)
             bytes[i] = m_.memory.ReadLinear(at + static_cast<uint32_t>(i));
@@ -167,10 +179,20 @@ class X86Engine final : public Engine {
     }
     std::string Place() const { return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP)); }
 
-    static void OnCode(uc_engine*, uint64_t address, uint32_t, void* self) {
+    // Counting by translated block, not by instruction: a hook per instruction costs the
+    // emulator a call for each one. A block runs whole unless the CPU faults inside it, which
+    // ends the call anyway; its instruction count comes from the emulator's block cache.
+    static void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        if (address - e->imageBase_ < e->imageBytes_) ++e->inImage_;
-        if (++e->executed_ > e->options_.instructionLimit)
+        uint16_t& icount = e->blockInstructions_[address << 16 | size];
+        if (icount == 0) {
+            uc_tb tb{};
+            icount =
+                uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK && tb.icount ? tb.icount : 1;
+        }
+        if (address - e->imageBase_ < e->imageBytes_) e->inImage_ += icount;
+        e->executed_ += icount;
+        if (e->executed_ > e->options_.instructionLimit)
             e->Fail("the call ran away: more than " + std::to_string(e->options_.instructionLimit) +
                     " instructions");
         else if (!e->fault_.empty())
@@ -188,11 +210,13 @@ class X86Engine final : public Engine {
     // found here is recorded, and the code hook stops at the next instruction.
     static void OnOut(uc_engine*, uint32_t port, int size, uint32_t value, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        const auto select = static_cast<uint16_t>(e->m_.card.IoBase() + Card::kPlaneSelectOffset);
+        // The one port the driver writes is the plane-select port its state names (before
+        // OpenDisplay that is 0, which the machine ignores, as it does for the native driver).
+        const uint16_t select = e->State().planeSelectPort;
         if (port != select || size != 1) {
             if (e->fault_.empty())
                 e->fault_ = "an OUT of " + std::to_string(size * 8) + " bits to port " + Hex(port) +
-                            ", which no device answers";
+                            ", which is not the plane-select port " + Hex(select);
             return;
         }
         e->WindowToCard();
@@ -216,6 +240,7 @@ class X86Engine final : public Engine {
     uint64_t inImage_ = 0;   // the image's
     uint16_t callCount_ = 0;
     std::string fault_;
+    std::unordered_map<uint64_t, uint16_t> blockInstructions_;  // by address and size
 };
 
 void X86Engine::Interrupt(uint32_t number) {
@@ -342,7 +367,9 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     WindowToCard();
     // The window and the host's area read as on the native engine, where neither is used.
     std::memset(mem.Data() + kWindowBase, 0, Card::kPlaneBytes);
-    std::memset(mem.Data() + LinearAddress(host), 0, kHostAreaBytes);
+    std::memset(mem.Data() + LinearAddress(host), 0, kHostDataEnd);
+    std::memset(mem.Data() + LinearAddress(host) + kHostStackTop - kHostStackBytes, 0,
+                kHostStackBytes);
 
     const uint16_t cs = Reg(UC_X86_REG_CS);
     const uint16_t ip = Reg(UC_X86_REG_IP);
@@ -391,9 +418,9 @@ std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& mac
         *why = "cannot read the driver image '" + path + "': " + std::strerror(errno);
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    char c;
-    while (bytes.size() <= kMaxImageBytes && in.get(c)) bytes.push_back(static_cast<uint8_t>(c));
+    std::vector<uint8_t> bytes(kMaxImageBytes + 1);  // one more shows a file too large
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     if (in.bad()) {
         *why = "cannot read the driver image '" + path + "'";
         return nullptr;

@@ -174,9 +174,9 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
         CheckZoom(call, s);
     } else if (name == "PlotPoints") {
         const ScriptArg& count = call.args[0];
-        const size_t pairs = call.args[1].bytes.size() / 4;
+        const size_t pairs = call.args[1].Data().size() / 4;
         // The driver reads pair k for k below count, and stops at a (0, 0) pair.
-        const std::vector<uint8_t>& b = call.args[1].bytes;
+        const std::span<const uint8_t> b = call.args[1].Data();
         int32_t k = 1;
         for (; k < Signed(count) && static_cast<size_t>(k) < pairs; ++k) {
             if ((b[4 * k] | b[4 * k + 1] | b[4 * k + 2] | b[4 * k + 3]) == 0) break;
@@ -328,7 +328,7 @@ void HostChecker::CheckBitmap(const ScriptCall& call, const DriverState& s) {
     const uint32_t lastRow = call.args[6].word;
     const ScriptArg& code = call.args[7];
     const uint8_t t = code.word & 0xFF;
-    const uint32_t given = static_cast<uint32_t>(bits.bytes.size());
+    const uint32_t given = static_cast<uint32_t>(bits.Data().size());
     if (t > 7) {
         Warn(call, code.column, HostLimit::BitmapShape,
              "DrawBitmap transform " + Num(t) + " is no transform code (0 to 7)");

@@ -1,5 +1,7 @@
 #include "literal.h"
 
+#include <climits>
+
 #include "script.h"
 
 namespace sigma400::cli {
@@ -26,7 +28,11 @@ class Lexer {
   public:
     Lexer(std::string_view line, LexError* error) : s_(line), error_(error) {}
 
-    bool Run(LexedLine* out) {
+    bool Run(LexedLine* out, LiteralsToKeep keepFor) {
+        out->name = {};
+        out->nameColumn = 0;
+        out->literals.clear();
+        out->count = 0;
         SkipBlanks();
         if (AtEnd()) return true;
         const size_t start = i_;
@@ -36,17 +42,29 @@ class Lexer {
             if (!IsNameChar(c))
                 return Fail(start, "expected a slot name, found '" + Shown(name) + "'");
         }
-        out->name = std::string(name);
+        out->name = name;
         out->nameColumn = static_cast<int>(start) + 1;
+        const int keep = keepFor ? keepFor(name) : INT_MAX;
+        Literal dropped;
         for (;;) {
             const size_t before = i_;
             SkipBlanks();
             if (AtEnd()) return true;
             if (i_ == before) return Fail(i_, "expected a blank before '" + Rest() + "'");
-            Literal lit;
-            lit.column = static_cast<int>(i_) + 1;
-            if (!Literal1(&lit)) return false;
-            out->literals.push_back(std::move(lit));
+            const bool kept = out->count < keep;
+            Literal* lit = &dropped;
+            if (kept) {
+                lit = &out->literals.emplace_back();
+            } else {
+                dropped.bytes.clear();
+                dropped.path.clear();
+            }
+            lit->column = static_cast<int>(i_) + 1;
+            if (!Literal1(lit)) {
+                if (kept) out->literals.pop_back();
+                return false;
+            }
+            ++out->count;
         }
     }
 
@@ -233,8 +251,8 @@ class Lexer {
 
 }  // namespace
 
-bool LexLine(std::string_view line, LexedLine* out, LexError* error) {
-    return Lexer(line, error).Run(out);
+bool LexLine(std::string_view line, LexedLine* out, LexError* error, LiteralsToKeep keep) {
+    return Lexer(line, error).Run(out, keep);
 }
 
 std::string Shown(std::string_view text, size_t limit) {
@@ -258,6 +276,14 @@ std::string Shown(std::string_view text, size_t limit) {
 }
 
 std::optional<uint16_t> ParseWord(std::string_view text, std::string* why) {
+    // Most numbers of a script are short decimals: those need no more than their digits.
+    if (!text.empty() && text.size() <= 4) {
+        uint32_t value = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (i == text.size()) return static_cast<uint16_t>(value);
+    }
     const std::string_view original = text;
     bool negative = false;
     if (!text.empty() && text[0] == '-') {

@@ -20,9 +20,10 @@ struct Literal {
 };
 
 struct LexedLine {
-    std::string name;  // empty for a blank or comment line
+    std::string_view name;  // empty for a blank or comment line; points into the line
     int nameColumn = 0;
-    std::vector<Literal> literals;
+    std::vector<Literal> literals;  // the first of them, as many as the caller keeps
+    int count = 0;                  // every literal of the line, kept or not
 };
 
 struct LexError {
@@ -30,9 +31,13 @@ struct LexError {
     std::string message;
 };
 
+// How many literals to keep for a line that names `name`; the rest are checked and counted
+// only, so that a line of any number of arguments costs no more than its own bytes.
+using LiteralsToKeep = int (*)(std::string_view name);
+
 // Splits one line (without its line end). Returns false and fills `error` at the first
-// mistake.
-bool LexLine(std::string_view line, LexedLine* out, LexError* error);
+// mistake; `out->count` then holds the literals before it.
+bool LexLine(std::string_view line, LexedLine* out, LexError* error, LiteralsToKeep keep = nullptr);
 
 // A byte string shown in a message: printable ASCII as is, other bytes as \xHH, cut after
 // `limit` bytes.

@@ -1,10 +1,15 @@
 // sigma400: runs call scripts against the driver, lists the slots, renders the demo.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <new>
 
 #include "commands.h"
 #include "slot_guide.h"
+#include "standard_streams.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -53,11 +58,16 @@ std::string CheckCrop(const std::string& text) {
     return ParseCrop(text, &area, &why) ? std::string() : why;
 }
 
-}  // namespace
+// An output named by an empty string would be silently skipped.
+std::string CheckFileName(const std::string& text) {
+    return text.empty() ? std::string("the file name is empty") : std::string();
+}
+const CLI::Validator kFileName(CheckFileName, "FILE");
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv, std::ostream& out) {
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION);
 
     sigma400::cli::RunOptions options;
     sigma400::cli::OutputRequest request;
@@ -67,11 +77,14 @@ int main(int argc, char** argv) {
 
     CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
     run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
-    run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG");
-    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes");
-    run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes");
-    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes");
-    run->add_option("--state", request.state, "the driver state as one JSON object");
+    run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
+        ->check(kFileName);
+    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes")->check(kFileName);
+    run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes")
+        ->check(kFileName);
+    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes")->check(kFileName);
+    run->add_option("--state", request.state, "the driver state as one JSON object")
+        ->check(kFileName);
     run->add_option("--host-magic", magic, "the hostMagic word of the HandshakeRecord")
         ->check(CLI::Validator(CheckWord, "WORD"))
         ->capture_default_str();
@@ -105,6 +118,8 @@ int main(int argc, char** argv) {
     run->add_flag("--strict", options.strict,
                   "with --check-host: any warning makes the run exit 4, after the run")
         ->needs(checkHost);
+    bool quiet = false;
+    run->add_flag("--quiet", quiet, "no progress line on a terminal");
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
     std::string slotName;
@@ -113,16 +128,25 @@ int main(int argc, char** argv) {
     std::string demoPng = "demo.png";
     int demoScale = 1;
     CLI::App* demo = app.add_subcommand("demo", "render the built-in demo drawing");
-    demo->add_option("-o,--png", demoPng, "the PNG to write")->capture_default_str();
+    demo->add_option("-o,--png", demoPng, "the PNG to write")
+        ->check(kFileName)
+        ->capture_default_str();
     demo->add_option("--scale", demoScale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
 
+    std::vector<std::string_view> commands;
+    for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
+        commands.push_back(c->get_name());
+    if (const int status = sigma400::cli::UnknownCommand(argc, argv, commands, std::cerr))
+        return status;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
@@ -139,14 +163,34 @@ int main(int argc, char** argv) {
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
-        return sigma400::cli::RunCommand(script, options, request, std::cin, std::cout, std::cerr);
+        options.progress = !quiet && ::isatty(2);
+        return sigma400::cli::RunCommand(script, options, request, std::cin, out, std::cerr);
     }
     if (*slots) {
-        if (!slotName.empty())
-            return sigma400::cli::SlotEntryCommand(slotName, std::cout, std::cerr);
-        sigma400::cli::ListSlots(std::cout);
+        if (!slotName.empty()) return sigma400::cli::SlotEntryCommand(slotName, out, std::cerr);
+        sigma400::cli::ListSlots(out);
         return 0;
     }
     if (*demo) return sigma400::cli::DemoCommand(demoPng, demoScale, std::cerr);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sigma400::cli::KeepStandardDescriptorsOpen();
+    sigma400::cli::TempFiles::InstallSignalHandlers();
+    sigma400::cli::DescriptorOutput buffer(1);
+    std::ostream out(&buffer);
+    int status = 2;
+    try {
+        status = Main(argc, argv, out);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sigma400: out of memory\n";
+        status = 2;
+    } catch (const std::exception& e) {
+        std::cerr << "sigma400: " << e.what() << '\n';
+        status = 2;
+    }
+    return sigma400::cli::FinishStandardOutput(out, buffer, std::cerr, status);
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "png_writer.h"
+#include "temp_files.h"
 
 namespace sigma400::cli {
 
@@ -108,6 +109,7 @@ std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& 
         return err ? std::strerror(err) : std::string();
     }
     const std::string temporary = target.string() + ".tmp-" + std::to_string(::getpid());
+    const TempFiles::Guard guard(temporary);
     int err = WriteBytes(temporary, bytes);
     if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
@@ -129,9 +131,73 @@ std::string StateJson(const Session& session) {
     return StateObject(session).dump() + "\n";
 }
 
+namespace {
+
+struct Named {
+    const char* option;
+    const std::string* path;
+};
+
+std::vector<Named> Outputs(const OutputRequest& r) {
+    return {{"--png", &r.png},
+            {"--planes", &r.planes},
+            {"--scratch", &r.scratch},
+            {"--memory", &r.memory},
+            {"--state", &r.state}};
+}
+
+// One name for the same file, whichever way it is written.
+std::string Identity(const std::string& path) {
+    if (path == "-") return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
+    const std::filesystem::path full = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.string() : full.string();
+}
+
+}  // namespace
+
+bool OutputRequest::WritesStandardOutput() const {
+    for (const Named& n : Outputs(*this)) {
+        if (*n.path == "-") return true;
+    }
+    return false;
+}
+
+std::string CheckOutputs(const OutputRequest& request, const std::string& script) {
+    std::vector<std::pair<std::string, const char*>> seen;
+    if (script != "-") seen.emplace_back(Identity(script), "the script");
+    for (const Named& n : Outputs(request)) {
+        if (n.path->empty()) continue;
+        const std::string id = Identity(*n.path);
+        for (const auto& [other, what] : seen) {
+            if (other != id) continue;
+            const std::string shown = *n.path == "-" ? "- (standard output)" : "'" + *n.path + "'";
+            return std::string(n.option) + " names " + shown + ", which " +
+                   (std::string(what) == "the script" ? "is the script itself"
+                                                      : std::string(what) + " names already");
+        }
+        seen.emplace_back(id, n.option);
+    }
+    return {};
+}
+
 int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& err) {
+    return WriteOutputs(session, request, err, err);
+}
+
+int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& out,
+                 std::ostream& err) {
     bool ok = true;
     const Machine& machine = *session.machine;
+    // A file, or standard output for "-".
+    auto put = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+        if (path != "-") return Report(err, path, WriteFileWhole(path, bytes));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        return Report(err, "-", out ? std::string() : std::string("the write failed"));
+    };
     if (!request.png.empty()) {
         std::string why;
         const std::vector<uint8_t> png =
@@ -139,12 +205,10 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
         if (png.empty()) {
             ok = Report(err, request.png, why) && ok;
         } else {
-            ok = Report(err, request.png, WriteFileWhole(request.png, png)) && ok;
+            ok = put(request.png, png) && ok;
         }
     }
-    if (!request.planes.empty()) {
-        ok = Report(err, request.planes, WriteFileWhole(request.planes, PlaneBytes(machine))) && ok;
-    }
+    if (!request.planes.empty()) ok = put(request.planes, PlaneBytes(machine)) && ok;
     if (!request.scratch.empty()) {
         const uint16_t segment = DriverStateOf(session).scratchFirstHalf.segment;
         if (segment == 0) {
@@ -156,18 +220,16 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
             std::vector<uint8_t> bytes(kScratchBytes);
             for (uint32_t i = 0; i < kScratchBytes; ++i)
                 bytes[i] = machine.memory.ReadLinear(base + i);
-            ok = Report(err, request.scratch, WriteFileWhole(request.scratch, bytes)) && ok;
+            ok = put(request.scratch, bytes) && ok;
         }
     }
     if (!request.memory.empty()) {
         const uint8_t* data = machine.memory.Data();
-        const std::vector<uint8_t> bytes(data, data + HostMemory::kSize);
-        ok = Report(err, request.memory, WriteFileWhole(request.memory, bytes)) && ok;
+        ok = put(request.memory, std::vector<uint8_t>(data, data + HostMemory::kSize)) && ok;
     }
     if (!request.state.empty()) {
         const std::string text = StateJson(session);
-        const std::vector<uint8_t> bytes(text.begin(), text.end());
-        ok = Report(err, request.state, WriteFileWhole(request.state, bytes)) && ok;
+        ok = put(request.state, std::vector<uint8_t>(text.begin(), text.end())) && ok;
     }
     return ok ? 0 : 2;
 }

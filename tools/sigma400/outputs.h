@@ -24,12 +24,23 @@ struct OutputRequest {
     ScreenArea crop;  // the part of the screen the PNG shows
     // When set, receives the machine and the driver as the run left them.
     std::unique_ptr<Session>* session = nullptr;
+
+    // Whether one of the files is "-", standard output (the JSON lines then go to standard
+    // error).
+    bool WritesStandardOutput() const;
 };
+
+// Why the request cannot be carried out, or "": an empty name, or one file named for two
+// outputs (or for an output and the script `script`).
+std::string CheckOutputs(const OutputRequest& request, const std::string& script);
 
 inline constexpr int kMaxScale = 16;
 
 // Writes every requested file; each failure is reported on `err` naming the file. Returns 0,
 // or 2 when any file could not be written.
+// A file named "-" goes to `out`.
+int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& out,
+                 std::ostream& err);
 int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& err);
 
 // Writes `bytes` to `path` through a temporary file; returns an empty string or the reason.

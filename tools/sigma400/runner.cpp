@@ -1,22 +1,15 @@
 #include "runner.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "call_data.h"
+#include "json_lines.h"
+#include "run_messages.h"
 
 namespace sigma400::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json Pointer(FarPtr p) {
-    Json j;
-    j["segment"] = p.segment;
-    j["offset"] = p.offset;
-    return j;
-}
 
 // Moves what the driver printed through DOS to `console`, with DOS line ends made plain.
 bool FlushConsole(Dos& dos, std::ostream& console) {
@@ -36,7 +29,7 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 
 class Host {
   public:
-    Host(Session& session, std::ostream& json, std::ostream& console, bool report,
+    Host(Session& session, JsonLines& json, std::ostream& console, bool report,
          CallObserver* observer)
         : s_(session),
           mem_(session.machine->memory),
@@ -48,18 +41,21 @@ class Host {
     // Returns false (with `error`) when the driver refuses the load.
     bool Load(uint16_t hostMagic, std::string* error) {
         LoadInfo info;
-        if (!LoadDriver(s_, hostMagic, console_, &info, error)) return false;
+        const bool loaded = LoadDriver(s_, hostMagic, printed_, &info, error);
+        Console();
+        if (!loaded) return false;
         if (report_) {
-            Json j;
-            j["line"] = 0;
-            j["slot"] = "LoadEntry";
-            j["result"] = info.result;
-            j["interfaceCode"] = info.interfaceCode;
-            j["entryTable"] = Pointer(info.entryTable);
-            j["colourCount"] = info.colourCount;
-            j["signOnPrinted"] = info.signOnPrinted;
-            if (s_.engine->CountsInstructions()) j["instructions"] = s_.engine->LastInstructions();
-            json_ << j.dump() << '\n';
+            json_.Begin();
+            json_.Int("line", 0);
+            json_.Text("slot", "LoadEntry");
+            json_.Int("result", info.result);
+            json_.Int("interfaceCode", info.interfaceCode);
+            json_.Pointer("entryTable", info.entryTable);
+            json_.Int("colourCount", info.colourCount);
+            json_.Bool("signOnPrinted", info.signOnPrinted);
+            if (s_.engine->CountsInstructions())
+                json_.Int("instructions", static_cast<int64_t>(s_.engine->LastInstructions()));
+            json_.End();
         }
         return true;
     }
@@ -69,12 +65,9 @@ class Host {
         const CallLayout layout = LayOutCall(slot, call.args);
         // Fresh data: whatever the previous call placed or the driver wrote is cleared.
         const uint32_t used = std::max(used_, layout.end);
-        for (uint32_t i = kCallDataOffset; i < used; ++i)
-            mem_.WriteByte(FarPtr{s_.dataSegment, static_cast<uint16_t>(i)}, 0);
+        FillBytes(mem_, FarPtr{s_.dataSegment, kCallDataOffset}, used - kCallDataOffset, 0);
         used_ = layout.end;
-        const uint32_t largeUsed = std::max(largeUsed_, layout.largeEnd);
-        for (uint32_t i = 0; i < largeUsed; ++i)
-            mem_.WriteByte(FarPtr{kLargeDataSegment, static_cast<uint16_t>(i)}, 0);
+        FillBytes(mem_, FarPtr{kLargeDataSegment, 0}, std::max(largeUsed_, layout.largeEnd), 0);
         largeUsed_ = layout.largeEnd;
 
         uint16_t words[16];
@@ -85,16 +78,14 @@ class Host {
             const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
                             layout.offsets[a]};
             if (IsOutPointer(kind)) {
-                for (int i = 0; i < OutBytes(kind); ++i)
-                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), kOutFill);
+                FillBytes(mem_, at, static_cast<uint32_t>(OutBytes(kind)), kOutFill);
             } else {
                 const ScriptArg& arg = call.args[script++];
                 if (!IsFarPointer(kind)) {
                     words[count++] = arg.word;
                     continue;
                 }
-                for (size_t i = 0; i < arg.bytes.size(); ++i)
-                    mem_.WriteByte(Advance(at, static_cast<uint16_t>(i)), arg.bytes[i]);
+                PlaceBytes(mem_, at, arg.Data());
             }
             words[count++] = at.segment;  // a far pointer: segment pushed first
             words[count++] = at.offset;
@@ -102,7 +93,9 @@ class Host {
 
         if (observer_) observer_->Before(call, DriverStateOf(s_));
         SlotResult r;
-        if (!CallSlot(s_, slot.number, words, count, console_, &r, error)) {
+        const bool called = CallSlot(s_, slot.number, words, count, printed_, &r, error);
+        Console();
+        if (!called) {
             *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
@@ -112,6 +105,16 @@ class Host {
     }
 
   private:
+    // What the driver printed goes to the console after the JSON lines before it, which may
+    // share its stream.
+    void Console() {
+        if (printed_.tellp() <= 0) return;
+        json_.Flush();
+        console_ << printed_.str();
+        console_.flush();
+        printed_.str({});
+    }
+
     CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
         CallOuts outs;
         for (int a = 0; a < slot.argCount; ++a) {
@@ -124,55 +127,59 @@ class Host {
 
     void Report(const ScriptCall& call, const CallLayout& layout, const SlotResult& r) {
         const SlotInfo& slot = *call.slot;
-        Json j;
-        j["line"] = call.line;
-        j["slot"] = slot.name;
         // Counting asks for a line for every call, with or without a result.
         const bool counted = s_.engine->CountsInstructions();
-        bool any = counted;
+        if (!counted && r.kind == ResultKind::None && !HasOutPointer(slot)) return;
+        json_.Begin();
+        json_.Int("line", call.line);
+        json_.Text("slot", slot.name);
         switch (r.kind) {
             case ResultKind::None:
                 break;
             case ResultKind::Byte:
-                j["result"] = r.value & 0xFF;
-                any = true;
+                json_.Int("result", r.value & 0xFF);
                 break;
             case ResultKind::Word:
-                j["result"] = r.value;
-                any = true;
+                json_.Int("result", r.value);
                 break;
             case ResultKind::Far:
-                j["result"] = Pointer(r.pointer);
-                any = true;
+                json_.Pointer("result", r.pointer);
                 break;
         }
         // The status byte first, then the words, then the descriptor.
         for (ArgKind kind : {ArgKind::OutByte, ArgKind::OutWord, ArgKind::OutDescriptor}) {
             for (int a = 0; a < slot.argCount; ++a) {
                 if (slot.args[a].kind != kind) continue;
-                any = true;
                 const FarPtr at{s_.dataSegment, layout.offsets[a]};
                 if (kind == ArgKind::OutByte) {
-                    j[slot.args[a].name] = mem_.ReadByte(at);
+                    json_.Int(slot.args[a].name, mem_.ReadByte(at));
                 } else if (kind == ArgKind::OutWord) {
-                    j[slot.args[a].name] = mem_.ReadWord(at);
+                    json_.Int(slot.args[a].name, mem_.ReadWord(at));
                 } else {
-                    Json d;
-                    d["offset"] = mem_.ReadWord(at);
-                    d["segment"] = mem_.ReadWord(Advance(at, 2));
-                    d["bytesPerRow"] = mem_.ReadWord(Advance(at, 4));
-                    j[slot.args[a].name] = d;
+                    json_.Open(slot.args[a].name);
+                    json_.Int("offset", mem_.ReadWord(at));
+                    json_.Int("segment", mem_.ReadWord(Advance(at, 2)));
+                    json_.Int("bytesPerRow", mem_.ReadWord(Advance(at, 4)));
+                    json_.Close();
                 }
             }
         }
-        if (counted) j["instructions"] = s_.engine->LastInstructions();
-        if (any) json_ << j.dump() << '\n';
+        if (counted) json_.Int("instructions", static_cast<int64_t>(s_.engine->LastInstructions()));
+        json_.End();
+    }
+
+    static bool HasOutPointer(const SlotInfo& slot) {
+        for (int a = 0; a < slot.argCount; ++a) {
+            if (IsOutPointer(slot.args[a].kind)) return true;
+        }
+        return false;
     }
 
     Session& s_;
     HostMemory& mem_;
-    std::ostream& json_;
+    JsonLines& json_;
     std::ostream& console_;
+    std::ostringstream printed_;  // what the driver printed during the current call
     bool report_;
     CallObserver* observer_;
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
@@ -219,10 +226,7 @@ RunResult OpenSession(const RunOptions& options) {
         data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
     if (!data.ok || !image.ok) {
         result.status = 2;
-        result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
-                       " KB cannot hold the runner's data (" + std::to_string(kRunnerDataBytes) +
-                       " bytes) and the driver image (" + std::to_string(resident * 16u) +
-                       " bytes)";
+        result.error = ConventionalMemoryRefusal(config, resident);
         return result;
     }
     session->dataSegment = data.segment;
@@ -287,6 +291,23 @@ bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
     return true;
 }
 
+namespace {
+
+// The calls of a script in memory.
+class ScriptCalls final : public CallSource {
+  public:
+    explicit ScriptCalls(const Script& script) : script_(script) {}
+    const ScriptCall* Next(std::string*) override {
+        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
+    }
+
+  private:
+    const Script& script_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
 RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
               std::ostream& console) {
     for (const ScriptCall& call : script.calls) {
@@ -298,15 +319,32 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
             return result;
         }
     }
+    ScriptCalls calls(script);
+    return Run(calls, options, json, console);
+}
+
+RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
+              std::ostream& console) {
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 
-    Host host(*result.session, json, console, options.reportCalls, options.observer);
+    JsonLines lines(json);
+    Host host(*result.session, lines, console, options.reportCalls, options.observer);
     std::string error;
     bool ok = host.Load(options.hostMagic, &error);
-    for (size_t i = 0; ok && i < script.calls.size() && i < options.callLimit; ++i)
-        ok = host.Call(script.calls[i], &error);
-    json.flush();
+    for (size_t i = 0; ok && i < options.callLimit; ++i) {
+        const ScriptCall* call = calls.Next(&error);
+        if (!call) break;
+        ok = host.Call(*call, &error);
+    }
+    lines.Flush();
+    if (ok && !error.empty()) {
+        // The calls could not be read to the end: nothing of the run is kept.
+        result.status = 2;
+        result.error = error;
+        result.session.reset();
+        return result;
+    }
     if (!ok) {
         result.status = 1;
         result.error = error;

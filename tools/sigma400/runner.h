@@ -41,6 +41,8 @@ struct RunOptions {
     CallObserver* observer = nullptr;
     uint8_t* hostMemory = nullptr;  // the embedder's own 1 MiB (nullptr: the machine's own)
     size_t callLimit = SIZE_MAX;    // the calls to make at most, after LoadEntry
+    bool progress = false;          // a progress line on the error stream (a terminal)
+    uint64_t spoolLimit = kMaxSpooledBytes;  // the most of a script read from a pipe
 };
 
 // The machine and the driver as the run left them.
@@ -81,6 +83,22 @@ struct RunResult {
 // Conventional memory the runner accepts, in KB.
 inline constexpr uint16_t kMinConventionalKb = 1;
 inline constexpr uint16_t kMaxConventionalKb = 640;
+
+// The calls of a run, handed on one at a time in script order, so that a run need not hold
+// its script.
+class CallSource {
+  public:
+    virtual ~CallSource() = default;
+    // The next call; nullptr at the end, or when the calls cannot be read (`error` then says
+    // why, and the run ends with status 2 and no session).
+    virtual const ScriptCall* Next(std::string* error) = 0;
+};
+
+// Runs the calls of `calls`, each of which must be Runnable (as the script checker makes
+// them). JSON lines go to `json`, what the driver prints through the operating system to
+// `console`.
+RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
+              std::ostream& console);
 
 // The machine with the runner's data block and the image in place, the driver not yet loaded:
 // what Run does before LoadEntry. Status 2 (and `error`) when the options do not fit.

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "call_data.h"
-#include "literal.h"
+#include "suggest.h"
 
 namespace sigma400::cli {
 
@@ -74,159 +74,269 @@ std::string ArgumentList(const SlotInfo& slot) {
     return out;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+// The slots by name in a small hash table, as every line of a script looks one up.
+class SlotNames {
+  public:
+    SlotNames() {
+        for (const SlotInfo& s : kSlots) {
+            size_t at = Hash(s.name);
+            while (table_[at].slot) at = (at + 1) % kSize;
+            table_[at] = {s.name, &s};
+        }
     }
+    const SlotInfo* Find(std::string_view name) const {
+        if (name.empty()) return nullptr;
+        for (size_t at = Hash(name); table_[at].slot; at = (at + 1) % kSize) {
+            if (table_[at].name == name) return table_[at].slot;
+        }
+        return nullptr;
+    }
+
+  private:
+    static constexpr size_t kSize = 256;
+    static size_t Hash(std::string_view n) {
+        return (n.size() * 37 + static_cast<unsigned char>(n[0]) * 7 +
+                static_cast<unsigned char>(n[n.size() / 2]) * 3 +
+                static_cast<unsigned char>(n.back())) %
+               kSize;
+    }
+    struct Entry {
+        std::string_view name;
+        const SlotInfo* slot = nullptr;
+    };
+    Entry table_[kSize];
+};
+
+// A slot by its name as written; nullptr for none.
+const SlotInfo* SlotNamed(std::string_view name) {
+    static const SlotNames names;
+    return names.Find(name);
+}
+
+// The literals a line keeps: its slot's, and one more whose column shows where the extra
+// ones begin; none for an unknown slot.
+int LiteralsToKeepFor(std::string_view name) {
+    const SlotInfo* slot = SlotNamed(name);
+    return slot ? ScriptArgCount(*slot) + 1 : 0;
+}
+
+std::string Count(int n, const char* one, const char* many) {
+    return std::to_string(n) + (n == 1 ? one : many);
+}
+
+bool Fail(ScriptError* error, int line, int column, std::string message) {
+    error->line = line;
+    error->column = column;
+    error->message = std::move(message);
+    error->final = false;
+    return false;
+}
+
+}  // namespace
+
+LiteralFiles::LiteralFiles(FileLoader loader, size_t budget)
+    : loader_(std::move(loader)), budget_(budget) {}
+
+std::shared_ptr<const std::vector<uint8_t>> LiteralFiles::Get(const std::string& path,
+                                                              std::string* why) {
+    const auto known = files_.find(path);
+    if (known != files_.end()) return known->second;
+    std::optional<std::vector<uint8_t>> bytes = loader_(path, kLargeDataBytes, why);
+    if (!bytes) return nullptr;
+    auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+    const size_t cost = shared->size() + path.size() + 64;
+    if (kept_ + cost <= budget_) {
+        kept_ += cost;
+        files_.emplace(path, shared);
+    }
+    return shared;
+}
+
+ScriptChecker::ScriptChecker(const std::string& path, LiteralFiles& files) : files_(files) {
+    if (path != "-") {
+        folder_ = std::filesystem::path(path).parent_path().string();
+        if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+    }
+}
+
+namespace {
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// Whether every argument a script writes for `slot` is a number.
+bool TakesNumbersOnly(const SlotInfo& slot) {
+    for (int a = 0; a < slot.argCount; ++a) {
+        if (IsFarPointer(slot.args[a].kind) && !IsOutPointer(slot.args[a].kind)) return false;
+    }
+    return true;
+}
+
+// The line of most scripts, a slot and short decimal numbers, read without the lexer. False
+// for anything else (which the lexer then reads, and reports on when it is wrong).
+bool ReadPlainCall(std::string_view text, ScriptCall* call) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && IsBlankByte(*p)) ++p;
+    const char* name = p;
+    while (p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') ||
+                       (*p >= '0' && *p <= '9') || *p == '_'))
+        ++p;
+    if (p == name || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
+    const SlotInfo* slot = SlotNamed(std::string_view(name, static_cast<size_t>(p - name)));
+    if (!slot || !TakesNumbersOnly(*slot)) return false;
+    call->column = static_cast<int>(name - text.data()) + 1;
+    const int arity = ScriptArgCount(*slot);
+    for (int a = 0; a < arity; ++a) {
+        const char* blank = p;
+        while (p < end && IsBlankByte(*p)) ++p;
+        if (p == blank) return false;
+        const char* start = p;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        uint32_t value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 5)
+            value = value * 10 + (*p++ - '0');
+        if (p == digits || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
+        if (negative ? value > 32768 : value > 65535) return false;
+        ScriptArg& arg = call->args.emplace_back();
+        arg.word = static_cast<uint16_t>(negative ? 0u - value : value);
+        arg.column = static_cast<int>(start - text.data()) + 1;
+    }
+    while (p < end && IsBlankByte(*p)) ++p;
+    if (p < end && *p != '#') return false;
+    call->slot = slot;
     return true;
 }
 
 }  // namespace
 
-std::string SlotSuggestion(std::string_view name) {
-    std::string out;
-    for (const SlotInfo& s : kSlots) {
-        if (SameIgnoringCase(s.name, name)) out += " (did you mean '" + std::string(s.name) + "'?)";
-    }
-    return out;
-}
-
-namespace {
-
-class Reader {
-  public:
-    Reader(const std::string& path, const FileLoader& loader, ParseResult* result)
-        : loader_(loader), result_(result) {
-        namespace fs = std::filesystem;
-        folder_ = path == "-" ? fs::path() : fs::path(path).parent_path();
-    }
-
-    void Line(std::string_view text, int line) {
-        LexedLine lexed;
-        LexError lexError;
-        if (!LexLine(text, &lexed, &lexError)) {
-            Error(line, lexError.column, lexError.message);
-            return;
-        }
-        if (lexed.name.empty()) return;
-        const SlotInfo* slot = FindSlot(lexed.name.c_str());
-        if (!slot) {
-            Error(line, lexed.nameColumn,
-                  "unknown slot '" + Shown(lexed.name) + "'" + SlotSuggestion(lexed.name));
-            return;
-        }
-        Check(*slot, lexed, line);
-    }
-
-  private:
-    void Check(const SlotInfo& slot, LexedLine& lexed, int line) {
-        const int arity = ScriptArgCount(slot);
-        const int given = static_cast<int>(lexed.literals.size());
-        if (given != arity) {
-            const int column = given > arity ? lexed.literals[arity].column : lexed.nameColumn;
-            std::string message = std::string(slot.name) + " takes " + std::to_string(arity) +
-                                  (arity == 1 ? " argument" : " arguments");
-            if (arity > 0) message += " (" + ArgumentList(slot) + ")";
-            message += ", but " + std::to_string(given) + (given == 1 ? " is" : " are") + " given";
-            Error(line, column, message);
-            return;
-        }
-        ScriptCall call;
-        call.line = line;
-        call.column = lexed.nameColumn;
-        call.slot = &slot;
-        int index = 0;
-        for (int a = 0; a < slot.argCount; ++a) {
-            const ArgInfo& info = slot.args[a];
-            if (IsOutPointer(info.kind)) continue;
-            Literal& lit = lexed.literals[index++];
-            if (!Accepts(info.kind, lit.kind)) {
-                Error(line, lit.column,
-                      "argument '" + std::string(info.name) + "' of " + slot.name + " (" +
-                          ArgKindName(info.kind) + ") takes " + LiteralsFor(info.kind) + ", not " +
-                          LiteralName(lit.kind));
-                return;
-            }
-            ScriptArg arg;
-            arg.column = lit.column;
-            if (!Convert(info.kind, lit, &arg, line)) return;
-            call.args.push_back(std::move(arg));
-        }
-        const CallLayout layout = LayOutCall(slot, call.args);
-        if (!layout.Fits()) {
-            const ScriptArg& big = call.args[layout.overflowArg];
-            Error(line, big.column,
-                  "the data of this call does not fit into host memory: a literal takes at "
-                  "most " +
-                      std::to_string(kLargeDataBytes) +
-                      " bytes, the segment a far pointer reaches (this literal holds " +
-                      std::to_string(big.bytes.size()) + " bytes)");
-            return;
-        }
-        result_->script.calls.push_back(std::move(call));
-    }
-
-    bool Convert(ArgKind kind, Literal& lit, ScriptArg* arg, int line) {
-        switch (lit.kind) {
-            case LiteralKind::Number:
-                arg->word = lit.word;
-                return true;
-            case LiteralKind::Text:
-                arg->isData = true;
-                if (kind == ArgKind::TextCounted) {
-                    if (lit.bytes.size() > 255) {
-                        Error(line, lit.column,
-                              "text of " + std::to_string(lit.bytes.size()) +
-                                  " bytes is longer than a length-prefixed text can be (255)");
-                        return false;
-                    }
-                    arg->bytes.push_back(static_cast<uint8_t>(lit.bytes.size()));
-                    arg->bytes.insert(arg->bytes.end(), lit.bytes.begin(), lit.bytes.end());
-                } else {
-                    arg->bytes = std::move(lit.bytes);
-                    arg->bytes.push_back(0);
-                }
-                return true;
-            case LiteralKind::Hex:
-            case LiteralKind::Points:
-                arg->isData = true;
-                arg->bytes = std::move(lit.bytes);
-                return true;
-            case LiteralKind::File: {
-                arg->isData = true;
-                const std::filesystem::path p(lit.path);
-                const std::string full = p.is_absolute() ? lit.path : (folder_ / p).string();
-                std::string why;
-                std::optional<std::vector<uint8_t>> bytes = loader_(full, kLargeDataBytes, &why);
-                if (!bytes) {
-                    Error(line, lit.column, "cannot read file '" + Shown(full, 200) + "': " + why);
-                    return false;
-                }
-                if (bytes->size() > kLargeDataBytes) {
-                    Error(line, lit.column,
-                          "file '" + Shown(full, 200) + "' is larger than the " +
-                              std::to_string(kLargeDataBytes) + " bytes a far pointer reaches");
-                    return false;
-                }
-                arg->bytes = std::move(*bytes);
-                return true;
-            }
-        }
+bool ScriptChecker::Line(const ScriptLine& line, ScriptCall* call, ScriptError* error) {
+    call->slot = nullptr;
+    call->line = line.number;
+    call->args.clear();
+    if (!line.binaryColumn && !line.truncated && ReadPlainCall(line.text, call)) return true;
+    call->args.clear();
+    if (line.binaryColumn) {
+        Fail(error, line.number, line.binaryColumn,
+             "not a call script: binary data at line " + std::to_string(line.number));
+        error->final = true;
         return false;
     }
-
-    void Error(int line, int column, std::string message) {
-        result_->errors.push_back(ScriptError{line, column, std::move(message)});
+    LexError lexError;
+    const bool lexed = LexLine(line.text, &lexed_, &lexError, LiteralsToKeepFor);
+    const SlotInfo* slot = SlotNamed(lexed_.name);
+    if (line.truncated) {
+        const int arity = slot ? ScriptArgCount(*slot) : 0;
+        if (slot && lexed_.count > arity) {
+            return Fail(error, line.number, lexed_.literals[arity].column,
+                        std::string(slot->name) + " takes " +
+                            Count(arity, " argument", " arguments") + ", but more than " +
+                            std::to_string(lexed_.count) + " are given");
+        }
+        return Fail(error, line.number, 1,
+                    "the line is longer than " + std::to_string(kMaxLineBytes) +
+                        " bytes, the most a script line may hold");
     }
+    if (!lexed) return Fail(error, line.number, lexError.column, lexError.message);
+    if (lexed_.name.empty()) return true;
+    if (!slot) {
+        return Fail(error, line.number, lexed_.nameColumn,
+                    "unknown slot '" + Shown(lexed_.name) + "'" + SlotSuggestion(lexed_.name));
+    }
+    return Check(*slot, line, call, error);
+}
 
-    const FileLoader& loader_;
-    ParseResult* result_;
-    std::filesystem::path folder_;
-};
+bool ScriptChecker::Check(const SlotInfo& slot, const ScriptLine& line, ScriptCall* call,
+                          ScriptError* error) {
+    const int arity = ScriptArgCount(slot);
+    const int given = lexed_.count;
+    if (given != arity) {
+        const int column = given > arity ? lexed_.literals[arity].column : lexed_.nameColumn;
+        std::string message =
+            std::string(slot.name) + " takes " + Count(arity, " argument", " arguments");
+        if (arity > 0) message += " (" + ArgumentList(slot) + ")";
+        message += ", but " + Count(given, " is", " are") + " given";
+        return Fail(error, line.number, column, message);
+    }
+    int index = 0;
+    for (int a = 0; a < slot.argCount; ++a) {
+        const ArgInfo& info = slot.args[a];
+        if (IsOutPointer(info.kind)) continue;
+        Literal& lit = lexed_.literals[index++];
+        if (!Accepts(info.kind, lit.kind)) {
+            return Fail(error, line.number, lit.column,
+                        "argument '" + std::string(info.name) + "' of " + slot.name + " (" +
+                            ArgKindName(info.kind) + ") takes " + LiteralsFor(info.kind) +
+                            ", not " + LiteralName(lit.kind));
+        }
+        ScriptArg& arg = call->args.emplace_back();
+        arg.column = lit.column;
+        error->line = line.number;
+        if (!Convert(info.kind, lit, &arg, error)) return false;
+    }
+    const CallLayout layout = LayOutCall(slot, call->args);
+    if (!layout.Fits()) {
+        const ScriptArg& big = call->args[layout.overflowArg];
+        return Fail(error, line.number, big.column,
+                    "the data of this call does not fit into host memory: a literal takes at "
+                    "most " +
+                        std::to_string(kLargeDataBytes) +
+                        " bytes, the segment a far pointer reaches (this literal holds " +
+                        std::to_string(big.Data().size()) + " bytes)");
+    }
+    call->slot = &slot;
+    call->column = lexed_.nameColumn;
+    return true;
+}
 
-}  // namespace
+bool ScriptChecker::Convert(ArgKind kind, Literal& lit, ScriptArg* arg, ScriptError* error) {
+    const int line = error->line;
+    switch (lit.kind) {
+        case LiteralKind::Number:
+            arg->word = lit.word;
+            return true;
+        case LiteralKind::Text:
+            arg->isData = true;
+            if (kind == ArgKind::TextCounted) {
+                if (lit.bytes.size() > 255) {
+                    return Fail(error, line, lit.column,
+                                "text of " + std::to_string(lit.bytes.size()) +
+                                    " bytes is longer than a length-prefixed text can be (255)");
+                }
+                arg->bytes.push_back(static_cast<uint8_t>(lit.bytes.size()));
+                arg->bytes.insert(arg->bytes.end(), lit.bytes.begin(), lit.bytes.end());
+            } else {
+                arg->bytes = std::move(lit.bytes);
+                arg->bytes.push_back(0);
+            }
+            return true;
+        case LiteralKind::Hex:
+        case LiteralKind::Points:
+            arg->isData = true;
+            arg->bytes = std::move(lit.bytes);
+            return true;
+        case LiteralKind::File: {
+            arg->isData = true;
+            const std::string full = lit.path.front() == '/' ? lit.path : folder_ + lit.path;
+            std::string why;
+            arg->file = files_.Get(full, &why);
+            if (!arg->file) {
+                return Fail(error, line, lit.column,
+                            "cannot read file '" + Shown(full, 200) + "': " + why);
+            }
+            if (arg->file->size() > kLargeDataBytes) {
+                return Fail(error, line, lit.column,
+                            "file '" + Shown(full, 200) + "' is larger than the " +
+                                std::to_string(kLargeDataBytes) + " bytes a far pointer reaches");
+            }
+            return true;
+        }
+    }
+    return false;
+}
 
 namespace {
 
@@ -289,28 +399,43 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_
     return bytes;
 }
 
+CheckSummary CheckLines(ByteSource& source, const std::string& path, LiteralFiles& files,
+                        const std::function<void(const ScriptCall&, uint64_t)>& onCall,
+                        const std::function<void(const ScriptError&)>& onError) {
+    CheckSummary summary;
+    LineReader lines(source);
+    ScriptChecker checker(path, files);
+    ScriptLine line;
+    ScriptCall call;
+    ScriptError error;
+    while (lines.Next(&line)) {
+        if (checker.Line(line, &call, &error)) {
+            if (!call.slot) continue;
+            ++summary.calls;
+            onCall(call, lines.Consumed());
+            continue;
+        }
+        onError(error);
+        ++summary.errors;
+        if (error.final) return summary;
+        if (summary.errors >= kMaxReportedErrors) {
+            summary.tooMany = true;
+            return summary;
+        }
+    }
+    summary.failure = lines.Failure();
+    return summary;
+}
+
 ParseResult ParseScript(std::string_view text, const std::string& path, const FileLoader& loader) {
     ParseResult result;
     result.script.path = path;
-    if (text.size() > kMaxScriptBytes) {
-        result.errors.push_back(ScriptError{
-            1, 1,
-            "script is larger than the limit of " + std::to_string(kMaxScriptBytes) + " bytes"});
-        return result;
-    }
-    Reader reader(path, loader, &result);
-    int line = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view content = text.substr(start, end - start);
-        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-        ++line;
-        reader.Line(content, line);
-        if (result.errors.size() >= kMaxReportedErrors) break;
-        start = end + 1;
-    }
+    std::unique_ptr<ByteSource> source = MemorySource(text);
+    LiteralFiles files(loader);
+    CheckLines(
+        *source, path, files,
+        [&](const ScriptCall& call, uint64_t) { result.script.calls.push_back(call); },
+        [&](const ScriptError& error) { result.errors.push_back(error); });
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "frame/slot_table.h"
 #include "script.h"
 #include "slot_guide_text.h"
+#include "suggest.h"
 
 namespace sigma400::cli {
 

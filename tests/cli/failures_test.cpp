@@ -1,0 +1,254 @@
+// Failures that must not pass for success: standard output that cannot be written, signals
+// during output, outputs named wrongly, unknown commands, memory running out; and input that
+// must not exhaust the command: standard input without end, a file named on many lines.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "cli_fixture.h"
+#include "temp_files.h"
+
+namespace sigma400::cli::test {
+namespace {
+
+TEST_F(Cli, FailedWritesToStandardOutputAreErrors) {
+    Write("t.s4", "GetColour\n");
+    struct Case {
+        const char* args;
+        const char* redirect;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"run t.s4", ">/dev/full",
+         "sigma400: cannot write standard output: No space left on device\n"},
+        {"run t.s4", ">&-", "sigma400: cannot write standard output: Bad file descriptor\n"},
+        {"slots", ">/dev/full",
+         "sigma400: cannot write standard output: No space left on device\n"},
+        {"slots", ">&-", "sigma400: cannot write standard output: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.redirect);
+        const Outcome o = Sigma(c.args, "", c.redirect);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, c.message);
+    }
+    // With standard output closed, the files the run opens do not take its place.
+    const Outcome closed = Sigma("run t.s4 --state s.json", "", ">&-");
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_EQ(Read("s.json").front(), '{');
+}
+
+TEST_F(Cli, OutputNamesThatCannotBeMeant) {
+    Write("t.s4", "GetColour\n");
+    struct Case {
+        const char* args;
+        const char* message;  // the first line of standard error
+    };
+    const Case cases[] = {
+        {"-o ''", "--png: the file name is empty"},
+        {"--state ''", "--state: the file name is empty"},
+        {"-o a.png --planes a.png", "sigma400: --planes names 'a.png', which --png names already"},
+        {"--planes a.bin --memory ./a.bin",
+         "sigma400: --memory names './a.bin', which --planes names already"},
+        {"-o t.s4", "sigma400: --png names 't.s4', which is the script itself"},
+        {"-o - --state -",
+         "sigma400: --state names - (standard output), which --png names already"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Sigma(std::string("run t.s4 ") + c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.message);
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_FALSE(Exists("a.png") || Exists("a.bin"));
+        EXPECT_EQ(Read("t.s4"), "GetColour\n");
+    }
+}
+
+TEST_F(Cli, DashWritesTheFileToStandardOutputAndTheLinesToStandardError) {
+    const Outcome o = RunScript("GetColour\n", "-o -");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(o.err.substr(0, 28), "{\"line\":0,\"slot\":\"LoadEntry\"");
+    EXPECT_NE(o.err.find("{\"line\":1,\"slot\":\"GetColour\",\"result\":15}\n"), std::string::npos);
+
+    const Outcome state = RunScript("SetColour 9\n", "--state -");
+    ASSERT_EQ(state.status, 0) << state.err;
+    EXPECT_EQ(Json::parse(state.out)["colour"], 9);
+}
+
+TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* err;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"bogus", 2,
+         "sigma400: unknown command 'bogus'; the commands are run, slots and demo (sigma400 "
+         "--help tells more)\n",
+         ""},
+        {"slot", 2,
+         "sigma400: unknown command 'slot' (did you mean 'slots'?); the commands are run, slots "
+         "and demo (sigma400 --help tells more)\n",
+         ""},
+        {"", 2,
+         "sigma400: a command is needed; the commands are run, slots and demo (sigma400 --help "
+         "tells more)\n",
+         ""},
+        {"--version", 0, "", "sigma400 0.1.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = Sigma(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, c.out);
+    }
+}
+
+// The temporary file of an output being written when SIGINT or SIGTERM comes: its name is
+// known before the command starts (NAME.tmp-PID), so the test makes it a FIFO and reads just
+// enough of it to know that the command is writing, then sends the signal.
+TEST_F(Cli, ASignalDuringOutputRemovesTheTemporaryFile) {
+    Write("t.s4", "GetColour\n");
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char byte;
+            ::close(go[1]);
+            if (::read(go[0], &byte, 1) != 1) ::_exit(99);
+            if (::chdir(dir.c_str()) != 0) ::_exit(98);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(SIGMA400_BINARY, SIGMA400_BINARY, "run", "t.s4", "--memory", "m.bin",
+                    static_cast<char*>(nullptr));
+            ::_exit(97);
+        }
+        ::close(go[0]);
+        const fs::path temporary = Path("m.bin.tmp-" + std::to_string(child));
+        ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+        const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        ::close(go[1]);
+        // The host memory dump is 1 MiB, far more than the FIFO holds: once bytes come, the
+        // command is inside the write of the temporary file, and stays there.
+        char chunk[4096];
+        ssize_t got = -1;
+        for (int tries = 0; tries < 2000 && got <= 0; ++tries) {
+            got = ::read(reader, chunk, sizeof chunk);
+            if (got <= 0) ::usleep(5000);
+        }
+        ASSERT_GT(got, 0);
+        ::usleep(20000);
+        ASSERT_EQ(::kill(child, sig), 0);
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, 0), child);
+        ::close(reader);
+        EXPECT_TRUE(WIFSIGNALED(raw));
+        EXPECT_EQ(WTERMSIG(raw), sig);
+        EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_FALSE(Exists("m.bin"));
+    }
+}
+
+TEST_F(Cli, ASignalDuringTheRunEndsItWithTheSignalsStatus) {
+    // A script from a FIFO that does not end: the command is reading it when the signal comes,
+    // with its copy of the script open in the temporary folder.
+    ASSERT_EQ(::mkfifo(Path("p.s4").c_str(), 0600), 0);
+    fs::create_directory(Path("tmp"));
+    const Outcome o = Shell(
+        "TMPDIR=$PWD/tmp $S run p.s4 -o a.png & pid=$!; exec 3>p.s4; echo GetColour >&3; "
+        "sleep 0.3; kill -TERM $pid; wait $pid; echo \"status $?\"; exec 3>&-");
+    EXPECT_EQ(o.out, "status 143\n") << o.err;
+    EXPECT_FALSE(Exists("a.png"));
+    EXPECT_TRUE(fs::is_empty(Path("tmp")));
+}
+
+TEST_F(Cli, EndlessOrHugeInputIsRefusedWithoutExhaustingAnything) {
+    // /dev/zero is no script, and says so at its first byte.
+    const Outcome zero = Sigma("run /dev/zero");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.err, "/dev/zero:1:1: error: not a call script: binary data at line 1\n");
+    const Outcome piped = Sigma("run - < /dev/zero", "", "< /dev/zero");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.err, "<stdin>:1:1: error: not a call script: binary data at line 1\n");
+
+    // A 64 KB file named on thousands of lines is read once and placed for every call.
+    std::string image(65536, '\0');
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7);
+    Write("img.bin", image);
+    std::string script = "OpenDisplay 1\nSetWindow 0 0 639 399\n";
+    for (int i = 0; i < 5000; ++i)
+        script += "DrawBitmap @img.bin 64 1024 " + std::to_string(i % 600) + " 0 0 0 0\n";
+    const Outcome repeated = RunScript(script, "--planes p.bin");
+    EXPECT_EQ(repeated.status, 0) << repeated.err.substr(0, 300);
+
+    // The same from a pipe, which the command copies aside for its second pass.
+    const Outcome fromPipe = Sigma("run - --planes q.bin", script, "");
+    EXPECT_EQ(fromPipe.status, 0);
+    EXPECT_EQ(Read("p.bin"), Read("q.bin"));
+}
+
+TEST_F(Cli, PipedScriptsRunLikeFiles) {
+    Write("t.s4", "GetColour\rSetColour 3\r\nGetColour\n");
+    const Outcome file = Sigma("run t.s4");
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.Lines().size(), 3u);
+    for (const char* text :
+         {"cat t.s4 | $S run -", "$S run - < t.s4", "cat t.s4 | $S run /dev/stdin"}) {
+        SCOPED_TRACE(text);
+        const Outcome o = Shell(text);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, file.out);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SIGMA400_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIGMA400_ASAN 1
+#endif
+#endif
+
+TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
+#ifdef SIGMA400_ASAN
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits tried";
+#else
+    Write("t.s4", "OpenDisplay 1\nFillRect 0 0 100 100\n");
+    // From the least address space the program loads in (below it the loader fails, exit
+    // 127), up in small steps: every run ends in its results or in a message, never in an
+    // abort, and leaves no file behind.
+    int outOfMemory = 0;
+    int tried = 0;
+    for (int kb = 4000; kb <= 400000 && tried < 24; kb += tried ? 500 : 1000) {
+        SCOPED_TRACE(kb);
+        const Outcome r =
+            Shell("(ulimit -v " + std::to_string(kb) + "; exec $S run t.s4 -o a.png)");
+        if (r.status == 127 && tried == 0) continue;
+        ++tried;
+        ASSERT_TRUE(r.exited) << "died of a signal";
+        EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << ": " << r.err;
+        if (r.status == 2) {
+            outOfMemory += r.err.find("memory") != std::string::npos;
+            EXPECT_FALSE(Exists("a.png")) << r.err;
+        }
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+        fs::remove(Path("a.png"));
+    }
+    EXPECT_GT(outOfMemory, 0);
+#endif
+}
+
+}  // namespace
+}  // namespace sigma400::cli::test

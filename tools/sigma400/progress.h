@@ -1,0 +1,47 @@
+// The progress line of a long run: shown on a terminal once a run has taken a second, with
+// what is done of the whole, the rate and the time left; cleared when the run ends.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+
+namespace sigma400::cli {
+
+class Progress {
+  public:
+    // `shown`: the caller has found `err` to be a terminal and was not asked to be quiet.
+    Progress(bool shown, std::ostream& err);
+    ~Progress() { Clear(); }
+
+    // The check pass: `bytes` of `total` (0: unknown) read, `lines` checked.
+    void Checking(uint64_t bytes, uint64_t total, int64_t lines) {
+        if (shown_ && ++tick_ % kTicks == 0) ShowChecking(bytes, total, lines);
+    }
+    // The run pass: `done` of `total` calls made.
+    void Running(uint64_t done, uint64_t total) {
+        if (shown_ && ++tick_ % kTicks == 0) ShowRunning(done, total);
+    }
+    // Takes the line away, if it is shown.
+    void Clear();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr uint32_t kTicks = 16384;  // calls between looks at the clock
+
+    bool Due();
+    void ShowChecking(uint64_t bytes, uint64_t total, int64_t lines);
+    void ShowRunning(uint64_t done, uint64_t total);
+    void Show(const std::string& text);
+
+    bool shown_;
+    std::ostream& err_;
+    uint32_t tick_ = 0;
+    Clock::time_point start_;
+    Clock::time_point phaseStart_;
+    Clock::time_point last_{};
+    bool running_ = false;
+    bool onScreen_ = false;
+};
+
+}  // namespace sigma400::cli

@@ -1,0 +1,104 @@
+#include "script_run.h"
+
+#include "progress.h"
+
+namespace sigma400::cli {
+
+namespace {
+
+// The second pass: the script read again, each call checked again as it is read (so that a
+// script changed in between is caught rather than run half-checked).
+class ScriptStream final : public CallSource {
+  public:
+    ScriptStream(ByteSource& source, const std::string& path, const std::string& shownPath,
+                 LiteralFiles& files, uint64_t total, Progress& progress)
+        : lines_(source),
+          checker_(path, files),
+          shownPath_(shownPath),
+          total_(total),
+          progress_(progress) {}
+
+    const ScriptCall* Next(std::string* error) override {
+        ScriptLine line;
+        ScriptError wrong;
+        while (lines_.Next(&line)) {
+            if (!checker_.Line(line, &call_, &wrong)) {
+                *error = FormatError(shownPath_, wrong) +
+                         " (the script changed after it was checked; the run stops here)";
+                return nullptr;
+            }
+            if (!call_.slot) continue;
+            if (done_ == total_) {
+                *error = "the script changed after it was checked: it now holds more than its " +
+                         std::to_string(total_) + " calls";
+                return nullptr;
+            }
+            progress_.Running(++done_, total_);
+            return &call_;
+        }
+        if (!lines_.Failure().empty()) {
+            *error = "cannot read script '" + shownPath_ + "' again: " + lines_.Failure();
+        } else if (done_ != total_) {
+            *error = "the script changed after it was checked: it now ends after " +
+                     std::to_string(done_) + " of its " + std::to_string(total_) + " calls";
+        }
+        return nullptr;
+    }
+
+  private:
+    LineReader lines_;
+    ScriptChecker checker_;
+    const std::string& shownPath_;
+    uint64_t total_;
+    Progress& progress_;
+    ScriptCall call_;
+    uint64_t done_ = 0;
+};
+
+}  // namespace
+
+int CheckAndRun(ByteSource& source, const std::string& path, const std::string& shownPath,
+                LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
+                std::ostream& out, std::ostream& err) {
+    Progress progress(options.progress, err);
+    const uint64_t size = source.Size();
+    const CheckSummary check = CheckLines(
+        source, path, files,
+        [&](const ScriptCall& call, uint64_t read) { progress.Checking(read, size, call.line); },
+        [&](const ScriptError& error) {
+            progress.Clear();
+            err << FormatError(shownPath, error) << '\n';
+        });
+    progress.Clear();
+    if (check.tooMany)
+        err << shownPath << ": too many errors, the rest of the script is not checked\n";
+    if (!check.failure.empty()) {
+        err << "sigma400: cannot read script '" << (path == "-" ? "-" : shownPath)
+            << "': " << check.failure << '\n';
+        return 2;
+    }
+    if (check.errors > 0) return 2;
+    const uint64_t calls = check.calls;
+    std::string why;
+    if (!source.Rewind(&why)) {
+        err << "sigma400: cannot read script '" << shownPath << "' again: " << why << '\n';
+        return 2;
+    }
+    ScriptStream stream(source, path, shownPath, files, calls, progress);
+    std::ostream& json = request.WritesStandardOutput() ? err : out;
+    RunResult run = Run(stream, options, json, err);
+    progress.Clear();
+    return FinishRun(std::move(run), request, out, err);
+}
+
+int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err) {
+    if (run.status != 0) {
+        err << "sigma400: " << run.error << '\n';
+        if (!run.session || run.faulted) return run.status;
+    }
+    const int written = WriteOutputs(*run.session, request, out, err);
+    if (request.session) *request.session = std::move(run.session);
+    return run.status != 0 ? run.status : written;
+}
+
+}  // namespace sigma400::cli

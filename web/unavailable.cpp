@@ -7,7 +7,8 @@
 
 namespace sigma400::cli {
 
-std::vector<uint8_t> EncodePng(const std::vector<uint8_t>&, int, std::string* why) {
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>&, int, std::string* why,
+                               const ScreenArea&) {
     *why = "this build of the library has no PNG writer";
     return {};
 }

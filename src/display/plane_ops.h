@@ -11,10 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/card.h"
+
 namespace sigma400 {
 
-// A pointer into the 32 KB window of the selected plane (offsets 0x0000 to 0x7FFF).
-using PlaneWindow = uint8_t*;
+// A pointer into the 32 KB window of the selected plane (offsets 0x0000 to 0x7FFF), as the
+// platform's card hands it out: a plain pointer into the model, or in the 16-bit image an
+// offset from the segment register that holds B800h.
+using PlaneWindow = CardWindow;
 
 #if defined(SIGMA400_NARROW_PLANE_OPS)
 inline constexpr bool kWidePlaneOps = false;
@@ -25,12 +29,15 @@ inline constexpr bool kWidePlaneOps = true;
 // Sixteen mask bytes in memory order, combined with the screen in one step on the wide path.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-inline Bytes16 Load16(const uint8_t* p) {
+// From and to a plane or the driver's own storage, whichever kind of pointer reaches it.
+template <class Pointer>
+inline Bytes16 Load16(Pointer p) {
     Bytes16 v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
-inline void Store16(uint8_t* p, Bytes16 v) {
+template <class Pointer>
+inline void Store16(Pointer p, Bytes16 v) {
     __builtin_memcpy(p, &v, sizeof v);
 }
 

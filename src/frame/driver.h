@@ -51,6 +51,9 @@ class Driver {
     Machine& machine() { return m_; }
     DriverState& State() { return s_; }
     const DriverState& State() const { return s_; }
+    // The state as a member of any driver object: a loader that holds a driver only as bytes
+    // (the 16-bit image's static one) finds the state's place through it at compile time.
+    static constexpr DriverState Driver::*StateMember();
 
     // ---- The host's side: a far call into the image --------------------------------------
     // `words` are the argument words in the order the host pushes them (first argument
@@ -182,5 +185,9 @@ class Driver {
     Machine& m_;
     DriverState s_;
 };
+
+constexpr DriverState Driver::*Driver::StateMember() {
+    return &Driver::s_;
+}
 
 }  // namespace sigma400

@@ -16,6 +16,21 @@ inline constexpr uint16_t kResidentParagraphs = kCodeParagraphs + kDataParagraph
 // The bytes a loader copies: the code part and the data.
 inline constexpr uint32_t kImageBytes = uint32_t{kCodeParagraphs} * 16 + kDataBytes;
 
+// What LoadEntry keeps and returns. The layout above is the one this build's loader writes
+// (WriteDriverImage); the 16-bit image (build/sigma400.drv) has its own code and data, and
+// keeps exactly what its linker laid out: code, data and uninitialised storage. Shrinking a
+// real image to the figure above could free part of its own code.
+#if defined(SIGMA400_REALMODE)
+extern "C" char image_resident_paragraphs[];  // an absolute symbol of the linker script
+inline uint16_t ResidentParagraphs() {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(image_resident_paragraphs));
+}
+#else
+constexpr uint16_t ResidentParagraphs() {
+    return kResidentParagraphs;
+}
+#endif
+
 inline constexpr uint16_t kInterfaceCode = 13;
 
 inline constexpr char kCardName[] = "SIGMA 400 Graphics Card 640x400  16 Color";

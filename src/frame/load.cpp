@@ -34,7 +34,7 @@ uint16_t Driver::LoadEntry(FarPtr handshake) {
     if (hostMagic == kQuietHost || hostMagic == kLoudHost) {
         mem.WriteWord(Advance(handshake, 8), kColourCount);
     }
-    const uint16_t resident = kResidentParagraphs;
+    const uint16_t resident = ResidentParagraphs();
     if (hostMagic != kQuietHost) {
         // Hand back what the host gave beyond the resident size; a refusal changes nothing.
         m_.dos.Resize(s_.codeSegment, resident);

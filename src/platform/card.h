@@ -1,17 +1,18 @@
-// The SIGMA 400 card: four bit planes of 32 KB, one of which at a time is visible through
-// the window at segment B800h, selected by a byte written to the plane-select port.
+// The SIGMA 400 card (platform/seam_types.h has its fixed numbers) as a model.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/seam_types.h"
+
 namespace sigma400 {
 
-class Card {
+// A pointer into the card's window: here a byte of the model's storage.
+using CardWindow = uint8_t*;
+
+// The card's model: the planes in memory of this process, with guard bands around them.
+class Card : public CardFacts {
   public:
-    static constexpr uint32_t kPlaneBytes = 0x8000;
-    static constexpr int kPlanes = 4;
-    static constexpr uint16_t kWindowSegment = 0xB800;
-    static constexpr uint16_t kPlaneSelectOffset = 0x0E;
     // A band of bytes before the first plane and after each plane that no writer may touch.
     // A 16-bit offset from a plane's start reaches at most 0xFFFF bytes on, so a stray offset
     // always lands in the band behind its own plane instead of silently in the next plane.
@@ -32,7 +33,7 @@ class Card {
     int SelectedPlane() const { return selected_; }
 
     // The 32 KB window as the processor sees it now: the selected plane.
-    uint8_t* Window() { return Plane(selected_); }
+    CardWindow Window() { return Plane(selected_); }
 
     const uint8_t* Plane(int p) const { return storage_ + kGuardBytes + (p & 3) * kStride; }
     uint8_t* Plane(int p) { return storage_ + kGuardBytes + (p & 3) * kStride; }
@@ -43,8 +44,6 @@ class Card {
     // True while no byte of the guard bands has changed. Under AddressSanitizer the bands
     // are poisoned as well, so a stray access is reported at the instruction that made it.
     bool GuardIntact() const;
-
-    static constexpr uint16_t kDefaultIoBase = 0x0240;
 
   private:
     static constexpr uint32_t kStride = kPlaneBytes + kGuardBytes;

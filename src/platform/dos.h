@@ -7,23 +7,9 @@
 
 #include "platform/far_ptr.h"
 #include "platform/host_memory.h"
+#include "platform/seam_types.h"
 
 namespace sigma400 {
-
-// DOS's own error codes.
-enum class DosError : uint16_t {
-    None = 0,
-    ArenaTrashed = 7,        // memory control blocks destroyed
-    InsufficientMemory = 8,  // not enough memory; the largest free block is reported
-    InvalidBlock = 9,        // the segment is not the start of a block
-};
-
-struct DosResult {
-    bool ok = false;
-    uint16_t segment = 0;  // allocate: the new block's first paragraph
-    DosError error = DosError::None;
-    uint16_t largest = 0;  // on refusal: the largest block that could be had, in paragraphs
-};
 
 class Dos {
   public:

@@ -4,21 +4,14 @@
 #include <cstdint>
 
 #include "platform/card.h"
+#include "platform/seam_types.h"
 
 namespace sigma400 {
 
-class VideoBios {
+class VideoBios : public VideoBiosFacts {
   public:
-    static constexpr uint8_t kTextMode = 0x03;
-    static constexpr uint8_t kCardMode = 0x42;  // 640 x 400, sixteen colours
-    static constexpr int kPages = 8;
-
     explicit VideoBios(Card& card) : card_(card) {}
 
-    struct ModeAndPage {
-        uint8_t mode;
-        uint8_t page;
-    };
     ModeAndPage GetMode() const { return {mode_, page_}; }              // 0Fh
     void SetMode(uint8_t mode);                                         // 00h
     void SelectPage(uint8_t page);                                      // 05h

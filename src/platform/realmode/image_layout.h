@@ -19,8 +19,10 @@ struct ImageLayout {
     uint16_t residentParagraphs;  // code, data and uninitialised storage: what LoadEntry keeps
     uint16_t fileBytesLow;        // the size of the image file
     uint16_t fileBytesHigh;
-    uint16_t driverStateOffset;  // the DriverState's near offset in the data segment
-    uint16_t driverStateBytes;   // sizeof(DriverState) in the build that made the image
+    // The DriverState's near offset in the data segment. The driver object is built there,
+    // in the image's uninitialised storage, by the first far call (LoadEntry).
+    uint16_t driverStateOffset;
+    uint16_t driverStateBytes;  // sizeof(DriverState) in the build that made the image
 
     uint32_t FileBytes() const { return fileBytesLow | uint32_t{fileBytesHigh} << 16; }
 };
@@ -28,7 +30,9 @@ struct ImageLayout {
 static_assert(sizeof(ImageLayout) == 18);
 
 // The DriverImageHeader's far pointer to CardName: the file holds its segment relative to
-// the image's first paragraph, and a loader adds the segment it loads the image at.
+// the image's first paragraph, and a loader adds the segment it loads the image at. The
+// LoadEntry also writes the absolute segment there, so a host that reads the header only
+// after the load finds it either way.
 inline constexpr uint16_t kCardNamePointerOffset = 3;
 
 }  // namespace sigma400

@@ -1,0 +1,91 @@
+// The C++ side of the image's entry: the one static driver and its machine, built in the
+// image's uninitialised storage by the first far call, and the call that every entry thunk
+// (image/entry.asm) makes with the host's argument words.
+#include <new>
+#include <type_traits>
+
+#include "frame/driver.h"
+#include "frame/image.h"
+#include "image_facts.h"
+#include "platform/realmode/image_layout.h"
+
+namespace sigma400 {
+
+// The native build that generated the thunks reads the DriverState at the offset this image
+// reports, as its own struct: the two builds must lay it out alike. Both compile the same
+// declaration in the same order, so only the size and alignment of a field's type could make
+// them differ, and either difference shows in the struct's size or alignment.
+static_assert(sizeof(DriverState) == kNativeDriverStateBytes);
+static_assert(alignof(DriverState) == kNativeDriverStateAlignment);
+
+}  // namespace sigma400
+
+using namespace sigma400;
+
+extern "C" {
+// From the linker script: the uninitialised storage, which DOS leaves as it found it.
+extern char image_bss_start[];
+extern char image_bss_end[];
+}
+
+namespace {
+
+Machine machine;
+
+// The one driver, as bytes until the first call builds it: a union member is neither
+// constructed nor destroyed on its own, so the image needs no start-up code.
+union DriverSlot {
+    constexpr DriverSlot() {}
+    Driver driver;
+};
+static_assert(std::is_trivially_destructible_v<Driver>);
+constinit DriverSlot slot;
+// In the initialised data, so that it reads false before the storage is cleared.
+[[gnu::section(".data.driver_built")]] bool driverBuilt = false;
+
+// The layout record's driverStateOffset is made from this symbol: where the state will lie.
+constexpr const DriverState* kState = &(slot.driver.*Driver::StateMember());
+[[gnu::used]] void NameDriverState() {
+    asm(".globl image_driver_state\n\t.set image_driver_state, %c0" : : "i"(kState));
+}
+
+uint16_t CodeSegment() {
+    uint16_t cs;
+    asm("movw %%cs, %w0" : "=r"(cs));
+    return cs;
+}
+
+uint16_t DataSegment() {
+    uint16_t ds;
+    asm("movw %%ds, %w0" : "=r"(ds));
+    return ds;
+}
+
+Driver& TheDriver() {
+    if (!driverBuilt) {
+        __builtin_memset(image_bss_start, 0, static_cast<size_t>(image_bss_end - image_bss_start));
+        new (&slot.driver) Driver(machine, CodeSegment());
+        driverBuilt = true;
+    }
+    return slot.driver;
+}
+
+}  // namespace
+
+// A far call at code offset `target` with `count` argument words in the order the host pushed
+// them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
+// pointer's segment in the high half (DX).
+// The common entry pushes the arguments, so this one function takes them on the stack.
+extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
+                                                  uint16_t count) {
+    Driver& d = TheDriver();
+    const uint16_t cs = d.State().codeSegment;
+    if (target == 0) {
+        // The load: the header's CardName pointer gets the data segment where it now lies.
+        d.machine().memory.WriteWord(FarPtr{cs, kCardNamePointerOffset + 2}, DataSegment());
+    }
+    SlotResult r;
+    if (!d.FarCall(FarPtr{cs, target}, words, count, &r)) return 0;
+    if (r.kind == ResultKind::Far) return uint32_t{r.pointer.segment} << 16 | r.pointer.offset;
+    return r.value;
+}

@@ -1,0 +1,99 @@
+// The file build/sigma400.drv as a loader sees it: the header, the EntryTable, one thunk per
+// slot that removes the slot table's byte count, and the layout record that opens the data.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/image.h"
+#include "frame/slot_table.h"
+#include "platform/realmode/image_layout.h"
+
+namespace sigma400 {
+namespace {
+
+std::vector<uint8_t> ReadImage() {
+    std::ifstream in(SIGMA400_IMAGE_FILE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8);
+}
+
+ImageLayout Layout(const std::vector<uint8_t>& b) {
+    ImageLayout layout;
+    const size_t at = size_t{Word(b, kCardNamePointerOffset + 2)} * 16;
+    std::memcpy(&layout, &b.at(at), sizeof layout);
+    return layout;
+}
+
+class ImageFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        image = ReadImage();
+        ASSERT_GT(image.size(), size_t{kLoadEntryCode}) << "cannot read " << SIGMA400_IMAGE_FILE;
+    }
+    std::vector<uint8_t> image;
+};
+
+TEST_F(ImageFile, HeaderJumpsToTheLoadEntryAndNamesTheCardAndTheNotice) {
+    EXPECT_EQ(image[0], 0xE9);
+    EXPECT_EQ(uint16_t(3 + Word(image, 1)), kLoadEntryCode);
+    // The CardName pointer: an offset in the data segment, whose paragraph (relative to the
+    // image) the segment word holds until a loader adds its own.
+    const size_t cardName = size_t{Word(image, 5)} * 16 + Word(image, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image.at(cardName))), kCardName);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[kSignOnNoticeOffset]),
+                          sizeof(kSignOnNotice) - 1),
+              kSignOnNotice);
+}
+
+// Each entry holds its slot's code offset, and the code there is the generated thunk: push
+// the byte count, push the entry's offset, near call, RETF n.
+TEST_F(ImageFile, EveryEntryIsAThunkThatRemovesTheSlotsArgumentBytes) {
+    const auto thunk = [&](uint16_t at, uint16_t target, uint8_t bytes) {
+        size_t i = at;
+        auto pushed = [&]() -> int {
+            if (image[i] == 0x6A) return i += 2, static_cast<int8_t>(image[i - 1]);
+            if (image[i] == 0x68) return i += 3, Word(image, i - 2);
+            return -1;
+        };
+        EXPECT_EQ(pushed(), bytes) << "at " << at;
+        EXPECT_EQ(pushed(), target) << "at " << at;
+        EXPECT_EQ(image[i], 0xE8) << "at " << at;
+        EXPECT_EQ(image[i + 3], 0xCA) << "at " << at;
+        EXPECT_EQ(Word(image, i + 4), bytes) << "at " << at;
+        EXPECT_LE(i + 6 - at, kStubSize);
+    };
+    for (int n = 0; n < kSlotCount; ++n) {
+        SCOPED_TRACE(kSlots[n].name);
+        EXPECT_EQ(Word(image, kEntryTableOffset + 2 * n), SlotCodeOffset(n));
+        thunk(SlotCodeOffset(n), SlotCodeOffset(n), kSlots[n].bytes);
+    }
+    thunk(kLoadEntryCode, 0, 4);  // the far call to offset 0
+}
+
+TEST_F(ImageFile, LayoutRecordDescribesTheFileAndBothSegmentsFit) {
+    const ImageLayout layout = Layout(image);
+    EXPECT_EQ(std::memcmp(layout.tag, kImageLayoutTag, 4), 0);
+    EXPECT_EQ(layout.version, kImageLayoutVersion);
+    EXPECT_EQ(layout.dataParagraph, Word(image, 5));
+    EXPECT_EQ(layout.FileBytes(), image.size());
+    EXPECT_EQ(layout.driverStateBytes, sizeof(DriverState));
+    // The state lies in the uninitialised storage, after the file's data.
+    EXPECT_GE(layout.dataParagraph * 16u + layout.driverStateOffset, image.size());
+    EXPECT_LE((layout.dataParagraph + 0u) * 16u + layout.driverStateOffset + sizeof(DriverState),
+              layout.residentParagraphs * 16u);
+    // Code below the data, each at most 64 KB, and the resident size covers the file.
+    EXPECT_LE(layout.dataParagraph * 16u, 0x10000u);
+    EXPECT_GE(layout.residentParagraphs * 16u, image.size());
+    EXPECT_LT((layout.residentParagraphs - layout.dataParagraph) * 16u, 0x10000u);
+}
+
+}  // namespace
+}  // namespace sigma400

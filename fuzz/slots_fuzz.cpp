@@ -19,6 +19,7 @@
 
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "frame/handshake.h"
 #include "frame/image.h"
 #include "frame/slot_table.h"
 #include "platform/machine.h"
@@ -45,7 +46,6 @@ constexpr uint16_t kDataParagraphs = 256;  // the host's own block: 4 KB
 constexpr uint16_t kOutArea = 0x0000;      // out pointers 0 to 770
 constexpr uint16_t kHandshake = 0x0308;
 constexpr uint16_t kDataStart = 0x0400;  // placed data from here to the block's end
-constexpr uint16_t kScratchParagraphs = 1024;
 
 // Where the driver may write during one call, and what it wrote elsewhere.
 struct WriteCheck {
@@ -118,7 +118,8 @@ class Harness {
         const uint16_t magic = kHostMagic[(setup >> 3) & 3];
         // A quiet host loads into a block of the resident size; any other gives the image
         // all free memory and relies on the load entry's shrink.
-        const uint16_t paragraphs = magic == 0xA55A ? kResidentParagraphs : m_->dos.LargestFree();
+        const uint16_t paragraphs =
+            magic == kQuietHostMagic ? kResidentParagraphs : m_->dos.LargestFree();
         imageSegment_ = m_->dos.Allocate(paragraphs).segment;
         WriteDriverImage(m_->memory, imageSegment_);
         d_ = std::make_unique<Driver>(*m_, imageSegment_);

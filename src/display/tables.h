@@ -25,6 +25,20 @@ inline constexpr uint8_t kLeftMaskTable[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07
 // Entry k selects pixels 0 to k.
 inline constexpr uint8_t kRightMaskTable[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
 
+// The defining properties: pixel q of entry k is set exactly when q = k, q >= k, q <= k.
+constexpr bool PixelMasksHold() {
+    for (int k = 0; k < 8; ++k) {
+        for (int q = 0; q < 8; ++q) {
+            const unsigned bit = 0x80u >> q;
+            if (((kBitMaskTable[k] & bit) != 0) != (q == k)) return false;
+            if (((kLeftMaskTable[k] & bit) != 0) != (q >= k)) return false;
+            if (((kRightMaskTable[k] & bit) != 0) != (q <= k)) return false;
+        }
+    }
+    return true;
+}
+static_assert(PixelMasksHold());
+
 // Logical colour to plane mask: the identity with 7 and 8 exchanged.
 inline constexpr uint8_t kHardwareColourMap[16] = {0, 1, 2,  3,  4,  5,  6,  8,
                                                    7, 9, 10, 11, 12, 13, 14, 15};

@@ -1,14 +1,10 @@
 // The load entry and the dispatcher through which a host's far calls reach the slots.
 #include "frame/driver.h"
+#include "frame/handshake.h"
 #include "frame/image.h"
 #include "frame/slot_table.h"
 
 namespace sigma400 {
-
-namespace {
-constexpr uint16_t kQuietHost = 0xA55A;  // loads the image into a block of the resident size
-constexpr uint16_t kLoudHost = 0xA55B;
-}  // namespace
 
 Driver::Driver(Machine& machine, uint16_t codeSegment) : m_(machine) {
     s_.codeSegment = codeSegment;
@@ -30,19 +26,19 @@ bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotRes
 
 uint16_t Driver::LoadEntry(FarPtr handshake) {
     HostMemory& mem = m_.memory;
-    const uint16_t hostMagic = mem.ReadWord(Advance(handshake, 6));
-    if (hostMagic == kQuietHost || hostMagic == kLoudHost) {
-        mem.WriteWord(Advance(handshake, 8), kColourCount);
+    const uint16_t hostMagic = mem.ReadWord(Advance(handshake, kHandshakeHostMagic));
+    if (hostMagic == kQuietHostMagic || hostMagic == kLoudHostMagic) {
+        mem.WriteWord(Advance(handshake, kHandshakeColourCount), kColourCount);
     }
     const uint16_t resident = ResidentParagraphs();
-    if (hostMagic != kQuietHost) {
+    if (hostMagic != kQuietHostMagic) {
         // Hand back what the host gave beyond the resident size; a refusal changes nothing.
         m_.dos.Resize(s_.codeSegment, resident);
         m_.dos.PrintString(FarPtr{s_.codeSegment, kSignOnNoticeOffset});
     }
-    mem.WriteWord(handshake, kInterfaceCode);
-    mem.WriteWord(Advance(handshake, 2), kEntryTableOffset);
-    mem.WriteWord(Advance(handshake, 4), s_.codeSegment);
+    mem.WriteWord(Advance(handshake, kHandshakeInterfaceCode), kInterfaceCode);
+    mem.WriteWord(Advance(handshake, kHandshakeEntryTable), kEntryTableOffset);
+    mem.WriteWord(Advance(handshake, kHandshakeSegment), s_.codeSegment);
     return resident;
 }
 

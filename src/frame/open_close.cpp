@@ -25,24 +25,26 @@ DosResult AllocateTop(Dos& dos, uint16_t n) {
     return block;
 }
 
-}  // namespace
-
 // Writes the ScratchBuffer's segment and status 0, allocating the buffer first when there
 // is none; on a refusal writes DOS's error code and leaves scratchSegmentOut alone.
-static bool ObtainScratch(Machine& m, DriverState& s, FarPtr scratchSegmentOut, FarPtr statusOut) {
-    if (s.scratchFirstHalf.segment == 0) {
+bool ObtainScratch(Driver& d, FarPtr scratchSegmentOut, FarPtr statusOut) {
+    Machine& m = d.machine();
+    DriverState& s = d.State();
+    if (!d.HasScratch()) {
         const DosResult r = AllocateTop(m.dos, kScratchParagraphs);
         if (!r.ok) {
             m.memory.WriteByte(statusOut, static_cast<uint8_t>(r.error));
             return false;
         }
         s.scratchFirstHalf = FarPtr{r.segment, 0};
-        s.scratchSecondHalf = FarPtr{r.segment, 8192};
+        s.scratchSecondHalf = FarPtr{r.segment, kScratchBytes / 2};
     }
     m.memory.WriteWord(scratchSegmentOut, s.scratchFirstHalf.segment);
     m.memory.WriteByte(statusOut, 0);
     return true;
 }
+
+}  // namespace
 
 uint16_t Driver::PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut) {
     if (s_.zoomTableSegment == 0) {
@@ -67,7 +69,7 @@ uint16_t Driver::PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarP
             }
         }
     }
-    ObtainScratch(m_, s_, scratchSegmentOut, statusOut);
+    ObtainScratch(*this, scratchSegmentOut, statusOut);
     SetNormalMode();
     return 0;
 }
@@ -82,8 +84,9 @@ uint16_t Driver::OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr 
         s_.savedVideoMode = current.mode;
         s_.savedVideoPage = current.page;
         m_.bios.SetMode(VideoBios::kCardMode);
-        s_.planeSelectPort = static_cast<uint16_t>(m_.bios.ExtensionQuery(0) + 0x0E);
-        ObtainScratch(m_, s_, scratchSegmentOut, statusOut);
+        s_.planeSelectPort =
+            static_cast<uint16_t>(m_.bios.ExtensionQuery(0) + Card::kPlaneSelectOffset);
+        ObtainScratch(*this, scratchSegmentOut, statusOut);
     }
     s_.zoom = 1;
     SetNormalMode();
@@ -96,11 +99,6 @@ void Driver::CloseDisplay() {
         m_.bios.SetMode(s_.savedVideoMode);
         m_.bios.SelectPage(s_.savedVideoPage);
         m_.bios.SetCursorPosition(s_.savedVideoPage, 0, 0);
-        if (s_.scratchFirstHalf.segment != 0) {
-            m_.dos.Free(s_.scratchFirstHalf.segment);
-            s_.scratchFirstHalf.segment = 0;
-            s_.scratchSecondHalf.segment = 0;
-        }
     }
     ReleaseBuffers();
 }
@@ -112,7 +110,7 @@ void Driver::ReleaseBuffers() {
         s_.zoomTableParagraphs = 0;
     }
     s_.zoomTableFor = 0xFFFF;
-    if (s_.scratchFirstHalf.segment != 0) {
+    if (HasScratch()) {
         m_.dos.Free(s_.scratchFirstHalf.segment);
         s_.scratchFirstHalf.segment = 0;
         s_.scratchSecondHalf.segment = 0;

@@ -1,3 +1,4 @@
+// The slot table's rows, one per slot in slot order.
 #include "frame/slot_table.h"
 
 namespace sigma400 {
@@ -8,7 +9,8 @@ constexpr ArgKind S = ArgKind::SignedWord;
 constexpr ArgKind B = ArgKind::Byte;
 }  // namespace
 
-const SlotInfo kSlots[kSlotCount] = {
+// constexpr: every row is built, and its kinds checked, at compile time.
+constexpr SlotInfo kSlots[kSlotCount] = {
     MakeSlot<&Driver::OpenDisplay>(
         0, "OpenDisplay",
         {{"scratchSegmentOut", ArgKind::OutWord}, {"maxZoom", W}, {"statusOut", ArgKind::OutByte}}),

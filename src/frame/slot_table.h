@@ -86,8 +86,9 @@ constexpr ResultKind ResultOf() {
     return ResultKind::None;
 }
 
+// A member function's return value as the far call's result.
 template <typename R>
-SlotResult Wrap(R r) {
+SlotResult ToResult(R r) {
     SlotResult out;
     out.kind = ResultOf<R>();
     if constexpr (std::is_same_v<R, FarPtr>) {
@@ -113,10 +114,27 @@ struct Layout {
 template <typename Sig>
 struct Member;
 
+// Whether an argument of kind k can travel in a parameter of type T: a far pointer of any
+// kind in a FarPtr, a word in uint16_t, a signed word in int16_t, a byte in uint8_t.
+template <typename T>
+constexpr bool KindFits(ArgKind k) {
+    if constexpr (std::is_same_v<T, FarPtr>) return IsFarPointer(k);
+    if constexpr (std::is_same_v<T, uint16_t>) return k == ArgKind::Word;
+    if constexpr (std::is_same_v<T, int16_t>) return k == ArgKind::SignedWord;
+    if constexpr (std::is_same_v<T, uint8_t>) return k == ArgKind::Byte;
+    return false;
+}
+
+// Reached only while a slot row is built at compile time with kinds that do not fit the
+// member's parameters: not being constexpr, it stops the compilation there.
+void SlotRowDisagreesWithItsMember();
+
 template <typename R, typename... A>
 struct Member<R (Driver::*)(A...)> {
     using Result = R;
     static constexpr int kWords = Layout<A...>::kTotal;
+    using Fits = bool (*)(ArgKind);
+    static constexpr Fits kFits[sizeof...(A) + 1] = {&KindFits<A>..., nullptr};
 
     template <auto Fn, size_t... I>
     static SlotResult Call(Driver& d, const uint16_t* w, std::index_sequence<I...>) {
@@ -124,7 +142,7 @@ struct Member<R (Driver::*)(A...)> {
             (d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...);
             return SlotResult{};
         } else {
-            return Wrap((d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...));
+            return ToResult((d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...));
         }
     }
     static constexpr size_t kArgs = sizeof...(A);
@@ -139,7 +157,8 @@ SlotResult Invoke(Driver& d, const uint16_t* w) {
 }  // namespace detail
 
 // A table row for member function Fn; its argument bytes and result kind come from Fn's
-// signature, so they cannot disagree with the code that runs.
+// signature, so they cannot disagree with the code that runs, and each argument's kind is
+// checked against its parameter's type when the table is built at compile time.
 template <auto Fn>
 constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
     using M = detail::Member<decltype(Fn)>;
@@ -150,12 +169,16 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
                static_cast<uint8_t>(2 * M::kWords),
                detail::ResultOf<typename M::Result>(),
                &detail::Invoke<Fn>};
-    for (const ArgInfo& a : args) s.args[s.argCount++] = a;
+    if (args.size() != M::kArgs) detail::SlotRowDisagreesWithItsMember();
+    for (const ArgInfo& a : args) {
+        if (!M::kFits[s.argCount](a.kind)) detail::SlotRowDisagreesWithItsMember();
+        s.args[s.argCount++] = a;
+    }
     return s;
 }
 
-extern const SlotInfo kSlots[52];
-constexpr int kSlotCount = 52;
+inline constexpr int kSlotCount = 52;
+extern const SlotInfo kSlots[kSlotCount];
 
 // The slot whose name is `name`, or nullptr.
 const SlotInfo* FindSlot(const char* name);

@@ -30,6 +30,21 @@ constexpr RunWordMasks MakeRunWordMasks() {
 }
 inline constexpr RunWordMasks kRunWordMasks = MakeRunWordMasks();
 
+// The defining property, read back as the bytes lie in memory: pixel q of entry k (bit
+// 7 - q mod 8 of byte q div 8) is set exactly when q >= k.
+constexpr bool RunWordMasksHold() {
+    for (int k = 0; k <= 64; ++k) {
+        for (int q = 0; q < 64; ++q) {
+            const int shift =
+                std::endian::native == std::endian::little ? 8 * (q / 8) : 8 * (7 - q / 8);
+            const bool set = ((kRunWordMasks.from[k] >> shift) >> (7 - q % 8)) & 1;
+            if (set != (q >= k)) return false;
+        }
+    }
+    return true;
+}
+static_assert(RunWordMasksHold());
+
 // One group of a wide line's side strokes: start and end offsets (x, y) of stroke 1, then
 // of stroke 2, in world units.
 struct WideOffsets {

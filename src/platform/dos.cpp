@@ -83,9 +83,9 @@ DosResult Dos::Allocate(uint16_t paragraphs) {
                 if (b.size > paragraphs) {
                     WriteBlock(static_cast<uint16_t>(mcb + 1 + paragraphs), b.kind, 0,
                                static_cast<uint16_t>(b.size - paragraphs - 1));
-                    WriteBlock(b.mcb, kMore, owner_, paragraphs);
+                    WriteBlock(b.mcb, kMore, kOwner, paragraphs);
                 } else {
-                    WriteBlock(b.mcb, b.kind, owner_, paragraphs);
+                    WriteBlock(b.mcb, b.kind, kOwner, paragraphs);
                 }
                 r.ok = true;
                 r.segment = static_cast<uint16_t>(mcb + 1);

@@ -24,9 +24,6 @@ class Dos {
     // 09h: copies the string at p up to, not including, the first "$" into the console.
     void PrintString(FarPtr p);
 
-    // The program on whose behalf blocks are allocated (the owner word of a control block).
-    void SetOwner(uint16_t psp) { owner_ = psp; }
-
     const char* Console() const { return console_; }
     size_t ConsoleLength() const { return consoleLength_; }
     void ClearConsole() { consoleLength_ = 0; }
@@ -56,7 +53,8 @@ class Dos {
     HostMemory& memory_;
     uint16_t first_;
     uint16_t top_;
-    uint16_t owner_ = 0x0100;
+    // The program on whose behalf blocks are allocated (the owner word of a control block).
+    static constexpr uint16_t kOwner = 0x0100;
     char console_[kConsoleCapacity] = {};
     size_t consoleLength_ = 0;
 };

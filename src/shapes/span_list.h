@@ -14,7 +14,7 @@ class SpanList {
   public:
     static constexpr int32_t kEntryBytes = 4;
     // The whole ScratchBuffer holds 16,384 bytes; the list never reaches beyond it.
-    static constexpr int32_t kMaxEntries = 16384 / kEntryBytes;
+    static constexpr int32_t kMaxEntries = kScratchBytes / kEntryBytes;
 
     // The last row of the view: the rows of the window, but none below the world row that
     // lands on screen row 399 at zoom 1. Computed wide, so that extreme windows and origins do

@@ -1,6 +1,9 @@
 // The arc band, read back from the card: halves, widths, the pen and the list's limits.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "shape_test_util.h"
 
 namespace sigma400 {
@@ -167,7 +170,27 @@ TEST(DrawArcBand, RaysAndRadiiAtTheEndsOfTheRangeStaySafe) {
     Draw(h, {-32768, 0, 32767, 32767, 32767, -32768, 100, 5});  // rays 65,535 units long
     Draw(h, {0, 0, 0, -32768, 0, 32767, 32767, 1});             // the largest outer radius
     Draw(h, {0, 0, 32767, 0, 0, 32767, 16000, 16767});
-    SUCCEED();
+    // The centres map 32,768 pixels off the screen and no ring reaches it.
+    EXPECT_TRUE(h.m().card.GuardIntact());
+    EXPECT_TRUE(h.Lit().empty());
+
+    // A ring of radius 20,000 whose top crosses the screen (the window's top row near it, so
+    // that the list's rows reach it): every pixel it draws lies in the band's right half and
+    // within the ring, and nothing lands outside the planes.
+    test::Host big;
+    big.Open();
+    big.d().SetWindow(-32768, -1000, 32767, 32767);
+    big.d().SetOrigin(-32448, -800);  // world (0, 20000) is screen (320, 20200)
+    Draw(big, {0, 20000, 0, -10000, 1000, 32767, 20000, 101});
+    EXPECT_TRUE(big.m().card.GuardIntact());
+    const PixelSet lit = big.Lit();
+    EXPECT_GT(lit.size(), 5000u);
+    for (auto [x, y] : lit) {
+        const int64_t dx = x - 320, dy = y - 20200;
+        ASSERT_GE(x, 320) << x << "," << y;
+        ASSERT_GE(dx * dx + dy * dy, int64_t{19998} * 19998) << x << "," << y;
+        ASSERT_LE(dx * dx + dy * dy, int64_t{20102} * 20102) << x << "," << y;
+    }
 
     // A ray far beyond the host's range keeps its direction: the same band as a short ray.
     test::Host far, near;
@@ -176,6 +199,95 @@ TEST(DrawArcBand, RaysAndRadiiAtTheEndsOfTheRangeStaySafe) {
     Draw(far, {100, 200, 30100, 200, 100, -32768, 40, 5});
     Draw(near, {100, 200, 130, 200, 100, 100, 40, 5});
     EXPECT_TRUE(far.Planes() == near.Planes());
+}
+
+// Slanted bands small enough to pin every row: the run of each row from its top, relative to
+// the centre. The radial edges bound the rows between the inner and the outer corner, so a
+// change to how an edge is walked (its rounding, its divisor, or a missing walk) moves these
+// ends.
+TEST(DrawArcBand, SlantedBandsDrawTheseExactRows) {
+    struct Run {
+        int y, left, right;
+    };
+    const struct {
+        Band band;
+        std::vector<Run> rows;
+        int16_t penX, penY;
+    } cases[] = {
+        {{100, 100, 130, 80, 125, 125, 8, 7},
+         {{-8, 12, 12},
+          {-7, 12, 12},
+          {-6, 10, 13},
+          {-5, 9, 13},
+          {-4, 7, 13},
+          {-3, 7, 14},
+          {-2, 8, 14},
+          {-1, 8, 14},
+          {0, 8, 14},
+          {1, 8, 14},
+          {2, 8, 14},
+          {3, 7, 14},
+          {4, 7, 13},
+          {5, 6, 13},
+          {6, 5, 13},
+          {7, 6, 12},
+          {8, 7, 12},
+          {9, 9, 11},
+          {10, 10, 10}},
+         110,
+         110},
+        {{300, 200, 260, 230, 250, 170, 6, 9},
+         {{-7, -12, -12},
+          {-6, -13, -10},
+          {-5, -13, -8},
+          {-4, -13, -6},
+          {-3, -14, -5},
+          {-2, -14, -6},
+          {-1, -14, -6},
+          {0, -14, -6},
+          {1, -14, -6},
+          {2, -14, -6},
+          {3, -14, -5},
+          {4, -13, -5},
+          {5, -13, -5},
+          {6, -13, -7},
+          {7, -12, -8},
+          {8, -12, -10}},
+         290,
+         208},
+        {{500, 100, 530, 96, 520, 140, 10, 5},
+         {{-2, 14, 14},
+          {-1, 10, 14},
+          {0, 10, 14},
+          {1, 10, 14},
+          {2, 10, 14},
+          {3, 10, 14},
+          {4, 9, 13},
+          {5, 9, 13},
+          {6, 8, 13},
+          {7, 7, 12},
+          {8, 6, 12},
+          {9, 4, 11},
+          {10, 5, 10},
+          {11, 6, 9},
+          {12, 7, 7}},
+         507,
+         112},
+    };
+    for (const auto& c : cases) {
+        test::Host h;
+        h.Open();
+        Draw(h, c.band);
+        const test::RowRuns runs = test::RunsOf(h.Lit());
+        EXPECT_TRUE(runs.contiguous) << c.band.cx;
+        std::vector<std::tuple<int, int, int>> got, want;
+        for (const auto& [y, run] : runs.runs)
+            got.emplace_back(y - c.band.cy, run.first - c.band.cx, run.second - c.band.cx);
+        for (const Run& r : c.rows) want.emplace_back(r.y, r.left, r.right);
+        EXPECT_EQ(got, want) << c.band.cx;
+        EXPECT_EQ(h.s().penX, c.penX) << c.band.cx;
+        EXPECT_EQ(h.s().penY, c.penY) << c.band.cx;
+    }
 }
 
 }  // namespace

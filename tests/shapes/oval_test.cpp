@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "shape_test_util.h"
 
@@ -243,10 +244,43 @@ TEST(DrawOval, LargestRadiiEndAndStayOnTheScreen) {
         h.Open();
         h.d().SetWindow(-32768, -32768, 32767, 32767);
         h.d().SetOrigin(0, 0);
+        // Centres 32,768 pixels or more off the screen: none of these reaches it.
         h.d().DrawOval(0, 0, 32767, 32767, fill);
         h.d().DrawOval(32767, -32768, 32767, 100, fill);
         h.d().DrawOval(0, 0, 100, 32767, fill);
-        SUCCEED();
+        EXPECT_TRUE(h.m().card.GuardIntact()) << int{fill};
+        EXPECT_TRUE(h.Lit().empty()) << int{fill};
+
+        // The largest circle with its top on screen row 200, centred below the screen's
+        // middle column: nearly flat across the screen, symmetric about column 320.
+        test::Host top;
+        top.Open();
+        top.d().SetWindow(-32768, -32768, 32767, 32767);
+        top.d().SetOrigin(-32448, 199);  // world (0, 0) is screen (320, 32967)
+        top.d().DrawOval(0, 0, 32767, 32767, fill);
+        EXPECT_TRUE(top.m().card.GuardIntact()) << int{fill};
+        const test::RowRuns runs = test::RunsOf(top.Lit());
+        ASSERT_FALSE(runs.runs.empty()) << int{fill};
+        EXPECT_EQ(runs.runs.begin()->first, 200) << int{fill};
+        for (const auto& [y, run] : runs.runs) {
+            if (run.first > 0) {
+                EXPECT_EQ(run.first + run.second, 640) << y << " fill " << int{fill};
+            }
+            if (fill) {
+                EXPECT_TRUE(y < 203 || run == std::make_pair(0, 639)) << y;
+            } else {
+                EXPECT_LE(y, 203) << run.first;
+            }
+        }
+        if (fill) {
+            EXPECT_TRUE(runs.contiguous);
+            EXPECT_EQ(runs.runs.rbegin()->first, 399);
+        } else {
+            // One point in every column of the top octants.
+            std::set<int> columns;
+            for (auto [x, y] : top.Lit()) columns.insert(x);
+            EXPECT_EQ(columns.size(), 640u);
+        }
     }
 }
 

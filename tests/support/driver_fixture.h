@@ -14,6 +14,7 @@
 
 #include "display/tables.h"
 #include "frame/driver.h"
+#include "frame/handshake.h"
 #include "frame/image.h"
 #include "platform/machine.h"
 
@@ -72,7 +73,7 @@ class Host {
     uint16_t OutWord(int k) const { return machine->memory.ReadWord(Out(k)); }
 
     // The handshake a host with `magic` makes; returns LoadEntry's result.
-    uint16_t Load(uint16_t magic = 0xA55A) {
+    uint16_t Load(uint16_t magic = kQuietHostMagic) {
         FarPtr hs = Out(8);
         machine->memory.WriteWord(Advance(hs, 6), magic);
         machine->memory.WriteWord(Advance(hs, 8), 0xEEEE);

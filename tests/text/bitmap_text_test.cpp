@@ -282,18 +282,23 @@ TEST_F(BitmapTextTest, ShowSignOnWritesTheIdentificationLine) {
     h.d().ShowSignOn();
     std::string line = std::string(kCardName) + kVersionText;
     ASSERT_EQ(std::string(kCardName).size(), 41u);
-    PixelSet want = Cells(line, 0, 28);
-    EXPECT_EQ(h.Lit(), want);
+    const PixelSet lit = h.Lit();
+    EXPECT_EQ(lit, Cells(line, 0, 28));
+    // What the screen shows, not what the cells say: the line starts at column 0, keeps to
+    // rows 21 to 28 whatever the window, and the version's 'V' (character 44) is at x 352.
     int minY = 400, maxY = -1, minX = 640;
-    for (auto [x, y] : want) {
+    PixelSet v;
+    for (auto [x, y] : lit) {
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
         minX = std::min(minX, x);
+        if (x >= 352 && x < 360) v.insert({x, y});
     }
     EXPECT_EQ(minX, 0);
     EXPECT_GE(minY, 21);
     EXPECT_LE(maxY, 28);
-    EXPECT_NE(Cells(line, 0, 28, 44, 1).size(), 0u);  // the 'V' at x 328 + 24
+    ASSERT_EQ(line[44], 'V');
+    EXPECT_EQ(v, Cell('V', 352, 28));
     EXPECT_EQ(h.s().penX, 3);
     EXPECT_EQ(h.s().penY, 4);
 }

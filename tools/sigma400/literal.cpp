@@ -60,7 +60,7 @@ class Lexer {
                 dropped.path.clear();
             }
             lit->column = static_cast<int>(i_) + 1;
-            if (!Literal1(lit)) {
+            if (!OneLiteral(lit)) {
                 if (kept) out->literals.pop_back();
                 return false;
             }
@@ -80,7 +80,8 @@ class Lexer {
         return false;
     }
 
-    bool Literal1(Literal* lit) {
+    // The literal that begins at the reading position, by its first character.
+    bool OneLiteral(Literal* lit) {
         const char c = s_[i_];
         if (c == '"') {
             lit->kind = LiteralKind::Text;

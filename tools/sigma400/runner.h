@@ -9,12 +9,13 @@
 
 #include "engine.h"
 #include "frame/driver.h"
+#include "frame/handshake.h"
 #include "platform/machine.h"
 #include "script.h"
 
 namespace sigma400::cli {
 
-inline constexpr uint16_t kQuietHostMagic = 0xA55A;
+using sigma400::kQuietHostMagic;
 
 // What a call's out pointers hold after it, by the slot's argument index: the byte or the
 // first word written through each (0 for the other arguments).

@@ -499,15 +499,10 @@ far_call_checked:
 ; check_eq: AX got, BX wanted, SI the check's name.
 check_eq:
     cmp ax, bx
-    je .pass
+    je report_pass
     push bx
     push ax
-    inc word [failures]
-    push si
-    mov si, msg_fail
-    call put_str
-    pop si
-    call put_str
+    call report_fail_name
     mov si, msg_got
     call put_str
     pop ax
@@ -518,7 +513,16 @@ check_eq:
     call put_hex
     call put_eol
     ret
-.pass:
+
+; check_zf: ZF set means the check passed; SI its name.
+check_zf:
+    jz report_pass
+    call report_fail_name
+    call put_eol
+    ret
+
+; "PASS name" and its line end.
+report_pass:
     push si
     mov si, msg_pass
     call put_str
@@ -527,25 +531,14 @@ check_eq:
     call put_eol
     ret
 
-; check_zf: ZF set means the check passed; SI its name.
-check_zf:
-    jz .pass
+; Counts a failure and starts its line: "FAIL name".
+report_fail_name:
     inc word [failures]
     push si
     mov si, msg_fail
     call put_str
     pop si
-    call put_str
-    call put_eol
-    ret
-.pass:
-    push si
-    mov si, msg_pass
-    call put_str
-    pop si
-    call put_str
-    call put_eol
-    ret
+    jmp put_str
 
 ; A zero-terminated text at DS:SI into the report.
 put_str:

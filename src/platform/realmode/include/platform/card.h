@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/realmode/string_run.h"
 #include "platform/seam_types.h"
 
 // A pointer into the window cannot be handed to memset or memcpy, which reach DS: the plane
@@ -20,13 +21,7 @@ using CardWindow = uint8_t __attribute__((address_space(257)))*;
 
 // Runs of window bytes by the string instructions, which the compiler cannot aim at FS: a
 // write takes ES = B800h for its one instruction (the compiled code keeps ES = DS), a read
-// takes FS as its source segment. ECX bytes go four at a time, the rest one by one.
-#define SIGMA400_STRING_RUN(dwords, bytes)               \
-    "movl %%ecx, %%edx\n\tshrl $2, %%ecx\n\trep " dwords \
-    "\n\t"                                               \
-    "movl %%edx, %%ecx\n\tandl $3, %%ecx\n\trep " bytes "\n\t"
-#define SIGMA400_WITH_ES_AT(operand, run) "pushw %%es\n\tmovw " operand ", %%es\n\t" run "popw %%es"
-
+// takes FS as its source segment.
 inline void FillWindow(CardWindow p, uint8_t v, int n) {
     auto to = reinterpret_cast<uintptr_t>(p);
     auto count = static_cast<uint32_t>(n);
@@ -52,9 +47,6 @@ inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
                  : "r"(CardFacts::kWindowSegment)
                  : "edx", "cc", "memory");
 }
-
-#undef SIGMA400_WITH_ES_AT
-#undef SIGMA400_STRING_RUN
 
 class Card : public CardFacts {
   public:

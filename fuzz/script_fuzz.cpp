@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host_check.h"
 #include "outputs.h"
 #include "runner.h"
 #include "script.h"
@@ -113,7 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NullBuffer null;
     std::ostream json(&null);
     std::ostream console(&null);
+    // Half the inputs also run under the host checker, which reads every call's arguments.
+    HostChecker checker("fuzz/script.s4", console);
+    if (setup & 0x20) options.observer = &checker;
     RunResult run = Run(parsed.script, options, json, console);
+    checker.Finish();
     if (run.status != 0 && run.error.empty()) Fail("a failed run without a message", run.status);
     if (run.session) {
         // What the output files would hold, built in memory only.

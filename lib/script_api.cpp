@@ -88,17 +88,16 @@ sigma400_status sigma400_run_script(sigma400_machine* machine, const char* text,
         m.output = out.str();
         m.messages = err.str();
         m.errors = ErrorsOf(m.messages, path);
-        const bool ran = session != nullptr;
-        if (ran) {
+        if (session) {
             m.session = std::move(session);
             m.console.clear();
         }
         if (status == 0) return SIGMA400_OK;
         const std::string first = m.messages.substr(0, m.messages.find('\n'));
         if (!m.errors.empty()) return Fail(SIGMA400_ERROR_SCRIPT, first);
-        // A run that started and stopped is the driver's failure; one that could not start
-        // found no room for the image.
-        return Fail(ran ? SIGMA400_ERROR_DRIVER : SIGMA400_ERROR_NO_ROOM, first);
+        // Status 1: the driver failed a call; otherwise the run could not start, for want
+        // of room for the image.
+        return Fail(status == 1 ? SIGMA400_ERROR_DRIVER : SIGMA400_ERROR_NO_ROOM, first);
     });
 }
 

@@ -199,7 +199,9 @@ typedef struct sigma400_result {
  * order: the first argument first, a far pointer as its segment and then its offset. `count`
  * must be the slot's argument bytes / 2. Data that a far pointer points to must be in host
  * memory already; out pointers must point to room for what the slot writes. `result` may be
- * NULL. */
+ * NULL. SIGMA400_ERROR_DRIVER when the table's entry is no entry point, or when the driver
+ * failed inside the call (x86 engine: a processor fault, a runaway call, an unexpected
+ * interrupt or port); after such a fault the machine refuses further calls. */
 SIGMA400_API sigma400_status sigma400_call(sigma400_machine* machine, int slot,
                                            const uint16_t* words, size_t count,
                                            sigma400_result* result);
@@ -343,7 +345,8 @@ SIGMA400_API sigma400_status sigma400_script_options_init(sigma400_script_option
  *
  * Returns SIGMA400_OK when the script ran, SIGMA400_ERROR_SCRIPT when it has errors (no call
  * is made and the machine is unchanged), SIGMA400_ERROR_DRIVER when the driver failed a
- * call (the machine holds the state at the failure), SIGMA400_ERROR_NO_ROOM when the
+ * call (the machine holds the state at the failure; after a fault inside the x86 engine's
+ * image it takes no more slot calls), SIGMA400_ERROR_NO_ROOM when the
  * conventional memory cannot hold the image. `options` may be NULL. `text` need not be
  * zero-terminated. */
 SIGMA400_API sigma400_status sigma400_run_script(sigma400_machine* machine, const char* text,

@@ -105,8 +105,15 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
          {"t.s4:4:10: warning: DrawGrid with spacing 0", "[grid-spacing]"}},
     };
     for (const auto& c : cases) {
-        const Outcome o = RunScript(c.script, "--check-host " + c.options);
+        const Outcome o = RunScript(
+            c.script, "--check-host --planes checked.bin --state checked.json " + c.options);
         EXPECT_EQ(o.status, 0) << c.script << o.err;
+        // The same run without the checker: the same lines, planes and state.
+        const Outcome plain =
+            RunScript(c.script, "--planes plain.bin --state plain.json " + c.options);
+        EXPECT_EQ(o.out, plain.out) << c.script;
+        EXPECT_EQ(Read("checked.bin"), Read("plain.bin")) << c.script;
+        EXPECT_EQ(Read("checked.json"), Read("plain.json")) << c.script;
         for (const std::string& w : c.warnings) {
             EXPECT_NE(o.err.find(w), std::string::npos)
                 << c.script << "\nwants: " << w << "\ngot: " << o.err;
@@ -162,6 +169,24 @@ TEST_F(HostCheck, WarningsChangeNothingThatIsWritten) {
     EXPECT_EQ(Read("plain.bin"), Read("checked.bin"));
     EXPECT_EQ(WarningLines(plain.err), 0);
     EXPECT_EQ(WarningLines(checked.err), 6) << checked.err;
+}
+
+// The checker reads the driver's state through the engine, as --state does: the 16-bit image
+// on the emulated x86 gives the same warnings as the native driver.
+TEST_F(HostCheck, TheX86EngineGivesTheSameWarnings) {
+    if (!fs::exists(fs::path(SIGMA400_BINARY).parent_path() / "sigma400.drv")) {
+        GTEST_SKIP() << "the 16-bit image is not built";
+    }
+    const std::string script =
+        "Line 0 0 10 10\nOpenDisplay 2\nSetWindow 0 0 639 399\nSetZoom 4\nSetZoom 2\n"
+        "SaveSettings\nSetZoom 1\nSetWindow 0 0 1279 799\nRestoreSettings\nFillRect 0 0 9 9\n"
+        "SetOrigin 0 -10\nLine 0 0 5 5\nReleaseBuffers\nSnapshotRows 0 4\nSetColour 300\n";
+    const Outcome native = RunScript(script, "--check-host");
+    const Outcome x86 = RunScript(script, "--check-host --engine x86");
+    EXPECT_EQ(native.status, 0) << native.err;
+    EXPECT_EQ(x86.status, 0) << x86.err;
+    EXPECT_EQ(WarningLines(native.err), 7) << native.err;
+    EXPECT_EQ(x86.err, native.err);
 }
 
 TEST_F(HostCheck, StrictExitsFourAfterTheRunWithEveryOutputWritten) {

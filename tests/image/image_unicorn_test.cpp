@@ -269,5 +269,49 @@ TEST_F(ImageUnderUnicorn, SlotsAnswerInTheirRegistersAndDrawThroughTheWindow) {
     EXPECT_TRUE(unexpected.empty());
 }
 
+// Every slot of the table, called once from the 16-bit host with small arguments of its
+// kinds: each removes exactly its bytes with RETF n and returns with the host's registers.
+TEST_F(ImageUnderUnicorn, EverySlotKeepsTheHostsStackAndRegisters) {
+    m->memory.WriteWord(FarPtr{host, kHandshake + 6}, 0xA55A);
+    ExpectHostKept(Call(0, {host, kHandshake}));
+    CallSlot("OpenDisplay", {host, kOutWords, 2, host, uint16_t(kOutWords + 2)});
+    // Host data for the pointer arguments: texts, a point list, image bytes.
+    const uint16_t counted = 0x300, zero = 0x310, points = 0x320, bits = 0x340;
+    const uint8_t text[] = {2, 'A', 'B'};
+    for (uint16_t i = 0; i < sizeof text; ++i)
+        m->memory.WriteByte(FarPtr{host, uint16_t(counted + i)}, text[i]);
+    for (uint16_t i = 0; i < 2; ++i)
+        m->memory.WriteByte(FarPtr{host, uint16_t(zero + i)}, text[1 + i]);
+    for (uint16_t i = 0; i < 16; ++i)
+        m->memory.WriteWord(FarPtr{host, uint16_t(points + 2 * i)}, 4 + i);
+    for (uint16_t i = 0; i < 64; ++i)
+        m->memory.WriteByte(FarPtr{host, uint16_t(bits + i)}, uint8_t(0x5A ^ i));
+
+    for (const SlotInfo& slot : kSlots) {
+        SCOPED_TRACE(slot.name);
+        std::vector<uint16_t> words;
+        uint16_t out = kOutWords;
+        for (uint8_t a = 0; a < slot.argCount; ++a) {
+            const ArgKind kind = slot.args[a].kind;
+            const uint16_t at = kind == ArgKind::TextCounted ? counted
+                                : kind == ArgKind::TextZero  ? zero
+                                : kind == ArgKind::Points    ? points
+                                : kind == ArgKind::Bits      ? bits
+                                                             : out;
+            if (IsOutPointer(kind)) out = static_cast<uint16_t>(out + 8);
+            if (IsFarPointer(kind)) {
+                words.push_back(host);
+                words.push_back(at);
+            } else {
+                words.push_back(kind == ArgKind::Byte ? 1 : 3);
+            }
+        }
+        ASSERT_EQ(words.size() * 2, slot.bytes);
+        CallSlot(slot.name, words);
+    }
+    EXPECT_TRUE(unexpected.empty());
+    for (uint16_t port : ports) EXPECT_EQ(port, Card::kDefaultIoBase + Card::kPlaneSelectOffset);
+}
+
 }  // namespace
 }  // namespace sigma400

@@ -29,7 +29,7 @@ bool ParseCrop(const std::string& text, sigma400::cli::ScreenArea* area, std::st
     int count = 0;
     size_t digits = 0;
     for (char c : text + ",") {
-        if (c >= '0' && c <= '9' && digits < 4) {
+        if (c >= '0' && c <= '9' && digits < 4 && count < 4) {
             v[count] = v[count] * 10 + (c - '0');
             ++digits;
         } else if (c == ',' && digits > 0 && count < 4) {

@@ -94,7 +94,10 @@ int CheckAndRun(ByteSource& source, const std::string& path, const std::string& 
 int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err) {
     if (run.status != 0) {
         err << "sigma400: " << run.error << '\n';
-        if (!run.session || run.faulted) return run.status;
+        if (!run.session || run.faulted) {
+            if (request.session) *request.session = std::move(run.session);
+            return run.status;
+        }
     }
     const int written = WriteOutputs(*run.session, request, out, err);
     if (request.session) *request.session = std::move(run.session);

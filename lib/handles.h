@@ -29,8 +29,9 @@ struct Embedded {
     std::string stateJson;
     std::vector<uint8_t> png;
     std::string console;
-    std::string output;    // the last script run's JSON lines
-    std::string messages;  // and what it wrote on its error stream
+    std::ostringstream consoleSink;  // what a slot call prints, before it joins `console`
+    std::string output;              // the last script run's JSON lines
+    std::string messages;            // and what it wrote on its error stream
     std::vector<ScriptError> errors;
 };
 

@@ -235,11 +235,13 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
                             " argument words, not " + std::to_string(count));
         }
         if (count && !words) return NullArgument("words");
-        std::ostringstream console;
         SlotResult r;
         std::string error;
-        const bool ok = cli::CallSlot(*m.session, slot, words, count, console, &r, &error);
-        m.console += console.str();
+        const bool ok = cli::CallSlot(*m.session, slot, words, count, m.consoleSink, &r, &error);
+        if (m.consoleSink.tellp() > 0) {  // the driver printed: rare, so the sink is kept
+            m.console += m.consoleSink.str();
+            m.consoleSink.str({});
+        }
         // What a long session prints is kept as its last 64 KB.
         constexpr size_t kConsoleKept = 64 * 1024;
         if (m.console.size() > kConsoleKept) m.console.erase(0, m.console.size() - kConsoleKept);

@@ -269,3 +269,32 @@ TEST(ApiVersion, TheLibraryIsTheHeadersVersion) {
 
 }  // namespace
 }  // namespace sigma400::lib::test
+
+namespace sigma400::lib::test {
+namespace {
+
+// What the driver prints through DOS (its notice, at the load, for a host other than the
+// quiet one) is the machine's console text, as the command's standard error shows it.
+TEST_F(ApiAndCommand, WhatTheDriverPrintsIsTheConsoleText) {
+    Write("calls.s4", "SetColour 3\n");
+    const cli::test::Outcome run = Sigma("run calls.s4 --host-magic 0");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_FALSE(run.err.empty());
+    sigma400_options o;
+    sigma400_options_init(&o);
+    o.host_magic = 0;
+    Machine loud(&o, false);
+    sigma400_load_info load;
+    ASSERT_EQ(sigma400_load(loud, &load), SIGMA400_OK);
+    EXPECT_EQ(load.sign_on_printed, 1);
+    Call(loud, "SetColour", {3});
+    const char* text = nullptr;
+    ASSERT_EQ(sigma400_console(loud, &text), SIGMA400_OK);
+    EXPECT_EQ(std::string(text), run.err);
+    Machine quiet;
+    ASSERT_EQ(sigma400_console(quiet, &text), SIGMA400_OK);
+    EXPECT_STREQ(text, "");
+}
+
+}  // namespace
+}  // namespace sigma400::lib::test

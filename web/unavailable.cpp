@@ -1,0 +1,21 @@
+// The parts of the library that the WebAssembly module leaves out, each with the reason it
+// gives when asked for. The module has no libpng: the page writes its PNG in JavaScript
+// (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
+// runs the native engine.
+#include "engine_x86.h"
+#include "png_writer.h"
+
+namespace sigma400::cli {
+
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>&, int, std::string* why,
+                               const ScreenArea&) {
+    *why = "this build of the library has no PNG writer";
+    return {};
+}
+
+std::unique_ptr<Engine> MakeX86Engine(const EngineOptions&, Machine&, std::string* why) {
+    *why = "this build of the library has no x86 engine";
+    return nullptr;
+}
+
+}  // namespace sigma400::cli

@@ -84,7 +84,7 @@ struct OrOp : detail::WideForms<OrOp> {
     // The two words may overlap: a byte set twice is set.
     static void Whole(PlaneWindow p, int n) {
         if constexpr (!kWidePlaneOps) {
-            for (int i = 0; i < n; ++i) p[i] = 0xFF;
+            FillWindow(p, 0xFF, n);
         } else if (n > 16) {
             __builtin_memset(p, 0xFF, static_cast<size_t>(n));
         } else if (n >= 8) {
@@ -141,14 +141,14 @@ struct XorOp : detail::WideForms<XorOp> {
 };
 
 // ClearRect's operation: the mask's pixels become colour 0 in the plane. Long runs of whole
-// bytes go to the compiler's memset, short ones (small rectangles, cursor arms) stay a plain
-// loop, which is cheaper than a call.
+// bytes go to the platform's fill (memset, or a string instruction), short ones (small
+// rectangles, cursor arms) stay a plain loop, which is cheaper than a call.
 struct ClearOp {
     static constexpr int kShortRun = 16;
     static void Apply(PlaneWindow p, uint8_t mask) { *p = static_cast<uint8_t>(*p & ~mask); }
     static void Whole(PlaneWindow p, int n) {
-        if (kWidePlaneOps && n >= kShortRun) {
-            __builtin_memset(p, 0, static_cast<size_t>(n));
+        if (n >= kShortRun) {
+            FillWindow(p, 0, n);
             return;
         }
         for (int i = 0; i < n; ++i) p[i] = 0;
@@ -157,18 +157,10 @@ struct ClearOp {
 
 // n bytes from a plane into the driver's own storage, and back.
 inline void CopyFromPlane(uint8_t* to, PlaneWindow from, int n) {
-    if constexpr (kWidePlaneOps) {
-        __builtin_memcpy(to, from, static_cast<size_t>(n));
-    } else {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
-    }
+    CopyFromWindow(to, from, n);
 }
 inline void CopyToPlane(PlaneWindow to, const uint8_t* from, int n) {
-    if constexpr (kWidePlaneOps) {
-        __builtin_memcpy(to, from, static_cast<size_t>(n));
-    } else {
-        for (int i = 0; i < n; ++i) to[i] = from[i];
-    }
+    CopyToWindow(to, from, n);
 }
 
 }  // namespace sigma400

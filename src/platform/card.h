@@ -1,6 +1,7 @@
 // The SIGMA 400 card (platform/seam_types.h has its fixed numbers) as a model.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/seam_types.h"
@@ -9,6 +10,17 @@ namespace sigma400 {
 
 // A pointer into the card's window: here a byte of the model's storage.
 using CardWindow = uint8_t*;
+
+// Runs of window bytes: set to v, copied out of the window and into it.
+inline void FillWindow(CardWindow p, uint8_t v, int n) {
+    __builtin_memset(p, v, static_cast<size_t>(n));
+}
+inline void CopyFromWindow(uint8_t* to, CardWindow from, int n) {
+    __builtin_memcpy(to, from, static_cast<size_t>(n));
+}
+inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
+    __builtin_memcpy(to, from, static_cast<size_t>(n));
+}
 
 // The card's model: the planes in memory of this process, with guard bands around them.
 class Card : public CardFacts {

@@ -11,10 +11,12 @@
 
 namespace sigma400 {
 
-// The native build that generated the thunks reads the DriverState at the offset this image
-// reports, as its own struct: the two builds must lay it out alike. Both compile the same
-// declaration in the same order, so only the size and alignment of a field's type could make
-// them differ, and either difference shows in the struct's size or alignment.
+// The native command reads the image's DriverState, at the offset the layout record gives, as
+// its own struct: the two builds must lay it out alike. Both compile the same declaration in
+// the same order, so only a field type's size or alignment could move a field, and no type is
+// smaller or less aligned on the native target than here: any such difference makes the
+// native struct larger or more aligned, which these catch (image_facts.h holds the native
+// figures).
 static_assert(sizeof(DriverState) == kNativeDriverStateBytes);
 static_assert(alignof(DriverState) == kNativeDriverStateAlignment);
 
@@ -74,8 +76,8 @@ Driver& TheDriver() {
 
 // A far call at code offset `target` with `count` argument words in the order the host pushed
 // them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
-// pointer's segment in the high half (DX).
-// The common entry pushes the arguments, so this one function takes them on the stack.
+// pointer's segment in the high half (DX). The common entry pushes the arguments, so this one
+// function takes them on the stack.
 extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
                                                   uint16_t count) {
     Driver& d = TheDriver();

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/realmode/string_run.h"
+
 namespace {
 
 // n / d and n % d, unsigned. A divisor that fits in 32 bits takes two DIV instructions, the
@@ -59,13 +61,19 @@ extern "C" {
 
 void* memset(void* to, int value, size_t n) {
     void* d = to;
-    asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+    asm volatile(SIGMA400_STRING_RUN("stosl", "stosb")
+                 : "+D"(d), "+c"(n)
+                 : "a"((value & 0xFF) * 0x01010101u)
+                 : "edx", "cc", "memory");
     return to;
 }
 
 void* memcpy(void* to, const void* from, size_t n) {
     void* d = to;
-    asm volatile("rep movsb" : "+D"(d), "+S"(from), "+c"(n) : : "memory");
+    asm volatile(SIGMA400_STRING_RUN("movsl", "movsb")
+                 : "+D"(d), "+S"(from), "+c"(n)
+                 :
+                 : "edx", "cc", "memory");
     return to;
 }
 

@@ -5,12 +5,48 @@
 
 #include <cstdint>
 
+#include "platform/realmode/string_run.h"
 #include "platform/seam_types.h"
+
+// A pointer into the window cannot be handed to memset or memcpy, which reach DS: the plane
+// operations must take their byte-at-a-time forms (display/plane_ops.h).
+#if !defined(SIGMA400_NARROW_PLANE_OPS)
+#error "the real-mode card needs SIGMA400_NARROW_PLANE_OPS"
+#endif
 
 namespace sigma400 {
 
 // A pointer into the window at B800h: an offset that the processor adds to FS.
 using CardWindow = uint8_t __attribute__((address_space(257)))*;
+
+// Runs of window bytes by the string instructions, which the compiler cannot aim at FS: a
+// write takes ES = B800h for its one instruction (the compiled code keeps ES = DS), a read
+// takes FS as its source segment.
+inline void FillWindow(CardWindow p, uint8_t v, int n) {
+    auto to = reinterpret_cast<uintptr_t>(p);
+    auto count = static_cast<uint32_t>(n);
+    asm volatile(SIGMA400_WITH_ES_AT("%w3", SIGMA400_STRING_RUN("stosl", "stosb"))
+                 : "+D"(to), "+c"(count)
+                 : "a"(v * 0x01010101u), "r"(CardFacts::kWindowSegment)
+                 : "edx", "cc", "memory");
+}
+inline void CopyFromWindow(uint8_t* to, CardWindow from, int n) {
+    auto source = reinterpret_cast<uintptr_t>(from);
+    auto count = static_cast<uint32_t>(n);
+    asm volatile(
+        SIGMA400_STRING_RUN("movsl %%fs:(%%si), %%es:(%%di)", "movsb %%fs:(%%si), %%es:(%%di)")
+        : "+D"(to), "+S"(source), "+c"(count)
+        :
+        : "edx", "cc", "memory");
+}
+inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
+    auto target = reinterpret_cast<uintptr_t>(to);
+    auto count = static_cast<uint32_t>(n);
+    asm volatile(SIGMA400_WITH_ES_AT("%w3", SIGMA400_STRING_RUN("movsl", "movsb"))
+                 : "+D"(target), "+S"(from), "+c"(count)
+                 : "r"(CardFacts::kWindowSegment)
+                 : "edx", "cc", "memory");
+}
 
 class Card : public CardFacts {
   public:

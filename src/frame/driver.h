@@ -96,7 +96,7 @@ class Driver {
     uint32_t ZoomTableCapacity() const {
         return s_.zoomTableSegment ? s_.zoomTableParagraphs * 8u : 0u;
     }
-    bool HasScratch() const { return s_.scratchFirstHalf.segment != 0; }
+    bool HasScratch() const { return s_.HasScratch(); }
 
     // ---- Display memory: writers, colours, rectangles, regions (src/display) -------------
     void SetColour(uint8_t colour);                                                 // 8

@@ -51,7 +51,7 @@ struct DriverState : Settings {
     uint8_t graphicsActive = 0;        // 0xFF while the display is open
     uint8_t savedVideoMode = 3;
     uint8_t savedVideoPage = 0;
-    FarPtr scratchFirstHalf{0, 0};
+    FarPtr scratchFirstHalf{0, 0};  // segment 0: no ScratchBuffer
     FarPtr scratchSecondHalf{0, kScratchBytes / 2};
     uint16_t planeSelectPort = 0;
 
@@ -66,6 +66,8 @@ struct DriverState : Settings {
 
     // Where LoadEntry found itself: the driver's code segment.
     uint16_t codeSegment = 0;
+
+    bool HasScratch() const { return scratchFirstHalf.segment != 0; }
 
     friend bool operator==(const DriverState&, const DriverState&) = default;
 };

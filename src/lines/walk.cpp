@@ -1,6 +1,6 @@
-// Bresenham's walk, shared by the solid lines that no shortcut takes and by the patterned
-// rasterizer: along the major axis from the end with the smaller major coordinate, so the
-// pixels do not depend on which end is given first.
+// The line walks behind RasterLine and RasterPatternLine: the checked solid and patterned
+// walks and the y-major line walk take their pixels from Bresenham's walk (lines/bresenham.h);
+// the x-major line walk finds the same pixels a row's run at a time.
 #include <cstdint>
 #include <utility>
 
@@ -228,8 +228,8 @@ void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
 }
 
 // The walk's pixels do not depend on the plane, so they are found once, while they are
-// written into the first plane, as word writes in lineWords_ (an x-major line) or byte
-// writes in lineWrites_ (a y-major one); each further plane then takes the writes in turn.
+// written into the first plane, as word writes in LineStorage::wordWrites (an x-major line) or
+// byte writes in byteWrites (a y-major one); each further plane then takes the writes in turn.
 //
 // An x-major line is found a run at a time rather than a pixel at a time: the pixels of a
 // run share a row. Along the major axis, with A = |dx| > 0 and B = |dy|, the k-th pixel

@@ -33,7 +33,7 @@ SpanList::SpanList(HostMemory& memory, const DriverState& s)
       // range instead of wrapping, so that an untouched row always has leftmost > rightmost.
       startLeft_(static_cast<int16_t>(Clamp16(int32_t{s.windowXMax} + 2))),
       startRight_(static_cast<int16_t>(Clamp16(int32_t{s.windowXMin} - 2))) {
-    if (base_.segment != 0 && lastRow_ >= firstRow_) {
+    if (s.HasScratch() && lastRow_ >= firstRow_) {
         rows_ = lastRow_ - firstRow_ + 1;
     }
 }

@@ -77,6 +77,14 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
           "rows and bytesPerRow are of the image as drawn", "[bitmap-shape]"}},
         {std::string(kOpen) + "DrawBitmap <FF> 1 1 0 0 0 0 9\n",
          {"t.s4:4:29: warning: DrawBitmap transform 9 is no transform code", "[bitmap-shape]"}},
+        {std::string(kOpen) + "DrawBitmap <" + std::string(256, 'F') + "> 1 128 0 0 1023 0 2\n",
+         {"t.s4:4:281: warning: DrawBitmap transform 2 of a source 1024 x 1 does not fit a half of "
+          "the ScratchBuffer",
+          "[bitmap-size]"}},
+        {std::string(kOpen) + "ReleaseBuffers\nDrawBitmap <FF> 8 1 0 0 7 0 1\n",
+         {"t.s4:5:29: warning: DrawBitmap transform 1 builds the image in the ScratchBuffer, but "
+          "there is none",
+          "[no-scratch]"}},
         {std::string(kOpen) + "SaveRegion 0 0 639 60\n",
          {"t.s4:4:12: warning: SaveRegion (0, 0)-(639, 60) keeps 4 planes x 61 rows x 80 "
           "bytes = 19520 bytes",

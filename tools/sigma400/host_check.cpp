@@ -1,17 +1,23 @@
 #include "host_check.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 namespace sigma400::cli {
 
 namespace {
 
-constexpr const char* kTags[kHostLimitCount] = {
+// By HostLimit, in its order.
+constexpr const char* kTags[] = {
     "display-closed", "window-unset", "window-reversed", "view-off-screen", "zoom",
     "open-status",    "no-scratch",   "point-count",     "bitmap-data",     "bitmap-shape",
     "bitmap-size",    "region",       "colour",          "byte-range",      "grid-spacing",
 };
+
+static_assert(std::size(kTags) == kHostLimitCount, "a tag for every limit");
+static_assert(static_cast<int>(HostLimit::GridSpacing) + 1 == kHostLimitCount,
+              "kHostLimitCount counts every limit");
 
 // How a slot meets the limits: whether it draws through the view (world coordinates, the
 // window, zoom and origin), draws on the screen directly, or always needs the ScratchBuffer.

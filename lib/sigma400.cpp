@@ -163,9 +163,9 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
             if (o.image_path) m->options.engine.imagePath = o.image_path;
             // The image is read and checked first, so that an unusable one is told apart
             // from a machine too small for it.
-            Machine probe;
+            const auto probe = std::make_unique<Machine>();
             std::string why;
-            if (!cli::MakeEngine(m->options.engine, probe, &why))
+            if (!cli::MakeEngine(m->options.engine, *probe, &why))
                 return Fail(SIGMA400_ERROR_IMAGE, why);
         }
         cli::RunResult opened = cli::OpenSession(m->options);

@@ -116,8 +116,8 @@ typedef struct sigma400_machine sigma400_machine;
 /* How the driver is run: the driver compiled for this machine, or the 16-bit image
  * (sigma400.drv) on an emulated x86 processor, its INT and OUT instructions served by the
  * same machine models. Everything the API reports is the same on both but LoadEntry's
- * resident size and the EntryTable's place. Builds without the x86 engine answer
- * SIGMA400_ERROR_UNSUPPORTED. */
+ * resident size and the EntryTable's place. A build without the x86 engine refuses it at
+ * sigma400_create, with the reason in sigma400_last_error(). */
 typedef enum sigma400_engine {
     SIGMA400_ENGINE_NATIVE = 0,
     SIGMA400_ENGINE_X86 = 1

@@ -1,7 +1,8 @@
 // Copies between display memory and the ScratchBuffer: a saved rectangle of all four planes
 // that can be put back once, and one-bit snapshots of whole screen rows. The buffer is host
-// memory, reached through far pointers like every other block of it; a row goes through a
-// row of the driver's own on its way between the two.
+// memory, reached through far pointers like every other block of it.
+#include <type_traits>
+
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
@@ -22,14 +23,42 @@ bool ScratchUsable(const Driver& d) {
            LinearAddress(d.State().scratchFirstHalf) + kScratchBytes <= HostMemory::kSize;
 }
 
-// to |= from over one row, eight bytes at a time.
-void OrRow(uint8_t* to, const uint8_t* from) {
-    for (uint16_t i = 0; i < kRowBytes; i += 8) {
-        uint64_t a, b;
-        __builtin_memcpy(&a, to + i, 8);
-        __builtin_memcpy(&b, from + i, 8);
-        a |= b;
-        __builtin_memcpy(to + i, &a, 8);
+// n bytes of a plane's row into host memory, and back. A window that is a plain pointer goes
+// to host memory's copies as it is; any other goes through a row of the driver's own.
+template <class Window>
+void PlaneRowToHost(HostMemory& memory, FarPtr to, Window from, uint16_t n) {
+    if constexpr (std::is_same_v<Window, uint8_t*>) {
+        memory.WriteBytes(to, from, n);
+    } else {
+        uint8_t row[kRowBytes];
+        CopyFromPlane(row, from, n);
+        memory.WriteBytes(to, row, n);
+    }
+}
+template <class Window>
+void HostToPlaneRow(const HostMemory& memory, FarPtr from, Window to, uint16_t n) {
+    if constexpr (std::is_same_v<Window, uint8_t*>) {
+        memory.ReadBytes(from, to, n);
+    } else {
+        uint8_t row[kRowBytes];
+        memory.ReadBytes(from, row, n);
+        CopyToPlane(to, row, n);
+    }
+}
+
+// to |= a plane's row, eight bytes at a time where the window allows it.
+template <class Window>
+void OrRow(uint8_t* to, Window from) {
+    if constexpr (std::is_same_v<Window, uint8_t*>) {
+        for (uint16_t i = 0; i < kRowBytes; i += 8) {
+            uint64_t a, b;
+            __builtin_memcpy(&a, to + i, 8);
+            __builtin_memcpy(&b, from + i, 8);
+            a |= b;
+            __builtin_memcpy(to + i, &a, 8);
+        }
+    } else {
+        for (uint16_t i = 0; i < kRowBytes; ++i) to[i] = static_cast<uint8_t>(to[i] | from[i]);
     }
 }
 
@@ -70,11 +99,9 @@ void Driver::SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
     FarPtr to = s_.scratchFirstHalf;
     ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int) {
-        uint8_t row[kRowBytes];
         uint16_t offset = start;
         for (uint16_t r = 0; r < rows; ++r) {
-            CopyFromPlane(row, window + offset, bytesPerRow);
-            m_.memory.WriteBytes(to, row, bytesPerRow);
+            PlaneRowToHost(m_.memory, to, window + offset, bytesPerRow);
             to = Advance(to, bytesPerRow);
             offset = RowStepDown(offset);
         }
@@ -90,11 +117,9 @@ void Driver::RestoreRegion() {
     FarPtr from = s_.scratchFirstHalf;
     const uint16_t bytesPerRow = s_.savedRegionBytesPerRow;
     ForEachPlane(*this, 0x0F, [&](PlaneWindow window, int) {
-        uint8_t row[kRowBytes];
         uint16_t offset = s_.savedRegionStart.offset;
         for (uint16_t r = 0; r < s_.savedRegionRows; ++r) {
-            m_.memory.ReadBytes(from, row, bytesPerRow);
-            CopyToPlane(window + offset, row, bytesPerRow);
+            HostToPlaneRow(m_.memory, from, window + offset, bytesPerRow);
             from = Advance(from, bytesPerRow);
             offset = RowStepDown(offset);
         }
@@ -102,9 +127,9 @@ void Driver::RestoreRegion() {
 }
 
 // Row i of the band goes to offset 80 x i: each byte is the OR of the four planes' bytes, so
-// a bit is set wherever the pixel's colour is not 0. The planes are read one after the
-// other over the band (plane 0 copied, planes 1 to 3 ORed in), which gives the same bytes as
-// reading the four planes byte by byte and leaves plane 3 selected as that does.
+// a bit is set wherever the pixel's colour is not 0. Each row is read from the four planes in
+// turn (plane 0 copied, planes 1 to 3 ORed in) and written once, which gives the same bytes
+// as reading the four planes byte by byte and leaves plane 3 selected as that does.
 //
 // Guards for calls outside the host's limits:
 // - The descriptor is always written; without a ScratchBuffer its segment is 0, as
@@ -128,24 +153,17 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
     if (rows > kSnapshotRowsMax) rows = kSnapshotRowsMax;
     if (rows == 0) return;
 
-    const auto band = [&](bool first) {
-        return [&, first](PlaneWindow window, int) {
-            uint16_t offset = kRowOffsetTable.row[firstRow];
-            FarPtr to = s_.scratchFirstHalf;
-            for (uint16_t r = 0; r < rows; ++r, to = Advance(to, kRowBytes)) {
-                uint8_t row[kRowBytes];
-                CopyFromPlane(row, window + offset, kRowBytes);
-                if (!first) {
-                    uint8_t below[kRowBytes];
-                    m_.memory.ReadBytes(to, below, kRowBytes);
-                    OrRow(row, below);
-                }
-                m_.memory.WriteBytes(to, row, kRowBytes);
-                offset = RowStepDown(offset);
-            }
-        };
-    };
-    ForEachPlane(*this, 0x0F, band(true), band(false));
+    uint16_t offset = kRowOffsetTable.row[firstRow];
+    FarPtr to = s_.scratchFirstHalf;
+    for (uint16_t r = 0; r < rows; ++r, to = Advance(to, kRowBytes)) {
+        uint8_t row[kRowBytes];
+        ForEachPlane(
+            *this, 0x0F,
+            [&](PlaneWindow window, int) { CopyFromPlane(row, window + offset, kRowBytes); },
+            [&](PlaneWindow window, int) { OrRow(row, window + offset); });
+        m_.memory.WriteBytes(to, row, kRowBytes);
+        offset = RowStepDown(offset);
+    }
 }
 
 }  // namespace sigma400

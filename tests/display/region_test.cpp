@@ -260,8 +260,8 @@ TEST(RegionCopies, EveryWriteIntoTheBufferIsSeenByTheWriteWatch) {
     h.d().SaveRegion(3, 0, 10, 9);  // 2 bytes x 10 rows x 4 planes
     EXPECT_EQ(seen.inBuffer, 80u);
     seen.inBuffer = 0;
-    h.d().SnapshotRows(0, 2, h.Out(4));  // cleared, then written by each of the 4 planes
-    EXPECT_EQ(seen.inBuffer, 160u + 4 * 160u);
+    h.d().SnapshotRows(0, 2, h.Out(4));  // cleared, then each row written once
+    EXPECT_EQ(seen.inBuffer, 160u + 160u);
     EXPECT_EQ(seen.elsewhere, 6u);  // the descriptor
     h.m().memory.SetWriteWatch(nullptr, nullptr);
 }

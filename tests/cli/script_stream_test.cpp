@@ -157,6 +157,23 @@ TEST(ScriptStream, AFileIsReadOnceAndSharedByEveryLineThatNamesIt) {
     EXPECT_EQ(reads["a.bin"], 3);
 }
 
+TEST(ScriptStream, EverySlotIsFoundByItsNameAndNoOtherName) {
+    for (const SlotInfo& s : kSlots) {
+        const std::string name = s.name;
+        const ParseResult r = ParseScript(name + " x", "t");
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].message.find("unknown slot"), std::string::npos) << name;
+        for (const std::string& other :
+             {name + "x", name.substr(0, name.size() - 1), "x" + name.substr(1)}) {
+            if (FindSlot(other.c_str())) continue;  // BitmapTextZ less its Z is a slot too
+            const ParseResult o = ParseScript(other, "t");
+            ASSERT_EQ(o.errors.size(), 1u) << other;
+            EXPECT_EQ(o.errors[0].message.rfind("unknown slot '" + other + "'", 0), 0u)
+                << o.errors[0].message;
+        }
+    }
+}
+
 TEST(ScriptStream, ArgumentsAreCountedAsTheyAreRead) {
     std::string line = "LineRel";
     for (int i = 0; i < 1000000; ++i) line += " 1";

@@ -1,5 +1,6 @@
 #include "call_data.h"
 
+#include <array>
 #include <cstring>
 
 #include "script.h"
@@ -13,9 +14,16 @@ uint32_t Even(uint32_t n) {
 }  // namespace
 
 int ScriptArgCount(const SlotInfo& slot) {
-    int n = 0;
-    for (int a = 0; a < slot.argCount; ++a) n += IsOutPointer(slot.args[a].kind) ? 0 : 1;
-    return n;
+    // Asked for on every line of a script: counted once per slot.
+    static const std::array<int, kSlotCount> counts = [] {
+        std::array<int, kSlotCount> c{};
+        for (const SlotInfo& s : kSlots) {
+            for (int a = 0; a < s.argCount; ++a)
+                c[s.number] += IsOutPointer(s.args[a].kind) ? 0 : 1;
+        }
+        return c;
+    }();
+    return counts[slot.number];
 }
 
 bool Runnable(const ScriptCall& call) {

@@ -18,6 +18,22 @@
 
 #include "engine_x86.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SIGMA400_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SIGMA400_ASAN 1
+#endif
+#if defined(SIGMA400_ASAN)
+// Unicorn 2.0.1 keeps a code bitmap for every page it has invalidated translations of and
+// does not free it when the engine closes. The leak is the library's, not this program's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libunicorn.so\n";
+}
+#endif
+
 namespace sigma400::cli {
 
 namespace {
@@ -58,6 +74,7 @@ static_assert(kArgsOffset + 2 * kMaxArgs <= kHostDataEnd &&
               kHostStackTop - kHostStackBytes >= 0x1000);
 
 constexpr uint32_t kWindowBase = uint32_t{Card::kWindowSegment} << 4;
+constexpr uint32_t kWindowEnd = kWindowBase + Card::kPlaneBytes;
 constexpr uint32_t kOneMiB = HostMemory::kSize;
 // Real-mode addresses reach 64 KB - 16 bytes past 1 MiB (FFFF:FFFF); on a machine whose
 // address line 20 is masked they wrap to the bottom of memory, as HostMemory's do.
@@ -85,9 +102,15 @@ class X86Engine final : public Engine {
 
     bool Open(std::string* why) {
         uc_err e = uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
-        if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kOneMiB, UC_PROT_ALL, m_.memory.Data());
+        uint8_t* mem = m_.memory.Data();
+        if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
         if (e == UC_ERR_OK)
-            e = uc_mem_map_ptr(uc_, kOneMiB, kWrapBytes, UC_PROT_ALL, m_.memory.Data());
+            e = uc_mmio_map(uc_, kWindowBase, Card::kPlaneBytes, ReadWindow, this, WriteWindow,
+                            this);
+        if (e == UC_ERR_OK)
+            e = uc_mem_map_ptr(uc_, kWindowEnd, kOneMiB - kWindowEnd, UC_PROT_ALL,
+                               mem + kWindowEnd);
+        if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, kOneMiB, kWrapBytes, UC_PROT_ALL, mem);
         uc_hook h;
         if (e == UC_ERR_OK)
             e = uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0);
@@ -148,16 +171,22 @@ class X86Engine final : public Engine {
         return static_cast<uint16_t>(segment_ + image_.layout.dataParagraph);
     }
 
-    // The window shows the selected plane while the image runs; the card's planes hold the
-    // truth outside. Each plane switch, and each model call that may touch the card, moves
-    // the window's bytes to its plane and the next plane's bytes into the window.
-    void WindowToCard() {
-        std::memcpy(m_.card.Plane(m_.card.SelectedPlane()), m_.memory.Data() + kWindowBase,
-                    Card::kPlaneBytes);
+    // The window is the card's selected plane itself: every access the image makes to
+    // B800:0000-7FFF reaches the card model, little-endian byte by byte, so a plane switch
+    // costs nothing and the bytes of host memory under the window stay untouched, as on the
+    // native engine.
+    static uint64_t ReadWindow(uc_engine*, uint64_t offset, unsigned size, void* self) {
+        const uint8_t* plane = static_cast<X86Engine*>(self)->m_.card.Window();
+        uint64_t v = 0;
+        for (unsigned i = 0; i < size && offset + i < Card::kPlaneBytes; ++i)
+            v |= uint64_t{plane[offset + i]} << (8 * i);
+        return v;
     }
-    void CardToWindow() {
-        std::memcpy(m_.memory.Data() + kWindowBase, m_.card.Plane(m_.card.SelectedPlane()),
-                    Card::kPlaneBytes);
+    static void WriteWindow(uc_engine*, uint64_t offset, unsigned size, uint64_t value,
+                            void* self) {
+        uint8_t* plane = static_cast<X86Engine*>(self)->m_.card.Window();
+        for (unsigned i = 0; i < size && offset + i < Card::kPlaneBytes; ++i)
+            plane[offset + i] = static_cast<uint8_t>(value >> (8 * i));
     }
 
     void Fail(std::string why) {
@@ -219,9 +248,7 @@ class X86Engine final : public Engine {
                             ", which is not the plane-select port " + Hex(select);
             return;
         }
-        e->WindowToCard();
         e->m_.Out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
-        e->CardToWindow();
     }
     static uint32_t OnIn(uc_engine*, uint32_t port, int, void* self) {
         auto* e = static_cast<X86Engine*>(self);
@@ -245,11 +272,7 @@ class X86Engine final : public Engine {
 
 void X86Engine::Interrupt(uint32_t number) {
     bool served = false;
-    if (number == 0x21 || number == 0x10) {
-        WindowToCard();  // setting the card's mode clears its planes
-        served = number == 0x21 ? Dos21() : Video10();
-        CardToWindow();
-    }
+    if (number == 0x21 || number == 0x10) served = number == 0x21 ? Dos21() : Video10();
     if (served) return;
     if (number == 0x21 || number == 0x10) {
         Fail("int " + Hex(number, 2) + " function " + Hex(Reg(UC_X86_REG_AH), 2) +
@@ -361,12 +384,9 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     fault_.clear();
     executed_ = 0;
     inImage_ = 0;
-    CardToWindow();
     const uint32_t begin = LinearAddress(host);
     const uc_err e = uc_emu_start(uc_, begin, begin + kHaltOffset, 0, 0);
-    WindowToCard();
-    // The window and the host's area read as on the native engine, where neither is used.
-    std::memset(mem.Data() + kWindowBase, 0, Card::kPlaneBytes);
+    // The host's area reads as on the native engine, where it is not used.
     std::memset(mem.Data() + LinearAddress(host), 0, kHostDataEnd);
     std::memset(mem.Data() + LinearAddress(host) + kHostStackTop - kHostStackBytes, 0,
                 kHostStackBytes);

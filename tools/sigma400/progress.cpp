@@ -19,9 +19,9 @@ std::string Duration(double seconds) {
 std::string Rate(double perSecond) {
     char text[32];
     if (perSecond >= 1e6) {
-        std::snprintf(text, sizeof text, "%.2f M", perSecond / 1e6);
+        std::snprintf(text, sizeof text, "%.2f M ", perSecond / 1e6);
     } else if (perSecond >= 1e3) {
-        std::snprintf(text, sizeof text, "%.1f k", perSecond / 1e3);
+        std::snprintf(text, sizeof text, "%.1f k ", perSecond / 1e3);
     } else {
         std::snprintf(text, sizeof text, "%.0f ", perSecond);
     }
@@ -30,12 +30,12 @@ std::string Rate(double perSecond) {
 
 }  // namespace
 
-Progress::Progress(bool shown, std::ostream& err)
-    : shown_(shown), err_(err), start_(Clock::now()), phaseStart_(start_) {}
+Progress::Progress(bool shown, std::ostream& err, std::chrono::milliseconds delay)
+    : shown_(shown), err_(err), delay_(delay), start_(Clock::now()), phaseStart_(start_) {}
 
 bool Progress::Due() {
     const Clock::time_point now = Clock::now();
-    if (now - start_ < std::chrono::seconds(1)) return false;
+    if (now - start_ < delay_) return false;
     if (onScreen_ && now - last_ < std::chrono::milliseconds(200)) return false;
     last_ = now;
     return true;
@@ -58,17 +58,18 @@ void Progress::ShowChecking(uint64_t bytes, uint64_t total, int64_t lines) {
     Show(text);
 }
 
+void Progress::StartRunning() {
+    phaseStart_ = Clock::now();
+    last_ = {};  // the new phase shows at once
+}
+
 void Progress::ShowRunning(uint64_t done, uint64_t total) {
     const Clock::time_point now = Clock::now();
-    if (!running_) {
-        running_ = true;
-        phaseStart_ = now;
-    }
     if (!Due()) return;
     const double seconds = std::chrono::duration<double>(now - phaseStart_).count();
     std::string text = "sigma400: " + Grouped(done) + " of " + Grouped(total) + " calls";
     if (total > 0) text += " (" + std::to_string(done * 100 / total) + "%)";
-    if (seconds > 0.05 && done > 0) {
+    if (seconds > 0 && done > 0) {
         const double rate = static_cast<double>(done) / seconds;
         text += ", " + Rate(rate) + "calls/s, " +
                 Duration(static_cast<double>(total - done) / rate) + " left";

@@ -11,13 +11,17 @@ namespace sigma400::cli {
 class Progress {
   public:
     // `shown`: the caller has found `err` to be a terminal and was not asked to be quiet.
-    Progress(bool shown, std::ostream& err);
+    // Nothing shows before `delay` has passed.
+    Progress(bool shown, std::ostream& err,
+             std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
     ~Progress() { Clear(); }
 
     // The check pass: `bytes` of `total` (0: unknown) read, `lines` checked.
     void Checking(uint64_t bytes, uint64_t total, int64_t lines) {
         if (shown_ && ++tick_ % kTicks == 0) ShowChecking(bytes, total, lines);
     }
+    // The check pass is over and the run pass begins.
+    void StartRunning();
     // The run pass: `done` of `total` calls made.
     void Running(uint64_t done, uint64_t total) {
         if (shown_ && ++tick_ % kTicks == 0) ShowRunning(done, total);
@@ -27,8 +31,11 @@ class Progress {
 
   private:
     using Clock = std::chrono::steady_clock;
+
+  public:
     static constexpr uint32_t kTicks = 16384;  // calls between looks at the clock
 
+  private:
     bool Due();
     void ShowChecking(uint64_t bytes, uint64_t total, int64_t lines);
     void ShowRunning(uint64_t done, uint64_t total);
@@ -37,10 +44,10 @@ class Progress {
     bool shown_;
     std::ostream& err_;
     uint32_t tick_ = 0;
+    std::chrono::milliseconds delay_;
     Clock::time_point start_;
     Clock::time_point phaseStart_;
     Clock::time_point last_{};
-    bool running_ = false;
     bool onScreen_ = false;
 };
 

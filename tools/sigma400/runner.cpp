@@ -1,7 +1,8 @@
 #include "runner.h"
 
 #include <algorithm>
-#include <sstream>
+#include <streambuf>
+#include <utility>
 
 #include "call_data.h"
 #include "json_lines.h"
@@ -26,6 +27,26 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
     dos.ClearConsole();
     return true;
 }
+
+// A stream's bytes kept in a string, cheap to ask whether any came.
+class TextCapture final : public std::streambuf {
+  public:
+    bool Empty() const { return text_.empty(); }
+    std::string Take() { return std::exchange(text_, std::string()); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) text_ += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+  private:
+    std::string text_;
+};
 
 class Host {
   public:
@@ -108,11 +129,10 @@ class Host {
     // What the driver printed goes to the console after the JSON lines before it, which may
     // share its stream.
     void Console() {
-        if (printed_.tellp() <= 0) return;
+        if (printedText_.Empty()) return;
         json_.Flush();
-        console_ << printed_.str();
+        console_ << printedText_.Take();
         console_.flush();
-        printed_.str({});
     }
 
     CallOuts Outs(const SlotInfo& slot, const CallLayout& layout) const {
@@ -179,7 +199,8 @@ class Host {
     HostMemory& mem_;
     JsonLines& json_;
     std::ostream& console_;
-    std::ostringstream printed_;  // what the driver printed during the current call
+    TextCapture printedText_;  // what the driver printed during the current call
+    std::ostream printed_{&printedText_};
     bool report_;
     CallObserver* observer_;
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed

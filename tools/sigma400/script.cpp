@@ -2,6 +2,7 @@
 #include "script.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,34 +75,49 @@ std::string ArgumentList(const SlotInfo& slot) {
     return out;
 }
 
-// The slots by name in a small hash table, as every line of a script looks one up.
+// The slots by name in a small hash table, as every line of a script looks one up. A name
+// is held as its first 16 bytes padded with zeros (no slot name is longer), so that a lookup
+// compares two words.
 class SlotNames {
   public:
     SlotNames() {
         for (const SlotInfo& s : kSlots) {
-            size_t at = Hash(s.name);
+            Key key;
+            MakeKey(s.name, &key);
+            size_t at = Hash(key);
             while (table_[at].slot) at = (at + 1) % kSize;
-            table_[at] = {s.name, &s};
+            table_[at] = {key, &s};
         }
     }
     const SlotInfo* Find(std::string_view name) const {
-        if (name.empty()) return nullptr;
-        for (size_t at = Hash(name); table_[at].slot; at = (at + 1) % kSize) {
-            if (table_[at].name == name) return table_[at].slot;
+        Key key;
+        if (!MakeKey(name, &key)) return nullptr;
+        for (size_t at = Hash(key); table_[at].slot; at = (at + 1) % kSize) {
+            if (table_[at].key.low == key.low && table_[at].key.high == key.high)
+                return table_[at].slot;
         }
         return nullptr;
     }
 
   private:
+    struct Key {
+        uint64_t low = 0;
+        uint64_t high = 0;
+    };
+    static bool MakeKey(std::string_view name, Key* key) {
+        if (name.empty() || name.size() > 16) return false;
+        char bytes[16] = {};
+        std::memcpy(bytes, name.data(), name.size());
+        std::memcpy(&key->low, bytes, 8);
+        std::memcpy(&key->high, bytes + 8, 8);
+        return true;
+    }
     static constexpr size_t kSize = 256;
-    static size_t Hash(std::string_view n) {
-        return (n.size() * 37 + static_cast<unsigned char>(n[0]) * 7 +
-                static_cast<unsigned char>(n[n.size() / 2]) * 3 +
-                static_cast<unsigned char>(n.back())) %
-               kSize;
+    static size_t Hash(const Key& k) {
+        return static_cast<size_t>(((k.low ^ (k.high * 31)) * 0x9E3779B97F4A7C15u) >> 56);
     }
     struct Entry {
-        std::string_view name;
+        Key key;
         const SlotInfo* slot = nullptr;
     };
     Entry table_[kSize];
@@ -167,11 +183,28 @@ bool IsBlankByte(char c) {
 
 // Whether every argument a script writes for `slot` is a number.
 bool TakesNumbersOnly(const SlotInfo& slot) {
-    for (int a = 0; a < slot.argCount; ++a) {
-        if (IsFarPointer(slot.args[a].kind) && !IsOutPointer(slot.args[a].kind)) return false;
-    }
-    return true;
+    static const std::array<bool, kSlotCount> numbers = [] {
+        std::array<bool, kSlotCount> n{};
+        for (const SlotInfo& s : kSlots) {
+            n[s.number] = true;
+            for (int a = 0; a < s.argCount; ++a) {
+                if (IsFarPointer(s.args[a].kind) && !IsOutPointer(s.args[a].kind))
+                    n[s.number] = false;
+            }
+        }
+        return n;
+    }();
+    return numbers[slot.number];
 }
+
+// The bytes of a slot name.
+constexpr std::array<bool, 256> kNameBytes = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return t;
+}();
 
 // The line of most scripts, a slot and short decimal numbers, read without the lexer. False
 // for anything else (which the lexer then reads, and reports on when it is wrong).
@@ -180,9 +213,7 @@ bool ReadPlainCall(std::string_view text, ScriptCall* call) {
     const char* const end = p + text.size();
     while (p < end && IsBlankByte(*p)) ++p;
     const char* name = p;
-    while (p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') ||
-                       (*p >= '0' && *p <= '9') || *p == '_'))
-        ++p;
+    while (p < end && kNameBytes[static_cast<unsigned char>(*p)]) ++p;
     if (p == name || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
     const SlotInfo* slot = SlotNamed(std::string_view(name, static_cast<size_t>(p - name)));
     if (!slot || !TakesNumbersOnly(*slot)) return false;

@@ -84,6 +84,7 @@ int CheckAndRun(ByteSource& source, const std::string& path, const std::string& 
         err << "sigma400: cannot read script '" << shownPath << "' again: " << why << '\n';
         return 2;
     }
+    progress.StartRunning();
     ScriptStream stream(source, path, shownPath, files, calls, progress);
     std::ostream& json = request.WritesStandardOutput() ? err : out;
     RunResult run = Run(stream, options, json, err);

@@ -15,7 +15,7 @@ namespace sigma400::cli {
 
 namespace {
 
-constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr size_t kChunkBytes = size_t{256} << 10;
 
 class Memory final : public ByteSource {
   public:

@@ -264,6 +264,14 @@ function fillExamples() {
   ui.examples.append(own);
 }
 
+// The menu names the example the editor holds, or says that the script is the user's own.
+function showSource() {
+  const match = globalThis.sigma400Examples.find((e) => e.text === ui.editor.text);
+  const own = ui.examples.querySelector('option[value=""]');
+  own.textContent = page.name === LINK_NAME ? "(your script)" : `${page.name}, edited`;
+  ui.examples.value = match ? match.file : "";
+}
+
 function exampleNamed(file) {
   return globalThis.sigma400Examples.find((e) => e.file === file);
 }
@@ -272,8 +280,7 @@ function openScript(name, text) {
   page.name = name;
   page.following = true;
   ui.editor.text = text;
-  const match = globalThis.sigma400Examples.find((e) => e.text === text);
-  ui.examples.value = match ? match.file : "";
+  showSource();
   render();
 }
 
@@ -364,6 +371,7 @@ async function main() {
   setScale();
 
   ui.editor.textarea.addEventListener("input", () => {
+    showSource();
     scheduleRender();
     scheduleFragment();
   });

@@ -123,7 +123,14 @@ function scheduleRender() {
   page.pending = true;
   requestAnimationFrame(() => {
     page.pending = false;
-    render();
+    try {
+      render();
+    } catch (error) {
+      // The module stopped (a trap inside it): nothing more can run until the page reloads.
+      ui.messages.replaceChildren(element("div", "failure",
+        `The driver's module stopped (${error.message || error}); reload the page to go on. The script is kept in the link.`));
+      document.body.dataset.status = "stopped";
+    }
   });
 }
 

@@ -14,8 +14,7 @@ cpu 386
 extern ImageCall, image_data_paragraph, image_stack_top
 global image_common_entry
 
-; The most argument words a slot takes (DrawBitmap's 18 bytes).
-MAX_WORDS equ 9
+%include "image_entry.inc"  ; MAX_WORDS, from the slot table
 
 ; In the initialised data: the first call clears the uninitialised storage while these are
 ; already in use.
@@ -44,11 +43,7 @@ image_common_entry:
     mov es, ax
 
     ; The host pushed the first argument first, so it lies highest: copy from the top down.
-    mov cx, [bp+6]
-    cmp cx, MAX_WORDS * 2
-    jbe .counted
-    mov cx, MAX_WORDS * 2   ; a thunk never asks for more; keep the copy inside call_words
-.counted:
+    mov cx, [bp+6]          ; at most MAX_WORDS * 2: every thunk pushes its slot's bytes
     shr cx, 1
     mov dx, cx
     lea si, [bp+12]

@@ -1,4 +1,5 @@
 // The screen through the C API: the planes, the pixel values and the colours shown.
+#include <bit>
 #include <cstring>
 
 #include "display/tables.h"
@@ -26,19 +27,39 @@ sigma400_status Room(const void* out, size_t size, size_t needed) {
                                                      " are needed");
 }
 
-// Pixel values row by row: bit p of a pixel from plane p, bit 7 of a byte the leftmost.
+// Byte k of Spread(b) is bit 7 - k of b: a plane byte's eight pixels, leftmost first.
+constexpr uint64_t Spread(uint8_t b) {
+    uint64_t out = 0;
+    for (int k = 0; k < 8; ++k) out |= uint64_t{(b >> (7 - k)) & 1u} << (8 * k);
+    return out;
+}
+
+struct SpreadTable {
+    uint64_t byte[256];
+};
+
+constexpr SpreadTable MakeSpreadTable() {
+    SpreadTable t{};
+    for (int b = 0; b < 256; ++b) t.byte[b] = Spread(static_cast<uint8_t>(b));
+    return t;
+}
+
+constexpr SpreadTable kSpread = MakeSpreadTable();
+// The word's bytes are stored lowest first, so that byte k lands on pixel k.
+static_assert(std::endian::native == std::endian::little);
+
+// Pixel values row by row: bit p of a pixel from plane p. Eight pixels at a time, the four
+// planes' bytes spread into one 64-bit word each and shifted to their bit.
 void Indices(const Card& card, uint8_t* out) {
+    const uint8_t* planes[Card::kPlanes];
+    for (int p = 0; p < Card::kPlanes; ++p) planes[p] = card.Plane(p);
     for (int y = 0; y < kHeight; ++y) {
         const uint32_t row = kRowOffsetTable.row[y];
         uint8_t* line = out + static_cast<size_t>(y) * kWidth;
         for (int b = 0; b < kWidth / 8; ++b) {
-            uint8_t bytes[Card::kPlanes];
-            for (int p = 0; p < Card::kPlanes; ++p) bytes[p] = card.Plane(p)[row + b];
-            for (int k = 0; k < 8; ++k) {
-                uint8_t v = 0;
-                for (int p = 0; p < Card::kPlanes; ++p) v |= ((bytes[p] >> (7 - k)) & 1) << p;
-                line[b * 8 + k] = v;
-            }
+            uint64_t v = 0;
+            for (int p = 0; p < Card::kPlanes; ++p) v |= kSpread.byte[planes[p][row + b]] << p;
+            std::memcpy(line + 8 * b, &v, 8);
         }
     }
 }

@@ -81,7 +81,7 @@ Outcome Cli::Execute(const std::string& command) const {
 Outcome Cli::RunScript(const std::string& script, const std::string& options,
                        const std::string& name) const {
     Write(name, script);
-    return Sigma("run " + Quote(name) + " " + options);
+    return RunOnBothEngines(name, options);
 }
 
 Png Cli::ReadPng(const std::string& name) const {

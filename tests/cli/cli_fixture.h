@@ -60,7 +60,8 @@ class Cli : public ::testing::Test {
     // Shell text run in the test's folder, with the command's path in $S.
     Outcome Shell(const std::string& text) const;
 
-    // Writes `script` as NAME and runs `sigma400 run NAME OPTIONS`.
+    // Writes `script` as NAME and runs `sigma400 run NAME OPTIONS`; unless the options pick
+    // an engine, also on the x86 engine, which must give the same outputs (engine_check.cpp).
     Outcome RunScript(const std::string& script, const std::string& options = "",
                       const std::string& name = "t.s4") const;
 
@@ -69,6 +70,7 @@ class Cli : public ::testing::Test {
     fs::path dir;
 
   private:
+    Outcome RunOnBothEngines(const std::string& name, const std::string& options) const;
     // Runs shell text whose output goes to .stdout and .stderr in the folder.
     Outcome Execute(const std::string& command) const;
 };

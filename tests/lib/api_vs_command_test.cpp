@@ -2,6 +2,7 @@
 // script run by the `sigma400` command leave the same planes, state and results.
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "api_fixture.h"
@@ -143,6 +144,24 @@ TEST_F(ApiAndCommand, SlotCallsScriptRunAndCommandLeaveTheSamePlanesStateAndResu
     size_t size = 0;
     ASSERT_EQ(sigma400_screen_png(scripted, 2, &png, &size), SIGMA400_OK);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), size), Read("screen.png"));
+
+    // The pixel values are the PNG's palette indices, and RGBA shows each as its palette
+    // entry.
+    ASSERT_EQ(Sigma("run calls.s4 -o plain.png").status, 0);
+    const cli::test::Png plain = ReadPng("plain.png");
+    std::vector<uint8_t> indices(SIGMA400_INDEX_BYTES), rgba(SIGMA400_RGBA_BYTES);
+    ASSERT_EQ(sigma400_screen_indices(scripted, indices.data(), indices.size()), SIGMA400_OK);
+    ASSERT_EQ(sigma400_screen_rgba(scripted, rgba.data(), rgba.size()), SIGMA400_OK);
+    EXPECT_TRUE(indices == plain.index);
+    ASSERT_EQ(plain.palette.size(), 16u);
+    size_t wrong = 0;
+    for (size_t i = 0; i < SIGMA400_INDEX_BYTES; ++i) {
+        const png_color c = plain.palette[plain.index[i]];
+        wrong += rgba[4 * i] != c.red || rgba[4 * i + 1] != c.green || rgba[4 * i + 2] != c.blue ||
+                 rgba[4 * i + 3] != 0xFF;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(std::set<uint8_t>(indices.begin(), indices.end()).size(), 4u);
 }
 
 // The state's fields come out of sigma400_read_state with the values --state writes.

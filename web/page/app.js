@@ -123,7 +123,14 @@ function scheduleRender() {
   page.pending = true;
   requestAnimationFrame(() => {
     page.pending = false;
-    render();
+    try {
+      render();
+    } catch (error) {
+      // The module stopped (a trap inside it): nothing more can run until the page reloads.
+      ui.messages.replaceChildren(element("div", "failure",
+        `The driver's module stopped (${error.message || error}); reload the page to go on. The script is kept in the link.`));
+      document.body.dataset.status = "stopped";
+    }
   });
 }
 
@@ -264,6 +271,14 @@ function fillExamples() {
   ui.examples.append(own);
 }
 
+// The menu names the example the editor holds, or says that the script is the user's own.
+function showSource() {
+  const match = globalThis.sigma400Examples.find((e) => e.text === ui.editor.text);
+  const own = ui.examples.querySelector('option[value=""]');
+  own.textContent = page.name === LINK_NAME ? "(your script)" : `${page.name}, edited`;
+  ui.examples.value = match ? match.file : "";
+}
+
 function exampleNamed(file) {
   return globalThis.sigma400Examples.find((e) => e.file === file);
 }
@@ -272,8 +287,7 @@ function openScript(name, text) {
   page.name = name;
   page.following = true;
   ui.editor.text = text;
-  const match = globalThis.sigma400Examples.find((e) => e.text === text);
-  ui.examples.value = match ? match.file : "";
+  showSource();
   render();
 }
 
@@ -364,6 +378,7 @@ async function main() {
   setScale();
 
   ui.editor.textarea.addEventListener("input", () => {
+    showSource();
     scheduleRender();
     scheduleFragment();
   });

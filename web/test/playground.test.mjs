@@ -282,6 +282,13 @@ describe("the example menu", () => {
       assertSame(await compareCanvas(page, expected.png), file);
       assert.equal(await page.textContent("#json"), expected.stdout);
     }
+    // An edited example is no longer the example: the menu says whose it is.
+    await page.click("#script");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("SetColour 3\n");
+    assert.equal(await page.inputValue("#examples"), "");
+    assert.equal(await page.locator("#examples option:checked").textContent(), `${files.at(-1)}, edited`);
+    await page.waitForTimeout(400); // the fragment follows the edit, in the same entry
     for (let i = 0; i < files.length; i++) await page.goBack();
     await page.waitForFunction(() => document.getElementById("script").value === "OpenDisplay 1\nFillRect 0 0 50 50\n");
     await settled(page);

@@ -161,6 +161,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         if (o.engine == SIGMA400_ENGINE_X86) {
             m->options.engine.kind = cli::EngineKind::X86;
             if (o.image_path) m->options.engine.imagePath = o.image_path;
+            m->options.engine.countInstructions = o.count_instructions != 0;
             // The image is read and checked first, so that an unusable one is told apart
             // from a machine too small for it.
             const auto probe = std::make_unique<Machine>();
@@ -377,6 +378,19 @@ sigma400_status sigma400_console(sigma400_machine* machine, const char** text) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!text) return NullArgument("text");
         *text = m.console.c_str();
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_last_instructions(sigma400_machine* machine, uint64_t* count) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!count) return NullArgument("count");
+        if (!m.session->engine->CountsInstructions()) {
+            return Fail(SIGMA400_ERROR_UNSUPPORTED,
+                        "instructions are counted only on an x86 engine made with "
+                        "count_instructions");
+        }
+        *count = m.session->engine->LastInstructions();
         return SIGMA400_OK;
     });
 }

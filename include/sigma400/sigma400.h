@@ -139,6 +139,9 @@ typedef struct sigma400_options {
     int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
     /* The x86 engine's image file; NULL for sigma400.drv in the running program's folder. */
     const char* image_path;
+    /* x86 engine: 1 to count the instructions each call executes in the image (then
+     * sigma400_last_instructions, and an "instructions" field in a script's JSON lines). */
+    int count_instructions;
 } sigma400_options;
 
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
@@ -375,6 +378,10 @@ SIGMA400_API sigma400_status sigma400_script_error_at(sigma400_machine* machine,
  * and the sigma400_call calls after it, with CR LF line ends made plain; the last 64 KB of
  * it when the driver printed more. */
 SIGMA400_API sigma400_status sigma400_console(sigma400_machine* machine, const char** text);
+
+/* The instructions the last call (LoadEntry or a slot) executed inside the image, on an x86
+ * engine made with count_instructions; SIGMA400_ERROR_UNSUPPORTED otherwise. */
+SIGMA400_API sigma400_status sigma400_last_instructions(sigma400_machine* machine, uint64_t* count);
 
 /* The number of slot calls the machine has made since the driver was loaded (a script's
  * calls, then any made by sigma400_call). */

@@ -2,10 +2,11 @@
 // into it, go on to the next plane. Planes are independent, so the picture is the same as
 // when each pixel is written into all its planes in turn.
 //
-// The plane order is 0 up to 3, for every writer. The order decides nothing in the planes
-// themselves; what it does decide is which plane is left selected at the plane-select port
-// (the last one visited) and, for copies that lay the planes out one after the other (the
-// region save), the layout: plane 0 first. No caller relies on the plane left selected, with
+// The plane order is 0 up to 3, for every writer: the order of the colour's bits, and the one
+// in which the region save lays the planes out in the ScratchBuffer. The order decides
+// nothing in the planes themselves; what it does decide is which plane is left selected at
+// the plane-select port (the last one visited) and, for copies that lay the planes out one
+// after the other, the layout: plane 0 first. No caller relies on the plane left selected, with
 // one exception the writers keep: with no plane in the mask, no plane is selected at all, so
 // the selection made before the call stays.
 #pragma once

@@ -120,7 +120,8 @@ TEST(X86Convention, EverySlotKeepsTheHostsStackAndRegisters) {
 TEST(X86Convention, DataAcrossTheEndOfASegmentWrapsAsOnTheNativeEngine) {
     REQUIRE_IMAGE();
     // Text, points and bits that start a few bytes before offset FFFFh, so that they run on at
-    // offset 0 of the same segment; out pointers whose word or descriptor crosses it.
+    // offset 0 of the same segment; out pointers whose word or descriptor crosses it; and far
+    // pointers in segment FFFFh that reach past 1 MiB.
     const uint16_t seg = 0x7000;
     const auto at = [seg](uint16_t offset) { return FarPtr{seg, offset}; };
     const std::vector<HostCall> base = {
@@ -144,6 +145,10 @@ TEST(X86Convention, DataAcrossTheEndOfASegmentWrapsAsOnTheNativeEngine) {
         {{6, {seg, 0xFFFF, seg, 0x0010}, {}, {}}},
         // SnapshotRows: the descriptor from FFFCh on.
         {{51, {0, 4, seg, 0xFFFC}, {}, {}}},
+        // Segment FFFFh past 1 MiB: the address wraps to the bottom of memory (address line
+        // 20 masked) on both engines.
+        {{37, {0xFFFF, 0x0020, 10, 60}, FarPtr{0xFFFF, 0x0020}, {3, 'H', 'M', 'A'}}},
+        {{6, {0xFFFF, 0x0030, 0xFFFF, 0x0040}, {}, {}}},
         // OpenDisplay again with its outs across the end.
         {{0, {seg, 0xFFFF, 2, seg, 0xFFFF}, {}, {}}},
     };

@@ -56,6 +56,10 @@ TEST(ApiErrors, HandlesThatNameNoMachineAreRefused) {
         [&](sigma400_machine* m) { return sigma400_script_error_at(m, 0, &error); },
         [&](sigma400_machine* m) { return sigma400_console(m, &text); },
         [&](sigma400_machine* m) { return sigma400_calls_made(m, &count); },
+        [&](sigma400_machine* m) {
+            uint64_t n;
+            return sigma400_last_instructions(m, &n);
+        },
     };
     for (size_t i = 0; i < std::size(calls); ++i) {
         SCOPED_TRACE("function " + std::to_string(i));

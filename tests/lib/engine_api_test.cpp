@@ -34,6 +34,30 @@ TEST(EngineApi, SlotCallsRunTheImageOnTheEmulatedProcessor) {
     EXPECT_EQ(state.colour, 9);  // the image's own DriverState
 }
 
+TEST(EngineApi, InstructionsAreCountedWhenAsked) {
+    sigma400_options o = X86();
+    o.count_instructions = 1;
+    Machine counted(&o);
+    uint64_t n = 0;
+    ASSERT_EQ(sigma400_last_instructions(counted, &n), SIGMA400_OK);
+    EXPECT_GT(n, 0u);  // LoadEntry's
+    Call(counted, "SetColour", {4});
+    ASSERT_EQ(sigma400_last_instructions(counted, &n), SIGMA400_OK);
+    EXPECT_GT(n, 0u);
+    const char script[] = "SetColour 5\nGetColour\n";
+    ASSERT_EQ(sigma400_run_script(counted, script, std::strlen(script), nullptr), SIGMA400_OK);
+    const char* json = nullptr;
+    sigma400_script_output(counted, &json);
+    EXPECT_NE(std::strstr(json, "\"instructions\":"), nullptr) << json;
+
+    const sigma400_options plain = X86();
+    Machine uncounted(&plain);
+    Machine native;
+    for (sigma400_machine* m : {uncounted.m, native.m}) {
+        EXPECT_EQ(sigma400_last_instructions(m, &n), SIGMA400_ERROR_UNSUPPORTED);
+    }
+}
+
 TEST(EngineApi, AFaultInsideTheImageEndsTheMachinesCalls) {
     const sigma400_options o = X86();
     Machine m(&o);

@@ -47,6 +47,17 @@ function assertSame(comparison, what) {
     `${what}: ${comparison.differing} pixels differ, the first at ${JSON.stringify(comparison.first)}`);
 }
 
+// Waits until the URL fragment holds the editor's script: it follows the last keystroke.
+async function fragmentFollows(page) {
+  for (let tries = 0; tries < 100; tries++) {
+    const held = await page.evaluate(async () =>
+      (await Codec.scriptFromFragment(location.hash).catch(() => null)) === document.getElementById("script").value);
+    if (held) return;
+    await page.waitForTimeout(50);
+  }
+  assert.fail("the URL fragment does not follow the script");
+}
+
 async function noProblems(page) {
   assert.deepEqual(page.problems, []);
   await page.close();
@@ -246,8 +257,7 @@ describe("the URL fragment", () => {
   test("holds the script, so that a link opens the same script and picture", async () => {
     const page = await pageAt(`${fileUrl}#s=`);
     await typeScript(page, SCRIPT);
-    await page.waitForFunction(() => location.hash.startsWith("#z="));
-    await page.waitForTimeout(400); // the fragment follows the last keystroke
+    await fragmentFollows(page);
     const link = await page.evaluate(() => location.href);
     const digest = await canvasDigest(page);
     const again = await pageAt(link);
@@ -288,7 +298,7 @@ describe("the example menu", () => {
     await page.keyboard.type("SetColour 3\n");
     assert.equal(await page.inputValue("#examples"), "");
     assert.equal(await page.locator("#examples option:checked").textContent(), `${files.at(-1)}, edited`);
-    await page.waitForTimeout(400); // the fragment follows the edit, in the same entry
+    await fragmentFollows(page); // in the same history entry
     for (let i = 0; i < files.length; i++) await page.goBack();
     await page.waitForFunction(() => document.getElementById("script").value === "OpenDisplay 1\nFillRect 0 0 50 50\n");
     await settled(page);

@@ -72,6 +72,7 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
 }
 
 void PlaceBytes(HostMemory& memory, FarPtr at, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;  // an empty literal's span may hold no pointer for memcpy
     if (at.offset + bytes.size() <= 0x10000u) {
         std::memcpy(memory.Data() + LinearAddress(at), bytes.data(), bytes.size());
         return;

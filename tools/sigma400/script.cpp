@@ -105,11 +105,17 @@ class SlotNames {
         uint64_t high = 0;
     };
     static bool MakeKey(std::string_view name, Key* key) {
-        if (name.empty() || name.size() > 16) return false;
-        char bytes[16] = {};
-        std::memcpy(bytes, name.data(), name.size());
-        std::memcpy(&key->low, bytes, 8);
-        std::memcpy(&key->high, bytes + 8, 8);
+        const size_t n = name.size();
+        if (n == 0 || n > 16) return false;
+        // Byte by byte into registers: a copy through memory of a length only known now
+        // would make the word loads wait for it.
+        uint64_t low = 0, high = 0;
+        for (size_t i = 0; i < n && i < 8; ++i)
+            low |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+        for (size_t i = 8; i < n; ++i)
+            high |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i - 8));
+        key->low = low;
+        key->high = high;
         return true;
     }
     static constexpr size_t kSize = 256;

@@ -91,6 +91,7 @@ const ui = {
   canvas: document.getElementById("screen"),
   step: document.getElementById("step"),
   stepLabel: document.getElementById("step-label"),
+  play: document.getElementById("play"),
   inspector: document.getElementById("inspector"),
   json: document.getElementById("json"),
   state: document.getElementById("state"),
@@ -107,6 +108,7 @@ const page = {
   shown: null, // the last run that drew: {report, pixels, state}
   pending: false,
   fragmentTimer: 0,
+  playTimer: 0,
 };
 
 function element(tag, className, text) {
@@ -215,6 +217,32 @@ function showStep() {
   }
 }
 
+// Play runs the slider from the first call to the last, a call a frame; Stop or any move of
+// the slider ends it.
+function play() {
+  if (page.playTimer) {
+    stopPlaying();
+    return;
+  }
+  if (Number(ui.step.value) >= page.calls.length) ui.step.value = "0";
+  ui.play.textContent = "Stop";
+  const next = () => {
+    const k = Number(ui.step.value) + 1;
+    ui.step.value = String(Math.min(k, page.calls.length));
+    page.following = k >= page.calls.length;
+    render();
+    if (page.following) stopPlaying();
+    else page.playTimer = requestAnimationFrame(next);
+  };
+  page.playTimer = requestAnimationFrame(next);
+}
+
+function stopPlaying() {
+  cancelAnimationFrame(page.playTimer);
+  page.playTimer = 0;
+  ui.play.textContent = "Play";
+}
+
 // ---- The pixel inspector -----------------------------------------------------------------
 
 // The world coordinates inside the window that the view maps to screen column (axis "X") or
@@ -284,6 +312,7 @@ function exampleNamed(file) {
 }
 
 function openScript(name, text) {
+  stopPlaying();
   page.name = name;
   page.following = true;
   ui.editor.text = text;
@@ -378,11 +407,14 @@ async function main() {
   setScale();
 
   ui.editor.textarea.addEventListener("input", () => {
+    stopPlaying();
     showSource();
     scheduleRender();
     scheduleFragment();
   });
+  ui.play.addEventListener("click", play);
   ui.step.addEventListener("input", () => {
+    stopPlaying();
     page.following = Number(ui.step.value) === page.calls.length;
     scheduleRender();
   });

@@ -35,9 +35,11 @@ class Editor {
   // `errors`: {line, column, message} with 1-based lines; `stepLine`: the line of the call
   // the step slider shows, or 0.
   mark(errors, stepLine) {
+    const moved = stepLine !== this.stepLine;
     this.errors = errors;
     this.stepLine = stepLine;
     this.paint();
+    if (moved && stepLine) this.show(stepLine);
   }
 
   // Puts the caret at a line and a column (1-based, in bytes of the line's UTF-8 text, as
@@ -49,7 +51,12 @@ class Editor {
     at += Editor.charIndex(lines[line - 1] || "", column);
     this.textarea.focus();
     this.textarea.setSelectionRange(at, at);
-    const lineHeight = this.textarea.scrollHeight / Math.max(1, lines.length);
+    this.show(line);
+  }
+
+  // Scrolls line `line` into view, if it is out of it, leaving the caret where it is.
+  show(line) {
+    const lineHeight = this.textarea.scrollHeight / Math.max(1, this.lineCount);
     const top = (line - 1) * lineHeight;
     if (top < this.textarea.scrollTop || top > this.textarea.scrollTop + this.textarea.clientHeight - lineHeight) {
       this.textarea.scrollTop = Math.max(0, top - this.textarea.clientHeight / 3);

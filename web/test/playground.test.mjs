@@ -244,6 +244,26 @@ describe("the step slider", () => {
     await settled(page);
     assert.equal(await page.getAttribute("#step", "max"), String(callLines.length + 1));
     assert.equal(await page.inputValue("#step"), String(callLines.length + 1));
+    // Play draws call by call from the first to the last, and stops there.
+    const end = await canvasDigest(page);
+    const seen = await page.evaluate(() => {
+      const steps = new Set();
+      const slider = document.getElementById("step");
+      const watch = setInterval(() => steps.add(slider.value), 1);
+      document.getElementById("play").click();
+      return new Promise((resolve) => {
+        const done = setInterval(() => {
+          if (document.getElementById("play").textContent === "Play") {
+            clearInterval(done);
+            clearInterval(watch);
+            resolve(steps.size);
+          }
+        }, 5);
+      });
+    });
+    assert.ok(seen > 3, `Play showed ${seen} steps`);
+    assert.equal(await page.inputValue("#step"), String(callLines.length + 1));
+    assert.equal(await canvasDigest(page), end);
     // Part way, the step line is marked in the editor.
     await page.locator("#step").fill("2");
     await settled(page);

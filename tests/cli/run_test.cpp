@@ -242,6 +242,17 @@ TEST_F(Cli, LargeLiteralsAreHandedOverWhole) {
     EXPECT_TRUE(Read("big.bin") == Read("small.bin"));
 }
 
+// Empty literals place no bytes: the call gets a pointer to its cleared data area, and the
+// run goes on (the sanitizers watch the placing of nothing).
+TEST_F(Cli, EmptyLiteralsAreHandedOverAsClearedData) {
+    const Outcome o = RunScript(
+        "OpenDisplay 1\nSetWindow 0 0 639 399\n"
+        "PlotPoints 0 []\nBitmapTextZ 5 \"\" 10 10\nBitmapText \"\" 0 0\n"
+        "GetColour\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.Lines().back()["slot"], "GetColour");
+}
+
 TEST_F(Cli, LongValidScriptRuns) {
     std::string script;
     for (int i = 0; i < 50000; ++i) script += "SetColour " + std::to_string(i % 16) + "\n";

@@ -39,6 +39,11 @@ constexpr uint16_t kAnywhereBase = 0xE000;
 // (the native driver ends every call; only the time is at stake).
 constexpr uint64_t kInstructionLimit = 1000000;
 constexpr auto kInputBudget = std::chrono::milliseconds(200);
+// The image keeps about 89 KB where the native driver keeps 19 KB, so in a small memory the
+// two drivers' buffers meet different amounts of free memory and rightly differ. From this
+// size on both hold the image, the largest ZoomTable and the ScratchBuffer (about 82 KB),
+// and every allocation comes out the same.
+constexpr uint16_t kComparableKb = 256;
 
 class Pair {
   public:
@@ -48,6 +53,10 @@ class Pair {
         for (int e = 0; e < 2; ++e) {
             cli::RunOptions options;
             options.conventionalKb = kMemoryKb[setup & 7];
+            if (e == 1 && options.conventionalKb < kComparableKb) {
+                stopped_ = true;
+                return;
+            }
             options.hostMagic = magic_;
             options.engine.kind = e == 0 ? EngineKind::Native : EngineKind::X86;
             options.engine.imagePath = SIGMA400_IMAGE;

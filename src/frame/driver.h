@@ -110,7 +110,12 @@ class Driver {
     void RestoreRegion();                                                           // 50
     void SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut);  // 51
 
-    void SelectPlane(uint8_t p) { m_.Out(s_.planeSelectPort, p); }
+    // Until OpenDisplay has asked the card for its I/O base there is no plane-select port,
+    // and port 0 of a PC belongs to the DMA controller: no OUT is made, and the writes go to
+    // whatever plane the window shows.
+    void SelectPlane(uint8_t p) {
+        if (s_.planeSelectPort != 0) m_.Out(s_.planeSelectPort, p);
+    }
     PlaneWindow Window() { return m_.card.Window(); }
     static uint16_t PixelAddress(int x, int y);
     static uint16_t RowStepDown(uint16_t offset);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "frame/slot_count.h"
 #include "platform/host_memory.h"
 
 namespace sigma400 {
@@ -43,7 +44,7 @@ inline constexpr uint16_t kSignOnNoticeOffset = 7;
 inline constexpr uint16_t kEntryTableOffset = 0x0080;
 inline constexpr uint16_t kStubBase = 0x0100;
 inline constexpr uint16_t kStubSize = 16;
-inline constexpr uint16_t kLoadEntryCode = kStubBase + 52 * kStubSize;
+inline constexpr uint16_t kLoadEntryCode = kStubBase + kSlotCount * kStubSize;
 
 // Where slot n's code begins; the EntryTable holds these offsets.
 constexpr uint16_t SlotCodeOffset(int n) {
@@ -53,7 +54,7 @@ constexpr uint16_t SlotCodeOffset(int n) {
 constexpr int SlotAtOffset(uint16_t offset) {
     if (offset < kStubBase || (offset - kStubBase) % kStubSize != 0) return -1;
     int n = (offset - kStubBase) / kStubSize;
-    return n < 52 ? n : -1;
+    return n < kSlotCount ? n : -1;
 }
 
 // Offsets in the data segment, which begins at paragraph kCodeParagraphs of the image.

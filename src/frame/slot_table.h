@@ -3,6 +3,8 @@
 // the dispatcher, the command's script checking and its slot listing all read this table.
 #pragma once
 
+#include "frame/slot_count.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -177,7 +179,6 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
     return s;
 }
 
-inline constexpr int kSlotCount = 52;
 extern const SlotInfo kSlots[kSlotCount];
 
 // The slot whose name is `name`, or nullptr.

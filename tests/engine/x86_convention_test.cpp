@@ -122,8 +122,8 @@ TEST(X86Convention, DataAcrossTheEndOfASegmentWrapsAsOnTheNativeEngine) {
     // Text, points and bits that start a few bytes before offset FFFFh, so that they run on at
     // offset 0 of the same segment; out pointers whose word or descriptor crosses it; and far
     // pointers in segment FFFFh that reach past 1 MiB.
-    const uint16_t seg = 0x7000;
-    const auto at = [seg](uint16_t offset) { return FarPtr{seg, offset}; };
+    constexpr uint16_t seg = 0x7000;
+    const auto at = [](uint16_t offset) { return FarPtr{seg, offset}; };
     const std::vector<HostCall> base = {
         Ordinary(0),
         {11, {0, 0, 639, 399}, {}, {}},

@@ -269,6 +269,23 @@ TEST_F(ImageUnderUnicorn, SlotsAnswerInTheirRegistersAndDrawThroughTheWindow) {
     EXPECT_TRUE(unexpected.empty());
 }
 
+// A host that draws before OpenDisplay: the driver knows no plane-select port yet and makes
+// no OUT at all, rather than one to port 0, the DMA controller's on a PC.
+TEST_F(ImageUnderUnicorn, DrawingBeforeOpenDisplayMakesNoOut) {
+    m->memory.WriteWord(FarPtr{host, kHandshake + 6}, 0xA55A);
+    ExpectHostKept(Call(0, {host, kHandshake}));
+    CallSlot("SetWindow", {0, 0, 639, 399});
+    CallSlot("FillRect", {8, 0, 23, 0});
+    CallSlot("Line", {0, 5, 100, 5});
+    EXPECT_TRUE(ports.empty());
+    EXPECT_TRUE(unexpected.empty());
+    const uint16_t out = kOutWords;
+    CallSlot("OpenDisplay", {host, out, 1, host, uint16_t(out + 2)});
+    CallSlot("FillRect", {8, 0, 23, 0});
+    ASSERT_FALSE(ports.empty());
+    for (uint16_t port : ports) EXPECT_EQ(port, Card::kDefaultIoBase + Card::kPlaneSelectOffset);
+}
+
 // Every slot of the table, called once from the 16-bit host with small arguments of its
 // kinds: each removes exactly its bytes with RETF n and returns with the host's registers.
 TEST_F(ImageUnderUnicorn, EverySlotKeepsTheHostsStackAndRegisters) {

@@ -5,15 +5,15 @@
 // by a small piece of 16-bit host code that pushes the argument words and executes a far
 // call through a pointer; the run stops when the call returns to the HLT behind it. What
 // the image reaches out to goes to the machine's models: int 21h to Dos, int 10h to
-// VideoBios, the OUT to the plane-select port to Card. Anything else the image does that a
-// real machine would not answer (another interrupt or port, an IN, a CPU exception, a
-// runaway loop) ends the call as a fault.
+// VideoBios, the OUT to the plane-select port to Card, whose selected plane is what the
+// B800h window shows. Anything else the image does that a real machine would not answer
+// (another interrupt or port, an IN, a CPU exception, a runaway loop) ends the call as a
+// fault, as does a return with the host's stack or registers changed.
 #include <unicorn/unicorn.h>
 
 #include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "engine_x86.h"
@@ -271,10 +271,8 @@ class X86Engine final : public Engine {
 };
 
 void X86Engine::Interrupt(uint32_t number) {
-    bool served = false;
-    if (number == 0x21 || number == 0x10) served = number == 0x21 ? Dos21() : Video10();
-    if (served) return;
     if (number == 0x21 || number == 0x10) {
+        if (number == 0x21 ? Dos21() : Video10()) return;
         Fail("int " + Hex(number, 2) + " function " + Hex(Reg(UC_X86_REG_AH), 2) +
              ", which this machine does not serve, at " + Place());
     } else if (number < 0x20) {

@@ -59,12 +59,13 @@ std::string CheckCrop(const std::string& text) {
 }
 
 // An output named by an empty string would be silently skipped.
-std::string CheckFileName(const std::string& text) {
+std::string ChecfileName(const std::string& text) {
     return text.empty() ? std::string("the file name is empty") : std::string();
 }
-const CLI::Validator kFileName(CheckFileName, "FILE");
 
 int Main(int argc, char** argv, std::ostream& out) {
+    // Made here rather than before main, so that running out of memory is still a message.
+    const CLI::Validator fileName(ChecfileName, "FILE");
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION);
@@ -78,13 +79,13 @@ int Main(int argc, char** argv, std::ostream& out) {
     CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
     run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
     run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
-        ->check(kFileName);
-    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes")->check(kFileName);
+        ->check(fileName);
+    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes")->check(fileName);
     run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes")
-        ->check(kFileName);
-    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes")->check(kFileName);
+        ->check(fileName);
+    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes")->check(fileName);
     run->add_option("--state", request.state, "the driver state as one JSON object")
-        ->check(kFileName);
+        ->check(fileName);
     run->add_option("--host-magic", magic, "the hostMagic word of the HandshakeRecord")
         ->check(CLI::Validator(CheckWord, "WORD"))
         ->capture_default_str();
@@ -129,7 +130,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     int demoScale = 1;
     CLI::App* demo = app.add_subcommand("demo", "render the built-in demo drawing");
     demo->add_option("-o,--png", demoPng, "the PNG to write")
-        ->check(kFileName)
+        ->check(fileName)
         ->capture_default_str();
     demo->add_option("--scale", demoScale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))

@@ -109,6 +109,7 @@ const page = {
   pending: false,
   fragmentTimer: 0,
   playTimer: 0,
+  switching: Promise.resolve(), // the example switches under way, in order
 };
 
 function element(tag, className, text) {
@@ -421,13 +422,17 @@ async function main() {
   ui.scale.addEventListener("change", setScale);
   window.addEventListener("resize", setScale); // also when the page moves to another display
   ui.canvas.addEventListener("mousemove", inspect);
-  ui.examples.addEventListener("change", async () => {
+  ui.examples.addEventListener("change", () => {
     const example = exampleNamed(ui.examples.value);
     if (!example) return;
-    // The script being left keeps its own history entry, so Back brings it back.
-    await writeFragment();
-    openScript(example.file, example.text);
-    history.pushState(null, "", await Codec.scriptToFragment(example.text));
+    // The script being left keeps its own history entry, so Back brings it back. Switches
+    // follow one another in order, each entry written before the next is made.
+    page.switching = page.switching.then(async () => {
+      const fragment = await Codec.scriptToFragment(example.text);
+      await writeFragment();
+      openScript(example.file, example.text);
+      history.pushState(null, "", fragment);
+    });
   });
   window.addEventListener("hashchange", openFromFragment);
   ui.downloadScript.addEventListener("click", (event) => {

@@ -305,9 +305,9 @@ describe("the example menu", () => {
     assert.deepEqual(names, ["demo.s4", ...files]);
     for (const file of files) {
       await page.selectOption("#examples", file);
-      await settled(page);
       const text = fs.readFileSync(path.join(root, "examples", file), "utf8");
-      assert.equal(await page.inputValue("#script"), text);
+      await page.waitForFunction((t) => document.getElementById("script").value === t, text);
+      await settled(page);
       const expected = runCommand(text, file);
       assertSame(await compareCanvas(page, expected.png), file);
       assert.equal(await page.textContent("#json"), expected.stdout);
@@ -323,6 +323,21 @@ describe("the example menu", () => {
     await page.waitForFunction(() => document.getElementById("script").value === "OpenDisplay 1\nFillRect 0 0 50 50\n");
     await settled(page);
     assert.equal(await canvasDigest(page), mine);
+    await noProblems(page);
+  });
+
+  test("switching examples quickly keeps every script in the history", async () => {
+    const page = await pageAt(`${fileUrl}#s=`);
+    const mine = "OpenDisplay 1\nSetColour 5\nFillRect 0 0 80 80\n";
+    await typeScript(page, mine);
+    await page.selectOption("#examples", "hello.s4");
+    await page.selectOption("#examples", "view.s4");
+    const view = fs.readFileSync(path.join(root, "examples", "view.s4"), "utf8");
+    await page.waitForFunction((t) => document.getElementById("script").value === t, view);
+    await fragmentFollows(page);
+    await page.goBack();
+    await page.goBack();
+    await page.waitForFunction((t) => document.getElementById("script").value === t, mine);
     await noProblems(page);
   });
 

@@ -98,17 +98,8 @@ class Pair {
                 in_.Value();  // a target that is no entry point runs no code on either
             } else {
                 uint16_t w[16] = {};
-                int count = 0;
-                const SlotInfo& s = kSlots[selector];
-                for (int a = 0; a < s.argCount; ++a) {
-                    if (IsFarPointer(s.args[a].kind)) {
-                        const FarPtr p = Pointer();
-                        w[count++] = p.segment;
-                        w[count++] = p.offset;
-                    } else {
-                        w[count++] = in_.Value();
-                    }
-                }
+                const int count = ReadArgumentWords(
+                    kSlots[selector], in_, [&] { return Pointer(); }, w);
                 Call(selector, w, count);
             }
         }

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/slot_table.h"
+
 namespace sigma400::fuzz {
 
 inline constexpr uint16_t kMemoryKb[8] = {640, 640, 640, 512, 256, 96, 64, 40};
@@ -104,5 +106,24 @@ class Writer {
 
     std::vector<uint8_t> bytes;
 };
+
+// A slot call's argument words as a host pushes them: a value for each word argument, and a
+// far pointer, segment first, for each pointer argument, read by `readPointer`. Returns the
+// number of words, at most 16.
+template <class ReadPointer>
+int ReadArgumentWords(const SlotInfo& slot, Reader& in, ReadPointer readPointer,
+                      uint16_t (&words)[16]) {
+    int count = 0;
+    for (int a = 0; a < slot.argCount; ++a) {
+        if (IsFarPointer(slot.args[a].kind)) {
+            const auto p = readPointer();
+            words[count++] = p.segment;
+            words[count++] = p.offset;
+        } else {
+            words[count++] = in.Value();
+        }
+    }
+    return count;
+}
 
 }  // namespace sigma400::fuzz

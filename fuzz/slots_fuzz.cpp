@@ -165,17 +165,8 @@ class Harness {
                 CheckMemoryAndCard(-1);
             } else {
                 uint16_t w[16] = {};
-                int count = 0;
-                const SlotInfo& s = kSlots[selector];
-                for (int a = 0; a < s.argCount; ++a) {
-                    if (IsFarPointer(s.args[a].kind)) {
-                        const FarPtr p = ReadPointer();
-                        w[count++] = p.segment;
-                        w[count++] = p.offset;
-                    } else {
-                        w[count++] = in_.Value();
-                    }
-                }
+                ReadArgumentWords(
+                    kSlots[selector], in_, [&] { return ReadPointer(); }, w);
                 Call(selector, w);
             }
         }

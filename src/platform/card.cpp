@@ -2,14 +2,7 @@
 
 #include <cstring>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIGMA400_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SIGMA400_ASAN 1
-#endif
+#include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif

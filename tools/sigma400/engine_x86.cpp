@@ -18,14 +18,7 @@
 
 #include "engine_x86.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIGMA400_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SIGMA400_ASAN 1
-#endif
+#include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)
 // Unicorn 2.0.1 keeps a code bitmap for every page it has invalidated translations of and
 // does not free it when the engine closes. The leak is the library's, not this program's.

@@ -43,29 +43,31 @@ class HostMemory {
         bytes_[a] = v;
     }
 
-    // n bytes from `from` into memory from p on, and n bytes from p on into `to`. The offset
-    // wraps within the segment as a real-mode string move's does, and each byte written is
-    // observed as WriteByte's is.
-    void WriteBytes(FarPtr p, const uint8_t* from, uint16_t n) {
+    // n bytes from `from` into memory from p on, and n bytes from p on into `to`; n is at most
+    // a whole segment, 65,536. The offset wraps within the segment as a real-mode string
+    // move's does, and each byte written is observed as WriteByte's is.
+    void WriteBytes(FarPtr p, const uint8_t* from, uint32_t n) {
+        if (n == 0) return;  // an empty source may be no pointer at all
         if (watch_ == nullptr && Contiguous(p, n)) {
             __builtin_memcpy(bytes_ + LinearAddress(p), from, n);
             return;
         }
-        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), from[i]);
+        for (uint32_t i = 0; i < n; ++i) WriteByte(Advance(p, static_cast<uint16_t>(i)), from[i]);
     }
-    void ReadBytes(FarPtr p, uint8_t* to, uint16_t n) const {
+    void ReadBytes(FarPtr p, uint8_t* to, uint32_t n) const {
+        if (n == 0) return;
         if (Contiguous(p, n)) {
             __builtin_memcpy(to, bytes_ + LinearAddress(p), n);
             return;
         }
-        for (uint16_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, i));
+        for (uint32_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, static_cast<uint16_t>(i)));
     }
-    void FillBytes(FarPtr p, uint8_t v, uint16_t n) {
+    void FillBytes(FarPtr p, uint8_t v, uint32_t n) {
         if (watch_ == nullptr && Contiguous(p, n)) {
             __builtin_memset(bytes_ + LinearAddress(p), v, n);
             return;
         }
-        for (uint16_t i = 0; i < n; ++i) WriteByte(Advance(p, i), v);
+        for (uint32_t i = 0; i < n; ++i) WriteByte(Advance(p, static_cast<uint16_t>(i)), v);
     }
 
     // An observer of every write made through this class, for fuzz targets and tests that
@@ -83,7 +85,7 @@ class HostMemory {
 
   private:
     // True when n bytes from p wrap neither within the segment nor at the end of memory.
-    static bool Contiguous(FarPtr p, uint16_t n) {
+    static bool Contiguous(FarPtr p, uint32_t n) {
         return uint32_t{p.offset} + n <= 0x10000u && LinearAddress(p) + n <= kSize;
     }
 

@@ -1,7 +1,6 @@
 #include "call_data.h"
 
 #include <array>
-#include <cstring>
 
 #include "script.h"
 
@@ -69,25 +68,6 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
     }
     layout.end = at;
     return layout;
-}
-
-void PlaceBytes(HostMemory& memory, FarPtr at, std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;  // an empty literal's span may hold no pointer for memcpy
-    if (at.offset + bytes.size() <= 0x10000u) {
-        std::memcpy(memory.Data() + LinearAddress(at), bytes.data(), bytes.size());
-        return;
-    }
-    for (size_t i = 0; i < bytes.size(); ++i)
-        memory.Data()[LinearAddress(Advance(at, static_cast<uint16_t>(i)))] = bytes[i];
-}
-
-void FillBytes(HostMemory& memory, FarPtr at, uint32_t count, uint8_t value) {
-    if (at.offset + count <= 0x10000u) {
-        std::memset(memory.Data() + LinearAddress(at), value, count);
-        return;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        memory.Data()[LinearAddress(Advance(at, static_cast<uint16_t>(i)))] = value;
 }
 
 }  // namespace sigma400::cli

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "frame/slot_table.h"
@@ -50,10 +49,5 @@ bool Runnable(const ScriptCall& call);
 // order, each starting on an even offset; the first literal that does not fit goes to the
 // large data segment.
 CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args);
-
-// The runner's own stores of call data into host memory, as a host makes them (not the
-// driver's: no write watch sees them). Offsets wrap within the segment.
-void PlaceBytes(HostMemory& memory, FarPtr at, std::span<const uint8_t> bytes);
-void FillBytes(HostMemory& memory, FarPtr at, uint32_t count, uint8_t value);
 
 }  // namespace sigma400::cli

@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <algorithm>
+#include <span>
 #include <streambuf>
 #include <utility>
 
@@ -86,9 +87,9 @@ class Host {
         const CallLayout layout = LayOutCall(slot, call.args);
         // Fresh data: whatever the previous call placed or the driver wrote is cleared.
         const uint32_t used = std::max(used_, layout.end);
-        FillBytes(mem_, FarPtr{s_.dataSegment, kCallDataOffset}, used - kCallDataOffset, 0);
+        mem_.FillBytes(FarPtr{s_.dataSegment, kCallDataOffset}, 0, used - kCallDataOffset);
         used_ = layout.end;
-        FillBytes(mem_, FarPtr{kLargeDataSegment, 0}, std::max(largeUsed_, layout.largeEnd), 0);
+        mem_.FillBytes(FarPtr{kLargeDataSegment, 0}, 0, std::max(largeUsed_, layout.largeEnd));
         largeUsed_ = layout.largeEnd;
 
         uint16_t words[16];
@@ -99,14 +100,15 @@ class Host {
             const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
                             layout.offsets[a]};
             if (IsOutPointer(kind)) {
-                FillBytes(mem_, at, static_cast<uint32_t>(OutBytes(kind)), kOutFill);
+                mem_.FillBytes(at, kOutFill, static_cast<uint32_t>(OutBytes(kind)));
             } else {
                 const ScriptArg& arg = call.args[script++];
                 if (!IsFarPointer(kind)) {
                     words[count++] = arg.word;
                     continue;
                 }
-                PlaceBytes(mem_, at, arg.Data());
+                const std::span<const uint8_t> bytes = arg.Data();
+                mem_.WriteBytes(at, bytes.data(), static_cast<uint32_t>(bytes.size()));
             }
             words[count++] = at.segment;  // a far pointer: segment pushed first
             words[count++] = at.offset;

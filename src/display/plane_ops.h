@@ -155,12 +155,4 @@ struct ClearOp {
     }
 };
 
-// n bytes from a plane into the driver's own storage, and back.
-inline void CopyFromPlane(uint8_t* to, PlaneWindow from, int n) {
-    CopyFromWindow(to, from, n);
-}
-inline void CopyToPlane(PlaneWindow to, const uint8_t* from, int n) {
-    CopyToWindow(to, from, n);
-}
-
 }  // namespace sigma400

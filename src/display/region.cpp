@@ -31,7 +31,7 @@ void PlaneRowToHost(HostMemory& memory, FarPtr to, Window from, uint16_t n) {
         memory.WriteBytes(to, from, n);
     } else {
         uint8_t row[kRowBytes];
-        CopyFromPlane(row, from, n);
+        CopyFromWindow(row, from, n);
         memory.WriteBytes(to, row, n);
     }
 }
@@ -42,7 +42,7 @@ void HostToPlaneRow(const HostMemory& memory, FarPtr from, Window to, uint16_t n
     } else {
         uint8_t row[kRowBytes];
         memory.ReadBytes(from, row, n);
-        CopyToPlane(to, row, n);
+        CopyToWindow(to, row, n);
     }
 }
 
@@ -159,7 +159,7 @@ void Driver::SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descripto
         uint8_t row[kRowBytes];
         ForEachPlane(
             *this, 0x0F,
-            [&](PlaneWindow window, int) { CopyFromPlane(row, window + offset, kRowBytes); },
+            [&](PlaneWindow window, int) { CopyFromWindow(row, window + offset, kRowBytes); },
             [&](PlaneWindow window, int) { OrRow(row, window + offset); });
         m_.memory.WriteBytes(to, row, kRowBytes);
         offset = RowStepDown(offset);

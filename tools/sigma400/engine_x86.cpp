@@ -232,8 +232,8 @@ class X86Engine final : public Engine {
     // found here is recorded, and the code hook stops at the next instruction.
     static void OnOut(uc_engine*, uint32_t port, int size, uint32_t value, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        // The one port the driver writes is the plane-select port its state names (before
-        // OpenDisplay that is 0, which the machine ignores, as it does for the native driver).
+        // The one port the driver writes is the plane-select port its state names; before
+        // OpenDisplay has found the card the driver writes none.
         const uint16_t select = e->State().planeSelectPort;
         if (port != select || size != 1) {
             if (e->fault_.empty())

@@ -17,15 +17,15 @@ file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platf
 # runner, the engines, the outputs. main.cpp is the command's alone.
 set(SIGMA400_CLI_PARTS
   call_data commands host_check literal outputs runner script
-  engine_native engine_image json_lines progress run_messages script_run script_source
+  call_file engine_native engine_image engine_replay json_lines progress run_messages script_run script_source
   standard_streams suggest temp_files
   # Built from headers that tools/sigma400/CMakeLists.txt generates: only the command uses
   # them (the demo drawing, the slot guide's text).
   demo slot_guide
-  # Need libpng and libunicorn.
-  png_writer engine_x86)
+  # Need libpng, libunicorn, and processes (DOSBox).
+  png_writer engine_x86 engine_dosbox)
 set(SIGMA400_CLI_GENERATED_PARTS demo slot_guide)
-set(SIGMA400_CLI_NATIVE_PARTS png_writer engine_x86)
+set(SIGMA400_CLI_NATIVE_PARTS png_writer engine_x86 engine_dosbox)
 
 # The C library's own files (lib/): its handles, the screen's colours, scripts and the API.
 set(SIGMA400_API_SOURCES "")

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "call_data.h"
+#include "engine_dosbox.h"
 #include "json_lines.h"
 #include "run_messages.h"
 
@@ -348,6 +349,9 @@ RunResult Run(const Script& script, const RunOptions& options, std::ostream& jso
 
 RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
               std::ostream& console) {
+    // On dosbox the whole run is made first, then replayed through the engine seam.
+    if (options.engine.kind == EngineKind::Dosbox && !options.engine.replay)
+        return RunOnDosbox(calls, options, json, console);
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 

@@ -73,8 +73,8 @@ void CallFileWriter::Add(const ScriptCall& call) {
             PutWord(outs, static_cast<uint16_t>(n));
         } else {
             const std::span<const uint8_t> data = call.args[script++].Data();
-            uint8_t* to = layout.large[a] ? large.data() + offset
-                                          : small.data() + offset - kCallDataOffset;
+            uint8_t* to =
+                layout.large[a] ? large.data() + offset : small.data() + offset - kCallDataOffset;
             if (!data.empty()) std::memcpy(to, data.data(), data.size());
         }
         mask = static_cast<uint16_t>(mask | 1u << words.size());
@@ -147,10 +147,10 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
         case ReplayStatus::Done:
             return "the run ended";
         case ReplayStatus::Fault:
-            return end.detail == 0   ? "a divide error (interrupt 0) inside the driver image"
-                   : end.detail == 6 ? "an invalid opcode (interrupt 6) inside the driver image"
-                                     : "interrupt " + std::to_string(end.detail) +
-                                           " inside the driver image";
+            return end.detail == 0 ? "a divide error (interrupt 0) inside the driver image"
+                   : end.detail == 6
+                       ? "an invalid opcode (interrupt 6) inside the driver image"
+                       : "interrupt " + std::to_string(end.detail) + " inside the driver image";
         case ReplayStatus::Convention: {
             std::string which;
             for (size_t bit = 0; bit < std::size(kConventionBits); ++bit) {

@@ -73,7 +73,7 @@ struct ReplayEnd {
 inline constexpr uint32_t kLoadEntryIndex = 0xFFFFFFFFu;
 
 // The registers of a convention failure, by bit, as S4RUN reports them.
-inline constexpr const char* kConventionBits[] = {"SP", "DS", "ES", "SS", "EBP",
+inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP",
                                                   "ESI", "EDI", "FS", "GS"};
 
 // Reads RESULTS.BIN against the calls that were written: the LoadEntry record and as many

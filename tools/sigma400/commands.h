@@ -41,7 +41,6 @@ void ListSlots(std::ostream& out);
 std::string ArgumentSummary(const SlotInfo& slot);
 
 // `sigma400 demo`: renders the built-in demo drawing into `png`.
-int DemoCommand(const std::string& png, int scale, const EngineOptions& engine,
-                std::ostream& err);
+int DemoCommand(const std::string& png, int scale, const EngineOptions& engine, std::ostream& err);
 
 }  // namespace sigma400::cli

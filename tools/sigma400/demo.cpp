@@ -17,8 +17,7 @@ std::optional<std::vector<uint8_t>> NoFiles(const std::string&, size_t, std::str
 
 }  // namespace
 
-int DemoCommand(const std::string& png, int scale, const EngineOptions& engine,
-                std::ostream& err) {
+int DemoCommand(const std::string& png, int scale, const EngineOptions& engine, std::ostream& err) {
     Script whole;
     whole.path = "demo";
     for (const DemoScript& part : kDemoScripts) {

@@ -39,7 +39,8 @@ bool ReadWhole(const fs::path& path, std::vector<uint8_t>* bytes) {
 
 bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
 }
@@ -54,8 +55,8 @@ class PrivateFolder {
         if (ec) base = "/tmp";
         std::string pattern = (base / "sigma400-dosbox-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
-            *why = "cannot make a temporary folder in " + base.string() + ": " +
-                   std::strerror(errno);
+            *why =
+                "cannot make a temporary folder in " + base.string() + ": " + std::strerror(errno);
             return false;
         }
         path_ = pattern;
@@ -96,8 +97,7 @@ std::string Config(size_t jobs) {
         "\n"
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
-    for (size_t i = 0; i < jobs; ++i)
-        c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
+    for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
     return c + "exit\n";
 }
 

@@ -39,10 +39,10 @@ std::string DefaultS4runPath();
 struct DosboxJob {
     std::vector<uint8_t> callFile;
     // Filled in by RunDosboxJobs:
-    bool finished = false;      // END.BIN was written
-    bool timedOut = false;      // DOSBox was ended by the time limit before this job finished
-    uint32_t progress = 0;      // the last call S4RUN began (kLoadEntryIndex for LoadEntry)
-    bool started = false;       // PROGRESS.BIN exists
+    bool finished = false;  // END.BIN was written
+    bool timedOut = false;  // DOSBox was ended by the time limit before this job finished
+    uint32_t progress = 0;  // the last call S4RUN began (kLoadEntryIndex for LoadEntry)
+    bool started = false;   // PROGRESS.BIN exists
     ReplayEnd end;
     std::vector<uint8_t> results, state, scratch, planes;
     std::string console;

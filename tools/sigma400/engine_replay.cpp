@@ -171,12 +171,14 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
     RunResult refused;
     refused.status = 2;
     if (options.checkHost) {
-        refused.error = "--check-host needs the driver's state after every call, and "
-                        "--engine dosbox gives only the state at the end of the run";
+        refused.error =
+            "--check-host needs the driver's state after every call, and "
+            "--engine dosbox gives only the state at the end of the run";
         return refused;
     }
     DosboxSetup setup;
-    setup.dosbox = options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
+    setup.dosbox =
+        options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
     setup.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
     setup.s4run = DefaultS4runPath();
     setup.timeLimitSeconds = options.engine.timeLimitSeconds;

@@ -112,10 +112,10 @@ int Main(int argc, char** argv, std::ostream& out) {
         run->add_option("--image", options.engine.imagePath,
                         "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
                         "beside the command)");
-    CLI::Option* dosbox = run->add_option(
-        "--dosbox", options.engine.dosboxPath,
-        "with --engine dosbox: the DOSBox build with the card (default: "
-        "dosbox/dosbox-sigma400 beside the command)");
+    CLI::Option* dosbox =
+        run->add_option("--dosbox", options.engine.dosboxPath,
+                        "with --engine dosbox: the DOSBox build with the card (default: "
+                        "dosbox/dosbox-sigma400 beside the command)");
     CLI::Option* timeLimit =
         run->add_option("--time-limit", options.engine.timeLimitSeconds,
                         "with --engine dosbox: seconds the whole run may take before it counts "

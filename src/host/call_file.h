@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/driver.h"
-#include "script.h"
+#include "host/script.h"
 
 namespace sigma400::cli {
 

@@ -1,9 +1,9 @@
-#include "call_file.h"
+#include "host/call_file.h"
 
 #include <cstring>
 
-#include "call_data.h"
 #include "frame/driver_state.h"
+#include "host/call_data.h"
 
 namespace sigma400::cli {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "call_file.h"
-#include "engine.h"
-#include "runner.h"
+#include "host/call_file.h"
+#include "host/engine.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 

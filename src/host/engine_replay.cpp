@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "call_data.h"
-#include "engine_dosbox.h"
-#include "engine_x86.h"
+#include "host/call_data.h"
+#include "host/engine_dosbox.h"
+#include "host/engine_x86.h"
 
 namespace sigma400::cli {
 

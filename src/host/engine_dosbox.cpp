@@ -1,4 +1,4 @@
-#include "engine_dosbox.h"
+#include "host/engine_dosbox.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <iterator>
 #include <thread>
 
-#include "call_data.h"
-#include "engine_x86.h"
+#include "host/call_data.h"
+#include "host/engine_x86.h"
 
 extern char** environ;
 

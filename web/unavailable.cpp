@@ -27,7 +27,7 @@ std::string DefaultS4runPath() {
     return "";
 }
 
-bool RunDosboxJobs(const DosboxSetup&, std::vector<DosboxJob>&, std::string* why) {
+bool RunDosboxJobs(const DosboxSetup&, const std::vector<DosboxJob*>&, std::string* why) {
     *why = "this build of the library has no dosbox engine";
     return false;
 }

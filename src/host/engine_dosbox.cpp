@@ -177,7 +177,8 @@ std::string DefaultS4runPath() {
     return (CommandFolder() / "s4run.com").string();
 }
 
-bool RunDosboxJobs(const DosboxSetup& setup, std::vector<DosboxJob>& jobs, std::string* why) {
+bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs,
+                   std::string* why) {
     PrivateFolder folder;
     if (!folder.Make(why)) return false;
     const fs::path& root = folder.Path();
@@ -195,7 +196,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, std::vector<DosboxJob>& jobs, std::
     for (size_t i = 0; i < jobs.size(); ++i) {
         const fs::path dir = root / JobFolder(i);
         fs::create_directory(dir, ec);
-        if (ec || !WriteWhole(dir / "CALLS.BIN", jobs[i].callFile)) {
+        if (ec || !WriteWhole(dir / "CALLS.BIN", jobs[i]->callFile)) {
             *why = "cannot write the call file in " + dir.string();
             return false;
         }
@@ -209,7 +210,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, std::vector<DosboxJob>& jobs, std::
     const bool inTime = RunWithin(setup.dosbox, root, setup.timeLimitSeconds, &started, why);
     if (!started) return false;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        DosboxJob& job = jobs[i];
+        DosboxJob& job = *jobs[i];
         const fs::path dir = root / JobFolder(i);
         std::vector<uint8_t> bytes;
         job.finished = ReadWhole(dir / "END.BIN", &bytes);

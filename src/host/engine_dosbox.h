@@ -58,7 +58,26 @@ struct DosboxSetup {
 // Runs every job in one DOSBox, each in a folder of its own on drive C:, in a private
 // temporary folder removed afterwards. False (with `why`) when DOSBox cannot be run or its
 // files cannot be made; a job that did not finish is reported in the job itself.
-bool RunDosboxJobs(const DosboxSetup& setup, std::vector<DosboxJob>& jobs, std::string* why);
+bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs, std::string* why);
+
+// One run on dosbox in two halves, so that many runs can share one DOSBox: Prepare reads
+// the calls into a call file, RunDosboxJobs runs the job, Finish hands what S4RUN left to
+// the runner as an engine would give it.
+class DosboxRun {
+  public:
+    // False (with `refused` set, status 2) when the run cannot be made.
+    bool Prepare(CallSource& calls, const RunOptions& options, RunResult* refused);
+    DosboxJob& Job() { return job_; }
+    const DosboxSetup& Setup() const { return setup_; }
+    RunResult Finish(std::ostream& json, std::ostream& console);
+
+  private:
+    RunOptions options_;
+    DosboxSetup setup_;
+    DosboxJob job_;
+    std::vector<ScriptCall> kept_;
+    std::shared_ptr<DosboxReplay> replay_;
+};
 
 // The run on dosbox: the calls collected and written to a call file, replayed by S4RUN, and
 // the results handed to the runner as an engine would give them.

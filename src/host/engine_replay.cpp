@@ -166,97 +166,99 @@ std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& 
     return std::make_unique<ReplayEngine>(options.replay, machine);
 }
 
-RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
-                      std::ostream& console) {
-    RunResult refused;
-    refused.status = 2;
+bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
+    options_ = options;
+    refused->status = 2;
     if (options.checkHost) {
-        refused.error =
+        refused->error =
             "--check-host needs the driver's state after every call, and "
             "--engine dosbox gives only the state at the end of the run";
-        return refused;
+        return false;
     }
-    DosboxSetup setup;
-    setup.dosbox =
+    setup_.dosbox =
         options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
-    setup.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
-    setup.s4run = DefaultS4runPath();
-    setup.timeLimitSeconds = options.engine.timeLimitSeconds;
-    if (!IsFile(setup.dosbox)) {
-        refused.error = "there is no dosbox-sigma400 at '" + setup.dosbox +
-                        "': build it with scripts/build-dosbox, or name another build with "
-                        "--dosbox PATH";
-        return refused;
+    setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
+    setup_.s4run = DefaultS4runPath();
+    setup_.timeLimitSeconds = options.engine.timeLimitSeconds;
+    if (!IsFile(setup_.dosbox)) {
+        refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +
+                         "': build it with scripts/build-dosbox, or name another build with "
+                         "--dosbox PATH";
+        return false;
     }
-    if (!IsFile(setup.s4run)) {
-        refused.error = "there is no DOS host program at '" + setup.s4run +
-                        "': it is built beside the command (target sigma400_s4run)";
-        return refused;
+    if (!IsFile(setup_.s4run)) {
+        refused->error = "there is no DOS host program at '" + setup_.s4run +
+                         "': it is built beside the command (target sigma400_s4run)";
+        return false;
     }
     std::vector<uint8_t> imageBytes;
-    uint16_t residentParagraphs = 0;
-    {
-        std::ifstream in(setup.image, std::ios::binary);
-        if (in) imageBytes.assign(std::istreambuf_iterator<char>(in), {});
-        std::string why;
-        const std::optional<DriverImage> image =
-            in ? ReadDriverImage(imageBytes, &why) : std::nullopt;
-        if (!image) {
-            refused.error = "cannot load the image '" + setup.image +
-                            "': " + (in ? why : std::string("it cannot be read"));
-            return refused;
-        }
-        residentParagraphs = image->layout.residentParagraphs;
+    std::ifstream in(setup_.image, std::ios::binary);
+    if (in) imageBytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::string why;
+    const std::optional<DriverImage> image = in ? ReadDriverImage(imageBytes, &why) : std::nullopt;
+    if (!image) {
+        refused->error = "cannot load the image '" + setup_.image +
+                         "': " + (in ? why : std::string("it cannot be read"));
+        return false;
     }
-
-    auto replay = std::make_shared<DosboxReplay>();
-    std::vector<ScriptCall> kept;
+    replay_ = std::make_shared<DosboxReplay>();
+    replay_->residentParagraphs = image->layout.residentParagraphs;
     CallFileWriter writer(options.hostMagic, true);
     std::string error;
     for (size_t i = 0; i < options.callLimit; ++i) {
         const ScriptCall* call = calls.Next(&error);
         if (!call) break;
         writer.Add(*call);
-        replay->slots.push_back(call->slot);
-        kept.push_back(*call);
+        replay_->slots.push_back(call->slot);
+        kept_.push_back(*call);
     }
     if (!error.empty()) {
-        refused.error = error;
-        return refused;
+        refused->error = error;
+        return false;
     }
-    std::vector<DosboxJob> jobs(1);
-    jobs[0].callFile = writer.Bytes();
+    job_.callFile = writer.Bytes();
+    return true;
+}
+
+RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
+    DosboxReplay& r = *replay_;
+    r.finished = job_.finished;
+    r.end = job_.end;
+    r.timedOut = job_.timedOut;
+    r.progress = job_.progress;
+    r.timeLimitSeconds = setup_.timeLimitSeconds;
+    r.state = std::move(job_.state);
+    r.scratch = std::move(job_.scratch);
+    r.planes = std::move(job_.planes);
+    r.console = std::move(job_.console);
+    if (auto results = ReadReplayResults(job_.results, r.slots)) {
+        r.results = *results;
+        r.loaded = true;
+    }
+    if (!job_.finished && !job_.timedOut && !job_.started) {
+        RunResult failed;
+        failed.status = 1;
+        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')";
+        return failed;
+    }
+    RunOptions replayed = options_;
+    replayed.engine.replay = replay_;
+    KeptCalls source(kept_);
+    return Run(source, replayed, json, console);
+}
+
+RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
+                      std::ostream& console) {
+    DosboxRun run;
+    RunResult refused;
+    if (!run.Prepare(calls, options, &refused)) return refused;
+    std::vector<DosboxJob*> jobs{&run.Job()};
     std::string why;
-    if (!RunDosboxJobs(setup, jobs, &why)) {
+    if (!RunDosboxJobs(run.Setup(), jobs, &why)) {
         refused.error = why;
         return refused;
     }
-    DosboxJob& job = jobs[0];
-    replay->finished = job.finished;
-    replay->end = job.end;
-    replay->timedOut = job.timedOut;
-    replay->progress = job.progress;
-    replay->timeLimitSeconds = setup.timeLimitSeconds;
-    replay->state = std::move(job.state);
-    replay->scratch = std::move(job.scratch);
-    replay->planes = std::move(job.planes);
-    replay->console = std::move(job.console);
-    if (auto results = ReadReplayResults(job.results, replay->slots)) {
-        replay->results = *results;
-        replay->loaded = true;
-    }
-    replay->residentParagraphs = residentParagraphs;
-    // A LoadEntry that failed is reported by the runner; so is a later call.
-    if (!job.finished && !job.timedOut && !job.started) {
-        refused.status = 1;
-        refused.error = "S4RUN did not run under DOSBox ('" + setup.dosbox + "')";
-        return refused;
-    }
-
-    RunOptions replayed = options;
-    replayed.engine.replay = replay;
-    KeptCalls source(kept);
-    return Run(source, replayed, json, console);
+    return run.Finish(json, console);
 }
 
 }  // namespace sigma400::cli

@@ -174,10 +174,53 @@ load_image:
     mov bx, 1
     jc .bad
     mov [drv_file], ax
-    ; As DOS gives a program all free memory, the host gives the image the largest block.
+    ; The layout record first: the header's word at 5 is its paragraph in the file.
+    mov bx, ax
+    mov cx, 7
+    mov dx, layout
+    mov ah, 3Fh
+    int 21h
+    mov bx, 3
+    jc .bad
+    mov ax, [layout + 5]
+    mov [data_paragraph], ax
+    mov dx, ax
+    shl dx, 4
+    shr ax, 12
+    mov cx, ax
+    mov ax, 4200h
+    mov bx, [drv_file]
+    int 21h
+    mov bx, 3
+    jc .bad
+    mov bx, [drv_file]
+    mov cx, 18
+    mov dx, layout
+    mov ah, 3Fh
+    int 21h
+    mov bx, 4
+    jc .bad
+    cmp ax, 18
+    jne .bad
+    cmp dword [layout], 'S4IM'
+    jne .bad
+    mov ax, 4200h
+    mov bx, [drv_file]
+    xor cx, cx
+    xor dx, dx
+    int 21h
+    mov bx, 3
+    jc .bad
+    ; A host that announces itself with 0A55Ah gives the image a block of exactly its
+    ; resident size, as the driver does not shrink it; any other gives it the largest free
+    ; block, as DOS gives a program all free memory, and the driver shrinks it.
+    mov bx, [layout + 8]
+    cmp word [header + 6], 0A55Ah
+    je .allocate
     mov ah, 48h
     mov bx, 0FFFFh
     int 21h
+.allocate:
     mov ah, 48h
     int 21h
     mov bx, 2
@@ -195,8 +238,6 @@ load_image:
     pop ds
     mov bx, 3
     jc .bad
-    add [read_bytes], ax
-    adc word [read_bytes + 2], 0
     add word [read_seg], 800h
     cmp ax, 8000h
     je .read
@@ -204,22 +245,13 @@ load_image:
     mov ah, 3Eh
     int 21h
 
-    ; The image layout record at the start of the data segment: its paragraph is the
-    ; CardName pointer's segment word in the header.
-    mov es, [driver_seg]
-    mov ax, [es:5]
+    mov ax, [data_paragraph]
     add ax, [driver_seg]
     mov [data_seg], ax
-    mov es, ax
-    mov bx, 4
-    cmp dword [es:0], 'S4IM'
-    jne .bad
-    mov ax, [es:14]
+    mov ax, [layout + 14]
     mov [state_offset], ax
-    mov ax, [es:16]
+    mov ax, [layout + 16]
     mov [state_bytes], ax
-    push ds
-    pop es
     ret
 .bad:
     mov ax, ST_LOAD
@@ -850,6 +882,7 @@ words           times MAX_WORDS dw 0
 outs            times MAX_OUTS * 2 dw 0
 
 load_record     times 16 db 0
+layout          times 18 db 0
 result_words    dw 0, 0
 
 ; END.BIN
@@ -866,7 +899,6 @@ end_record_len  equ $ - end_record
 align 4
 call_index      dd 0
 large_end       dd 0
-read_bytes      dd 0
 got_ebp         dd 0
 got_esi         dd 0
 got_edi         dd 0
@@ -883,6 +915,7 @@ large_seg       dw 0
 driver_seg      dw 0
 read_seg        dw 0
 data_seg        dw 0
+data_paragraph  dw 0
 table_seg       dw 0
 scratch_seg     dw 0
 state_offset    dw 0

@@ -28,6 +28,7 @@ struct EngineOptions {
     bool countInstructions = false;          // x86: report each call's instruction count
     uint64_t instructionLimit = 1000000000;  // x86: a call that runs longer has run away
     std::string dosboxPath;                  // dosbox: the emulator; empty for the default
+    std::string s4runPath;                   // dosbox: the DOS host program; empty: the default
     double timeLimitSeconds = 60;            // dosbox: a run that takes longer has hung
     // dosbox: what S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;

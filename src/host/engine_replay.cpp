@@ -178,7 +178,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     setup_.dosbox =
         options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
     setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
-    setup_.s4run = DefaultS4runPath();
+    setup_.s4run = options.engine.s4runPath.empty() ? DefaultS4runPath() : options.engine.s4runPath;
     setup_.timeLimitSeconds = options.engine.timeLimitSeconds;
     if (!IsFile(setup_.dosbox)) {
         refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +

@@ -168,8 +168,9 @@ std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& 
 
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
-    refused->status = 2;
+    refused->outcome = RunOutcome::NoEngine;
     if (options.checkHost) {
+        refused->outcome = RunOutcome::BadRequest;
         refused->error =
             "--check-host needs the driver's state after every call, and "
             "--engine dosbox gives only the state at the end of the run";
@@ -213,6 +214,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
         kept_.push_back(*call);
     }
     if (!error.empty()) {
+        refused->outcome = RunOutcome::ScriptChanged;
         refused->error = error;
         return false;
     }
@@ -237,14 +239,14 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     }
     if (!job_.finished && !job_.timedOut && !job_.started) {
         RunResult failed;
-        failed.status = 1;
+        failed.outcome = RunOutcome::NoEngine;
         failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')";
         return failed;
     }
     RunOptions replayed = options_;
     replayed.engine.replay = replay_;
     KeptCalls source(kept_);
-    return Run(source, replayed, json, console);
+    return RunCalls(source, replayed, json, console);
 }
 
 RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
@@ -255,6 +257,7 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
     std::vector<DosboxJob*> jobs{&run.Job()};
     std::string why;
     if (!RunDosboxJobs(run.Setup(), jobs, &why)) {
+        refused.outcome = RunOutcome::NoEngine;
         refused.error = why;
         return refused;
     }

@@ -10,6 +10,7 @@
 
 #include "host/outputs.h"
 #include "host/runner.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli {
 namespace {
@@ -36,12 +37,15 @@ Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
     options.engine.imagePath = image;
     std::ostringstream json, console;
     Ran r;
-    r.run = Run(Parse(text), options, json, console);
+    const Script script = Parse(text);
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    r.run = std::move(run.Result());
     r.console = console.str();
     std::istringstream in(json.str());
     for (std::string line; std::getline(in, line);)
         r.lines.push_back(nlohmann::ordered_json::parse(line));
-    if (r.run.session && !r.run.faulted) {
+    if (r.run.session && !r.run.Faulted()) {
         r.state = nlohmann::json::parse(StateJson(*r.run.session));
         const uint16_t seg = r.run.session->engine->State().scratchFirstHalf.segment;
         for (uint32_t i = 0; seg && i < kScratchBytes; ++i)
@@ -88,7 +92,7 @@ TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
         options.hostMagic = magic;
         Ran native = RunOn(EngineKind::Native, script, options);
         Ran dosbox = RunOn(EngineKind::Dosbox, script, options);
-        ASSERT_EQ(dosbox.run.status, 0) << dosbox.run.error;
+        ASSERT_EQ(dosbox.run.outcome, RunOutcome::Ran) << dosbox.run.error;
         EXPECT_NE(dosbox.lines.at(0)["entryTable"]["segment"], 0);
         EXPECT_EQ(dosbox.lines.at(0)["result"], dosbox.lines.at(0)["result"]);
         LeaveOutWhatDosChooses(native);
@@ -108,7 +112,7 @@ TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
 TEST(DosboxEngine, WithoutTheCardTheScreenStaysTextAndThePlanesAreNotWritten) {
     REQUIRE_DOSBOX();
     Ran r = RunOn(EngineKind::Dosbox, "OpenDisplay 1\nGetZoom\n");
-    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[1]["result"], 0);
     EXPECT_EQ(r.lines[2]["result"], 1);
@@ -140,8 +144,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
         options.engine.timeLimitSeconds = 2;
         Ran r = RunOn(EngineKind::Dosbox, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n",
                       options, SIGMA400_FIXTURE_IMAGE);
-        EXPECT_EQ(r.run.status, 1) << c.call;
-        EXPECT_TRUE(r.run.faulted) << c.call;
+        EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
         EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << r.run.error;
         // The calls before it were reported.
         ASSERT_EQ(r.lines.size(), 2u) << c.call;
@@ -154,8 +157,11 @@ TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {
     options.engine.kind = EngineKind::Dosbox;
     options.engine.dosboxPath = "/nonexistent/dosbox-sigma400";
     std::ostringstream json, console;
-    const RunResult r = cli::Run(Parse("GetColour\n"), options, json, console);
-    EXPECT_EQ(r.status, 2);
+    const Script script = Parse("GetColour\n");
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    const RunResult& r = run.Result();
+    EXPECT_EQ(r.outcome, RunOutcome::NoEngine);
     EXPECT_NE(r.error.find("scripts/build-dosbox"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("--dosbox PATH"), std::string::npos) << r.error;
     EXPECT_EQ(json.str(), "");

@@ -59,8 +59,11 @@ class ScriptStream final : public CallSource {
 
 int CheckAndRun(ByteSource& source, const std::string& path, const std::string& shownPath,
                 LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
-                std::ostream& out, std::ostream& err) {
-    Progress progress(options.progress, err);
+                std::ostream& rawOut, std::ostream& rawErr) {
+    Progress progress(options.progress, rawErr);
+    // Whatever the run writes takes the progress line away first.
+    std::ostream& err = progress.Guarded(rawErr);
+    std::ostream& out = progress.Guarded(rawOut);
     const uint64_t size = source.Size();
     const CheckSummary check = CheckLines(
         source, path, files,
@@ -78,6 +81,12 @@ int CheckAndRun(ByteSource& source, const std::string& path, const std::string& 
         return 2;
     }
     if (check.errors > 0) return 2;
+    // The files the script reads are known now: no output may replace one.
+    const std::string wrong = CheckOutputs(request, path, files.Paths());
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
+        return 2;
+    }
     const uint64_t calls = check.calls;
     std::string why;
     if (!source.Rewind(&why)) {

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host_check.h"
-#include "outputs.h"
-#include "runner.h"
-#include "script.h"
+#include "host/host_check.h"
+#include "host/outputs.h"
+#include "host/runner.h"
+#include "host/script.h"
 
 namespace {
 

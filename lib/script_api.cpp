@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "commands.h"
 #include "handles.h"
+#include "host/script_run.h"
 #include "sigma400/sigma400.h"
 
 using namespace sigma400;

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "call_data.h"
-#include "commands.h"
 #include "handles.h"
-#include "outputs.h"
+#include "host/call_data.h"
+#include "host/outputs.h"
+#include "host/script_run.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;

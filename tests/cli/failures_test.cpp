@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
-#include "temp_files.h"
 
 namespace sigma400::cli::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "runner.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 namespace {

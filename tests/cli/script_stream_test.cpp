@@ -4,10 +4,9 @@
 
 #include <sstream>
 
-#include "commands.h"
-#include "script.h"
-#include "script_run.h"
-#include "script_source.h"
+#include "host/script.h"
+#include "host/script_run.h"
+#include "host/script_source.h"
 
 namespace sigma400::cli {
 namespace {

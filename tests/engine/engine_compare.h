@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "outputs.h"
-#include "runner.h"
+#include "host/outputs.h"
+#include "host/runner.h"
 
 namespace sigma400::cli::test {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "engine_x86.h"
-#include "runner.h"
+#include "host/engine_x86.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "demo_scripts.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli {
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/script_run.h"
+#include "progress.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -184,8 +186,11 @@ int Main(int argc, char** argv, std::ostream& out) {
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
-        options.progress = !quiet && ::isatty(2);
-        return sigma400::cli::RunCommand(script, options, request, std::cin, out, std::cerr);
+        sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
+        options.progress = &progress;
+        // Whatever the run writes takes the progress line away first.
+        return sigma400::cli::RunCommand(script, options, request, std::cin, progress.Guarded(out),
+                                         progress.Guarded(std::cerr));
     }
     if (*slots) {
         if (!slotName.empty()) return sigma400::cli::SlotEntryCommand(slotName, out, std::cerr);

@@ -1,6 +1,9 @@
-#include "script_run.h"
+#include "host/script_run.h"
 
-#include "progress.h"
+#include <iostream>
+
+#include "host/host_check.h"
+#include "host/run_progress.h"
 
 namespace sigma400::cli {
 
@@ -11,7 +14,7 @@ namespace {
 class ScriptStream final : public CallSource {
   public:
     ScriptStream(ByteSource& source, const std::string& path, const std::string& shownPath,
-                 LiteralFiles& files, uint64_t total, Progress& progress)
+                 LiteralFiles& files, uint64_t total, RunProgress& progress)
         : lines_(source),
           checker_(path, files),
           shownPath_(shownPath),
@@ -50,7 +53,7 @@ class ScriptStream final : public CallSource {
     ScriptChecker checker_;
     const std::string& shownPath_;
     uint64_t total_;
-    Progress& progress_;
+    RunProgress& progress_;
     ScriptCall call_;
     uint64_t done_ = 0;
 };
@@ -59,11 +62,9 @@ class ScriptStream final : public CallSource {
 
 int CheckAndRun(ByteSource& source, const std::string& path, const std::string& shownPath,
                 LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
-                std::ostream& rawOut, std::ostream& rawErr) {
-    Progress progress(options.progress, rawErr);
-    // Whatever the run writes takes the progress line away first.
-    std::ostream& err = progress.Guarded(rawErr);
-    std::ostream& out = progress.Guarded(rawOut);
+                std::ostream& out, std::ostream& err) {
+    NoProgress none;
+    RunProgress& progress = options.progress ? *options.progress : none;
     const uint64_t size = source.Size();
     const CheckSummary check = CheckLines(
         source, path, files,
@@ -112,6 +113,63 @@ int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, st
     const int written = WriteOutputs(*run.session, request, out, err);
     if (request.session) *request.session = std::move(run.session);
     return run.status != 0 ? run.status : written;
+}
+
+namespace {
+
+// Both passes over `source`, with the host checker watching the run when it is asked for.
+// `scriptFile` is the script's own file, which no output may replace ("-" for none).
+int CheckAndRunWatched(ByteSource& source, const std::string& path, const std::string& shownPath,
+                       const std::string& scriptFile, const FileLoader& loader,
+                       const RunOptions& options, const OutputRequest& request, std::ostream& out,
+                       std::ostream& err) {
+    const std::string wrong = CheckOutputs(request, scriptFile);
+    if (!wrong.empty()) {
+        err << "sigma400: " << wrong << '\n';
+        return 2;
+    }
+    LiteralFiles files(loader);
+    if (!options.checkHost)
+        return CheckAndRun(source, path, shownPath, files, options, request, out, err);
+    HostChecker checker(shownPath, err);
+    RunOptions checked = options;
+    checked.observer = &checker;
+    const int status = CheckAndRun(source, path, shownPath, files, checked, request, out, err);
+    checker.Finish();
+    return StrictStatus(status, options, checker, err);
+}
+
+}  // namespace
+
+int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
+            const RunOptions& options, const OutputRequest& request, std::ostream& out,
+            std::ostream& err, const FileLoader& loader) {
+    std::unique_ptr<ByteSource> source = MemorySource(text);
+    return CheckAndRunWatched(*source, path, shownPath, "-", loader, options, request, out, err);
+}
+
+int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
+              std::ostream& out, std::ostream& err) {
+    return FinishRun(Run(script, options, out, err), request, out, err);
+}
+
+int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
+               std::istream& in, std::ostream& out, std::ostream& err) {
+    std::string why;
+    std::unique_ptr<ByteSource> source;
+    if (path != "-") {
+        source = OpenScriptFile(path, options.spoolLimit, &why);
+    } else if (&in == &std::cin) {
+        source = DescriptorSource(0, options.spoolLimit, &why);  // read directly, not through stdio
+    } else {
+        source = StreamSource(in, options.spoolLimit, &why);
+    }
+    if (!source) {
+        err << "sigma400: cannot read script '" << path << "': " << why << '\n';
+        return 2;
+    }
+    return CheckAndRunWatched(*source, path, path == "-" ? "<stdin>" : path, path, ReadFileBytes,
+                              options, request, out, err);
 }
 
 }  // namespace sigma400::cli

@@ -1,13 +1,13 @@
-#include "runner.h"
+#include "host/runner.h"
 
 #include <algorithm>
 #include <span>
 #include <streambuf>
 #include <utility>
 
-#include "call_data.h"
-#include "json_lines.h"
-#include "run_messages.h"
+#include "host/call_data.h"
+#include "host/json_lines.h"
+#include "host/run_messages.h"
 
 namespace sigma400::cli {
 

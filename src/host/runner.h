@@ -7,11 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "engine.h"
 #include "frame/driver.h"
 #include "frame/handshake.h"
+#include "host/engine.h"
+#include "host/run_progress.h"
+#include "host/script.h"
 #include "platform/machine.h"
-#include "script.h"
 
 namespace sigma400::cli {
 
@@ -40,9 +41,9 @@ struct RunOptions {
     bool checkHost = false;   // --check-host: warn where the script breaks a host limit
     bool strict = false;      // --strict: a warning makes the run exit 4
     CallObserver* observer = nullptr;
-    uint8_t* hostMemory = nullptr;  // the embedder's own 1 MiB (nullptr: the machine's own)
-    size_t callLimit = SIZE_MAX;    // the calls to make at most, after LoadEntry
-    bool progress = false;          // a progress line on the error stream (a terminal)
+    uint8_t* hostMemory = nullptr;    // the embedder's own 1 MiB (nullptr: the machine's own)
+    size_t callLimit = SIZE_MAX;      // the calls to make at most, after LoadEntry
+    RunProgress* progress = nullptr;  // told of a long run's progress (nullptr: nobody)
     uint64_t spoolLimit = kMaxSpooledBytes;  // the most of a script read from a pipe
 };
 

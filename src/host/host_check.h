@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 

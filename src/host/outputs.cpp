@@ -1,9 +1,9 @@
-#include "outputs.h"
+#include "host/outputs.h"
 
 #include <nlohmann/json.hpp>
 
-#include "png_writer.h"
-#include "temp_files.h"
+#include "host/output_file.h"
+#include "host/png_writer.h"
 
 namespace sigma400::cli {
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "engine_x86.h"
-#include "script.h"
+#include "host/engine_x86.h"
+#include "host/script.h"
 
 #include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)

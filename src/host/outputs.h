@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
-#include "runner.h"
+#include "host/png_writer.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 

@@ -1,4 +1,4 @@
-#include "host_check.h"
+#include "host/host_check.h"
 
 #include <cstdlib>
 #include <iterator>

@@ -23,9 +23,6 @@ struct OutputRequest {
     std::string state;
     int scale = 1;
     ScreenArea crop;  // the part of the screen the PNG shows
-    // When set, receives the machine and the driver as the run left them (also after a
-    // fault, when no file is written).
-    std::unique_ptr<Session>* session = nullptr;
 
     // Whether one of the files is standard output, "-" or another name for it (the JSON
     // lines then go to standard error).

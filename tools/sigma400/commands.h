@@ -6,9 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "host/outputs.h"
+#include "host/runner.h"
 #include "host/script.h"
 
 namespace sigma400::cli {
+
+// `sigma400 run`: reads and checks the script at `path` ("-": standard input), runs it and
+// writes the requested files. Returns the exit status.
+int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
+               std::istream& in, std::ostream& out, std::ostream& err);
+
+// The exit status of a run that ended so: 0 ran, 1 the driver failed a call, 4 --strict and
+// a host limit broken, 2 anything else.
+int ExitStatus(RunOutcome outcome);
 
 // When the first word of the command line is neither an option nor one of `commands`, says
 // so, lists them and returns 2; else 0. Without a word at all, the same list.

@@ -16,7 +16,7 @@ struct ImageLayout {
     char tag[4];                  // "S4IM"
     uint16_t version;             // kImageLayoutVersion
     uint16_t dataParagraph;       // the data segment, in paragraphs from the image's start
-    uint16_t residentParagraphs;  // code, data, uninitialised storage and stack: what LoadEntry keeps
+    uint16_t residentParagraphs;  // code, data, storage and stack: what LoadEntry keeps
     uint16_t fileBytesLow;        // the size of the image file
     uint16_t fileBytesHigh;
     // The DriverState's near offset in the data segment. The driver object is built there,

@@ -128,9 +128,13 @@ TEST_F(Cli, EnginesAreNamedAsWords) {
     const Outcome wrong = Sigma("run t.s4 --engine x87");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
-              "--engine: there is no engine 'x87'; the engines are native and x86");
+              "--engine: there is no engine 'x87'; the engines are native, x86 and dosbox");
     const Outcome upper = Sigma("run t.s4 --engine NATIVE");
     EXPECT_EQ(upper.status, 0) << upper.err;
+    // A name in capitals picks its engine, not the default.
+    const Outcome x86 = Sigma("run t.s4 --engine X86");
+    EXPECT_EQ(x86.status, 0) << x86.err;
+    EXPECT_EQ(x86.out.find("\"result\":1204"), std::string::npos) << x86.out;
 }
 
 TEST_F(Cli, ASignalDuringTheRunEndsItWithTheSignalsStatus) {

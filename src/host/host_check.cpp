@@ -419,12 +419,4 @@ void HostChecker::CheckRegion(const ScriptCall& call) {
     }
 }
 
-int StrictStatus(int status, const RunOptions& options, const HostChecker& checker,
-                 std::ostream& err) {
-    if (!options.strict || status != 0 || checker.Warnings() == 0) return status;
-    err << "sigma400: --strict: the script broke a host limit " << checker.Warnings()
-        << (checker.Warnings() == 1 ? " time" : " times") << " (exit status 4)\n";
-    return 4;
-}
-
 }  // namespace sigma400::cli

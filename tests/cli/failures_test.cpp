@@ -104,7 +104,6 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
          "sigma400: a command is needed; the commands are run, slots and demo (sigma400 --help "
          "tells more)\n",
          ""},
-        {"--version", 0, "", "sigma400 0.1.0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "host/script_run.h"
 #include "progress.h"
+#include "sigma400/sigma400.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -71,7 +72,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     const CLI::Validator fileName(ChecfileName, "FILE");
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION);
+    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING);
 
     sigma400::cli::RunOptions options;
     sigma400::cli::OutputRequest request;

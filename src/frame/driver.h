@@ -176,6 +176,9 @@ class Driver {
     void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);  // 40
 
     void GlyphWriter(uint8_t code, int sx, int sy);
+    // The n cells of codes[] side by side from screen point (sx, sy) on, as GlyphWriter
+    // writes each.
+    void GlyphRun(const uint8_t* codes, int n, int sx, int sy);
 
     // ---- Cursor (src/cursor) -------------------------------------------------------------
     void PlaceCursor(uint8_t show, int16_t x, int16_t y);  // 13

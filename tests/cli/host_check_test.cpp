@@ -208,10 +208,11 @@ TEST_F(HostCheck, StrictExitsFourAfterTheRunWithEveryOutputWritten) {
     EXPECT_NE(o.err.find("--strict"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("exit status 4"), std::string::npos) << o.err;
 
-    // Without --check-host there is nothing to be strict about: a usage error.
-    const Outcome alone = RunScript(kOpen, "--strict");
-    EXPECT_EQ(alone.status, 2);
-    EXPECT_NE(alone.err.find("--check-host"), std::string::npos) << alone.err;
+    // --strict alone checks the host as well: the same warnings and the same status.
+    const Outcome alone =
+        RunScript(std::string(kOpen) + "SetColour 99\nGetColour\nFillRect 0 0 9 9\n", "--strict");
+    EXPECT_EQ(alone.status, 4) << alone.err;
+    EXPECT_EQ(alone.err, o.err);
 
     // A driver failure or an unwritable file keeps its own status.
     const Outcome unwritable =

@@ -3,10 +3,13 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "commands.h"
+#include "host/script_run.h"
+#include "progress.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -98,13 +101,27 @@ int Main(int argc, char** argv, std::ostream& out) {
     std::string crop;
     run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
         ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
-    const std::map<std::string, sigma400::cli::EngineKind> engines{
+    // The engines by name, in the order the help and the errors list them.
+    const std::vector<std::pair<std::string, sigma400::cli::EngineKind>> engines{
         {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
-    run->add_option("--engine", options.engine.kind,
-                    "native: the driver built for this machine; x86: the 16-bit image on an "
-                    "emulated x86 CPU")
-        ->transform(CLI::CheckedTransformer(engines, CLI::ignore_case))
-        ->default_str("native");
+    std::string engineWords;
+    for (size_t i = 0; i < engines.size(); ++i)
+        engineWords += (i == 0 ? "" : i + 1 == engines.size() ? " and " : ", ") + engines[i].first;
+    std::string engineName = "native";
+    run->add_option("--engine", engineName,
+                    "the engine, native (the default: the driver built for this machine) or x86 "
+                    "(the 16-bit image on an emulated x86 CPU)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [&](std::string& name) -> std::string {
+                const std::string given = name;
+                name = CLI::detail::to_lower(name);
+                for (const auto& [word, kind] : engines) {
+                    if (word == name) return {};
+                }
+                return "there is no engine '" + given + "'; the engines are " + engineWords;
+            },
+            ""));
     CLI::Option* image =
         run->add_option("--image", options.engine.imagePath,
                         "with --engine x86: the image to load (default: sigma400.drv beside "
@@ -112,13 +129,13 @@ int Main(int argc, char** argv, std::ostream& out) {
     CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
                                        "with --engine x86: each JSON line gets the number of "
                                        "instructions the call executed in the image");
-    CLI::Option* checkHost = run->add_flag(
+    run->add_flag(
         "--check-host", options.checkHost,
         "warn on standard error wherever the script breaks a limit the driver trusts its host "
         "to keep");
     run->add_flag("--strict", options.strict,
-                  "with --check-host: any warning makes the run exit 4, after the run")
-        ->needs(checkHost);
+                  "any warning of --check-host (which it implies) makes the run exit 4, after "
+                  "the run");
     bool quiet = false;
     run->add_flag("--quiet", quiet, "no progress line on a terminal");
 
@@ -144,17 +161,22 @@ int Main(int argc, char** argv, std::ostream& out) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        // Onto `out`, whose failed write makes the exit status 2.
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return 2;
     }
 
     if (*run) {
+        for (const auto& [word, kind] : engines) {
+            if (word == engineName) options.engine.kind = kind;
+        }
+        options.checkHost = options.checkHost || options.strict;
         if (options.engine.kind != sigma400::cli::EngineKind::X86 && (*image || *count)) {
             std::cerr << "sigma400: " << (*image ? "--image" : "--count-instructions")
                       << " needs --engine x86\n";
@@ -164,8 +186,11 @@ int Main(int argc, char** argv, std::ostream& out) {
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
-        options.progress = !quiet && ::isatty(2);
-        return sigma400::cli::RunCommand(script, options, request, std::cin, out, std::cerr);
+        sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
+        options.progress = &progress;
+        // Whatever the run writes takes the progress line away first.
+        return sigma400::cli::RunCommand(script, options, request, std::cin, progress.Guarded(out),
+                                         progress.Guarded(std::cerr));
     }
     if (*slots) {
         if (!slotName.empty()) return sigma400::cli::SlotEntryCommand(slotName, out, std::cerr);

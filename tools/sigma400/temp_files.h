@@ -1,32 +1,29 @@
-// Temporary files that an interrupted run must not leave behind. Output files are written
-// under a temporary name and renamed; SIGINT or SIGTERM in between removes the temporary
-// file, and the process then ends with the signal's own status.
+// Temporary files that an interrupted run must not leave behind. An output file has a
+// temporary name only for the moment before its rename; any signal that ends the process
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, ...) removes it, and the process then
+// ends with the signal's own status. SIGPIPE first says that a reader went away.
 #pragma once
 
 #include <string>
+
+#include "host/temp_file_hooks.h"
 
 namespace sigma400::cli {
 
 class TempFiles {
   public:
-    // SIGINT and SIGTERM remove every registered file, then end the process by the signal.
+    // Every ending signal removes every registered file, then ends the process by it.
+    // The host layer's temporary files are registered from then on too.
     static void InstallSignalHandlers();
 
-    // Makes a file from a mkstemp template (which it fills in) and removes its name at once,
-    // so that only the open descriptor knows it. The descriptor, or -1 with errno set.
-    static int MakeUnnamed(char* name);
-
-    // Keeps `path` registered for removal by a signal for the life of the guard; the owner
-    // removes or renames the file itself. A path too long to register is left out.
-    class Guard {
+    // The host layer's hooks: MakeUnnamed with the signals held off; Hold keeps `path`
+    // registered for removal by a signal until Release. A path too long to register is left
+    // out.
+    class Hooks final : public TempFileHooks {
       public:
-        explicit Guard(const std::string& path);
-        ~Guard();
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-      private:
-        int slot_;
+        int MakeUnnamed(char* name) override;
+        int Hold(const std::string& path) override;
+        void Release(int slot) override;
     };
 
     static constexpr int kSlots = 16;

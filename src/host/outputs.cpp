@@ -147,7 +147,12 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
         out.flush();
         return Report(err, "-", out ? std::string() : std::string("the write failed"));
     };
-    if (!request.png.empty()) {
+    // An engine that could not read the planes writes neither file rather than a blank one.
+    const std::string planesUnknown = session.engine ? session.engine->PlanesUnavailable() : "";
+    if (!planesUnknown.empty()) {
+        for (const std::string* path : {&request.png, &request.planes})
+            if (!path->empty()) ok = Report(err, *path, planesUnknown) && ok;
+    } else if (!request.png.empty()) {
         std::string why;
         const std::vector<uint8_t> png =
             EncodePng(PlaneBytes(machine), request.scale, &why, request.crop);
@@ -157,7 +162,8 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
             ok = put(request.png, png) && ok;
         }
     }
-    if (!request.planes.empty()) ok = put(request.planes, PlaneBytes(machine)) && ok;
+    if (planesUnknown.empty() && !request.planes.empty())
+        ok = put(request.planes, PlaneBytes(machine)) && ok;
     if (!request.scratch.empty()) {
         const uint16_t segment = DriverStateOf(session).scratchFirstHalf.segment;
         if (segment == 0) {

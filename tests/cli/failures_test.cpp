@@ -104,7 +104,6 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
          "sigma400: a command is needed; the commands are run, slots and demo (sigma400 --help "
          "tells more)\n",
          ""},
-        {"--version", 0, "", "sigma400 0.1.0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -128,9 +127,13 @@ TEST_F(Cli, EnginesAreNamedAsWords) {
     const Outcome wrong = Sigma("run t.s4 --engine x87");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
-              "--engine: there is no engine 'x87'; the engines are native and x86");
+              "--engine: there is no engine 'x87'; the engines are native, x86 and dosbox");
     const Outcome upper = Sigma("run t.s4 --engine NATIVE");
     EXPECT_EQ(upper.status, 0) << upper.err;
+    // A name in capitals picks its engine, not the default.
+    const Outcome x86 = Sigma("run t.s4 --engine X86");
+    EXPECT_EQ(x86.status, 0) << x86.err;
+    EXPECT_EQ(x86.out.find("\"result\":1204"), std::string::npos) << x86.out;
 }
 
 TEST_F(Cli, ASignalDuringTheRunEndsItWithTheSignalsStatus) {

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "host/script_run.h"
 #include "progress.h"
+#include "sigma400/sigma400.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -71,7 +72,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     const CLI::Validator fileName(ChecfileName, "FILE");
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION);
+    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING);
 
     sigma400::cli::RunOptions options;
     sigma400::cli::OutputRequest request;
@@ -103,29 +104,50 @@ int Main(int argc, char** argv, std::ostream& out) {
         ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
     // The engines by name, in the order the help and the errors list them.
     const std::vector<std::pair<std::string, sigma400::cli::EngineKind>> engines{
-        {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
+        {"native", sigma400::cli::EngineKind::Native},
+        {"x86", sigma400::cli::EngineKind::X86},
+        {"dosbox", sigma400::cli::EngineKind::Dosbox}};
     std::string engineWords;
     for (size_t i = 0; i < engines.size(); ++i)
         engineWords += (i == 0 ? "" : i + 1 == engines.size() ? " and " : ", ") + engines[i].first;
+    const CLI::Validator engineCheck(
+        [&](std::string& name) -> std::string {
+            const std::string given = name;
+            name = CLI::detail::to_lower(name);
+            for (const auto& [word, kind] : engines) {
+                if (word == name) return {};
+            }
+            return "there is no engine '" + given + "'; the engines are " + engineWords;
+        },
+        "");
+    // The check only looks at a copy of the name, so the case is folded here again.
+    const auto kindOf = [&](const std::string& name) {
+        for (const auto& [word, kind] : engines) {
+            if (word == CLI::detail::to_lower(name)) return kind;
+        }
+        return sigma400::cli::EngineKind::Native;
+    };
     std::string engineName = "native";
     run->add_option("--engine", engineName,
-                    "the engine, native (the default: the driver built for this machine) or x86 "
-                    "(the 16-bit image on an emulated x86 CPU)")
+                    "the engine, native (the default: the driver built for this machine), x86 "
+                    "(the 16-bit image on an emulated x86 CPU) or dosbox (the image loaded by a "
+                    "DOS host program in DOSBox with the SIGMA 400 card)")
         ->type_name("NAME")
-        ->check(CLI::Validator(
-            [&](std::string& name) -> std::string {
-                const std::string given = name;
-                name = CLI::detail::to_lower(name);
-                for (const auto& [word, kind] : engines) {
-                    if (word == name) return {};
-                }
-                return "there is no engine '" + given + "'; the engines are " + engineWords;
-            },
-            ""));
+        ->check(engineCheck);
     CLI::Option* image =
         run->add_option("--image", options.engine.imagePath,
-                        "with --engine x86: the image to load (default: sigma400.drv beside "
-                        "the command)");
+                        "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
+                        "beside the command)");
+    CLI::Option* dosbox =
+        run->add_option("--dosbox", options.engine.dosboxPath,
+                        "with --engine dosbox: the DOSBox build with the card (default: "
+                        "dosbox/dosbox-sigma400 beside the command)");
+    CLI::Option* timeLimit =
+        run->add_option("--time-limit", options.engine.timeLimitSeconds,
+                        "with --engine dosbox: seconds the whole run may take before it counts "
+                        "as hung")
+            ->check(CLI::Range(0.1, 86400.0))
+            ->capture_default_str();
     CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
                                        "with --engine x86: each JSON line gets the number of "
                                        "instructions the call executed in the image");
@@ -152,6 +174,16 @@ int Main(int argc, char** argv, std::ostream& out) {
     demo->add_option("--scale", demoScale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    sigma400::cli::EngineOptions demoEngine;
+    std::string demoEngineName = "native";
+    demo->add_option("--engine", demoEngineName, "native, x86 or dosbox, as for run")
+        ->type_name("NAME")
+        ->check(engineCheck);
+    CLI::Option* demoImage = demo->add_option("--image", demoEngine.imagePath,
+                                              "with --engine x86 or dosbox: the image to load");
+    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosboxPath,
+                                               "with --engine dosbox: the DOSBox build with the "
+                                               "card");
 
     std::vector<std::string_view> commands;
     for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
@@ -173,13 +205,26 @@ int Main(int argc, char** argv, std::ostream& out) {
     }
 
     if (*run) {
-        for (const auto& [word, kind] : engines) {
-            if (word == engineName) options.engine.kind = kind;
-        }
+        options.engine.kind = kindOf(engineName);
         options.checkHost = options.checkHost || options.strict;
-        if (options.engine.kind != sigma400::cli::EngineKind::X86 && (*image || *count)) {
-            std::cerr << "sigma400: " << (*image ? "--image" : "--count-instructions")
-                      << " needs --engine x86\n";
+        using sigma400::cli::EngineKind;
+        const EngineKind kind = options.engine.kind;
+        if (kind != EngineKind::X86 && *count) {
+            std::cerr << "sigma400: --count-instructions needs --engine x86\n";
+            return 2;
+        }
+        if (kind == EngineKind::Native && *image) {
+            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            return 2;
+        }
+        if (kind != EngineKind::Dosbox && (*dosbox || *timeLimit)) {
+            std::cerr << "sigma400: " << (*dosbox ? "--dosbox" : "--time-limit")
+                      << " needs --engine dosbox\n";
+            return 2;
+        }
+        if (kind == EngineKind::Dosbox && !request.memory.empty()) {
+            std::cerr << "sigma400: --memory cannot be written with --engine dosbox: the host "
+                         "memory is DOSBox's own and S4RUN does not copy it out\n";
             return 2;
         }
         std::string why;
@@ -197,7 +242,19 @@ int Main(int argc, char** argv, std::ostream& out) {
         sigma400::cli::ListSlots(out);
         return 0;
     }
-    if (*demo) return sigma400::cli::DemoCommand(demoPng, demoScale, std::cerr);
+    if (*demo) {
+        using sigma400::cli::EngineKind;
+        demoEngine.kind = kindOf(demoEngineName);
+        if (demoEngine.kind == EngineKind::Native && *demoImage) {
+            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            return 2;
+        }
+        if (demoEngine.kind != EngineKind::Dosbox && *demoDosbox) {
+            std::cerr << "sigma400: --dosbox needs --engine dosbox\n";
+            return 2;
+        }
+        return sigma400::cli::DemoCommand(demoPng, demoScale, demoEngine, std::cerr);
+    }
     return 2;
 }
 

@@ -172,22 +172,23 @@ struct RowWalk {
 // of Bresenham's walk (lines/bresenham.h: the error term starts at 2b - a, and the minor
 // step is taken when it is strictly positive), but the byte and the mask follow the pixel
 // instead of being looked up for it: down a row by RowStepDown, across a pixel by a shift of the
-// mask, into the next or previous byte when the mask leaves its own. Every term fits 16 bits
-// on the screen (a < 400).
+// mask, into the next or previous byte when the mask leaves its own. Out of line, the walk
+// has the registers to itself.
 struct ColumnWalk {
     template <int kStep, class Op>
-    static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0, int v0, int a, int b) {
+    [[gnu::noinline]] static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0, int v0, int a,
+                                             int b) {
         uint16_t offset = Driver::PixelAddress(v0, u0);
         uint8_t mask = kBitMaskTable[v0 & 7];
-        const auto straight = static_cast<int16_t>(2 * b);
-        const auto diagonal = static_cast<int16_t>(2 * b - 2 * a);
-        auto error = static_cast<int16_t>(2 * b - a);
-        for (auto n = static_cast<uint16_t>(a + 1); n != 0; --n) {
+        const int straight = 2 * b;
+        const int diagonal = 2 * b - 2 * a;
+        int error = 2 * b - a;
+        for (int n = a + 1; n != 0; --n) {
             *out++ = {offset, mask};
             Op::Apply(w + offset, mask);
             offset = Driver::RowStepDown(offset);
             if (error > 0) {
-                error = static_cast<int16_t>(error + diagonal);
+                error += diagonal;
                 if constexpr (kStep > 0) {
                     mask = static_cast<uint8_t>(mask >> 1);
                     if (mask == 0) {
@@ -202,7 +203,7 @@ struct ColumnWalk {
                     }
                 }
             } else {
-                error = static_cast<int16_t>(error + straight);
+                error += straight;
             }
         }
         return out;

@@ -8,6 +8,7 @@ const LINK_NAME = "script.s4"; // the name a script from a link, or a typed one,
 // A script of more lines than this is run again only after a pause in typing.
 const PAUSE_LINES = 20000;
 const PAUSE_MS = 400;
+const SUPERSEDE_MS = 250; // a run that has taken this long is stopped for a newer request
 const RESULT_LINES_SHOWN = 5000; // result lines beyond these are left out of the panel
 
 // The WebAssembly module, compiled. Served over http(s) it comes from sigma400.wasm; opened
@@ -33,52 +34,75 @@ async function compileModule() {
 }
 
 // The worker that runs scripts: one run at a time, each within the time budget. A run that
-// outlasts it ends with the worker, and a fresh worker takes its place.
+// outlasts it, or that a newer request stops, ends with the worker, and a fresh worker
+// takes its place.
 class Runner {
   constructor(module) {
     this.module = module;
     this.source = URL.createObjectURL(new Blob([globalThis.sigma400WorkerSource], { type: "text/javascript" }));
     this.busy = false;
+    this.finish = null; // ends the run under way with an answer
   }
 
   // Starts a worker; resolves to the library's facts.
   start() {
     this.worker?.terminate();
-    this.worker = new Worker(this.source);
-    return new Promise((resolve, reject) => {
-      this.worker.onmessage = (event) => {
+    const worker = new Worker(this.source);
+    this.worker = worker;
+    this.ready = new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
         if (event.data.type === "ready") resolve(event.data.facts);
         else reject(new Error(event.data.message));
       };
-      this.worker.onerror = (event) => reject(new Error(event.message || "the worker did not start"));
-      this.worker.postMessage({ type: "start", module: this.module });
+      worker.onerror = (event) => reject(new Error(event.message || "the worker did not start"));
+      worker.postMessage({ type: "start", module: this.module });
     });
+    this.ready.catch(() => {});
+    return this.ready;
   }
 
   // Runs one request; resolves to {result, ms}, {timedOut: true} when the budget ran out,
-  // or {stopped: message} when the module failed.
+  // {cancelled: true} when cancel() stopped it, or {stopped: message} when the module failed.
   run(request, budgetMs) {
     this.busy = true;
+    this.started = performance.now();
     return new Promise((resolve) => {
-      const finish = (answer) => {
+      let timer = 0;
+      this.finish = (answer) => {
         clearTimeout(timer);
         this.busy = false;
+        this.finish = null;
         resolve(answer);
       };
-      const timer = setTimeout(() => {
-        this.start().catch(() => {});
-        finish({ timedOut: true });
-      }, budgetMs);
-      this.worker.onmessage = (event) => {
-        const m = event.data;
-        if (m.type === "done") finish({ result: m.result, ms: m.ms });
-        else if (m.type === "stopped") {
-          this.start().catch(() => {});
-          finish({ stopped: m.message });
-        }
-      };
-      this.worker.postMessage({ type: "run", ...request });
+      this.ready.then(() => {
+        if (!this.busy) return;
+        timer = setTimeout(() => {
+          this.start();
+          this.finish({ timedOut: true });
+        }, budgetMs);
+        this.worker.onmessage = (event) => {
+          const m = event.data;
+          if (m.type === "done") this.finish({ result: m.result, ms: m.ms });
+          else if (m.type === "stopped") {
+            this.start();
+            this.finish({ stopped: m.message });
+          }
+        };
+        this.worker.postMessage({ type: "run", ...request });
+      }, (error) => this.finish({ stopped: error.message }));
     });
+  }
+
+  // How long the run under way has taken, in ms (0 for none).
+  age() {
+    return this.busy ? performance.now() - this.started : 0;
+  }
+
+  // Stops the run under way, if any.
+  cancel() {
+    if (!this.finish) return;
+    this.start();
+    this.finish({ cancelled: true });
   }
 }
 
@@ -139,7 +163,10 @@ function element(tag, className, text) {
 function requestRun() {
   page.wanted = true;
   document.body.dataset.run = "running";
-  if (page.runner && !page.runner.busy) runNext();
+  if (!page.runner) return;
+  // A long run of an older text is not waited for.
+  if (page.runner.age() > SUPERSEDE_MS) page.runner.cancel();
+  if (!page.runner.busy) runNext();
 }
 
 async function runNext() {
@@ -154,6 +181,8 @@ async function runNext() {
   const answer = await page.runner.run(request, budgetMs());
   if (answer.result) {
     show(answer.result, answer.ms, asked);
+  } else if (answer.cancelled) {
+    // A newer request follows.
   } else if (answer.timedOut) {
     stopPlaying();
     showStopped(`The script ran for more than the time budget of ${budgetSeconds()} s and was stopped; ` +

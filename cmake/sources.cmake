@@ -13,31 +13,21 @@ file(GLOB SIGMA400_CORE_SOURCES CONFIGURE_DEPENDS ${SIGMA400_CORE_GLOBS})
 # The hosted machine models.
 file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platform/*.cpp)
 
-# The command's parts, which the library holds too (tools/sigma400): the script reader and
-# runner, the engines, the outputs. main.cpp is the command's alone.
-set(SIGMA400_CLI_PARTS
-  call_data commands host_check literal outputs runner script
-  engine_native engine_image json_lines progress run_messages script_run script_source
-  standard_streams suggest temp_files
-  # Built from headers that tools/sigma400/CMakeLists.txt generates: only the command uses
-  # them (the demo drawing, the slot guide's text).
-  demo slot_guide
-  # Need libpng and libunicorn.
-  png_writer engine_x86)
-set(SIGMA400_CLI_GENERATED_PARTS demo slot_guide)
-set(SIGMA400_CLI_NATIVE_PARTS png_writer engine_x86)
+# The host layer (src/host), hosted C++ under the command, the library, the fuzzers and the
+# page: the script reader, the runner and its engines, the outputs and the host checker.
+file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/host/*.cpp)
+# The parts that need libpng and libunicorn.
+set(SIGMA400_HOST_NATIVE_SOURCES
+  ${SIGMA400_ROOT}/src/host/png_writer.cpp ${SIGMA400_ROOT}/src/host/engine_x86.cpp)
+
+# The command's own parts (tools/sigma400), main.cpp apart.
+set(SIGMA400_COMMAND_SOURCES "")
+foreach(part IN ITEMS commands demo progress slot_guide standard_streams temp_files)
+  list(APPEND SIGMA400_COMMAND_SOURCES ${SIGMA400_ROOT}/tools/sigma400/${part}.cpp)
+endforeach()
 
 # The C library's own files (lib/): its handles, the screen's colours, scripts and the API.
 set(SIGMA400_API_SOURCES "")
 foreach(part IN ITEMS handles screen script_api sigma400)
   list(APPEND SIGMA400_API_SOURCES ${SIGMA400_ROOT}/lib/${part}.cpp)
 endforeach()
-
-# `out` = the command's parts named in `parts`, as paths.
-function(sigma400_cli_sources out)
-  set(paths "")
-  foreach(part IN LISTS ARGN)
-    list(APPEND paths ${SIGMA400_ROOT}/tools/sigma400/${part}.cpp)
-  endforeach()
-  set(${out} ${paths} PARENT_SCOPE)
-endfunction()

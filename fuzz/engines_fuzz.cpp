@@ -16,8 +16,8 @@
 #include <string>
 
 #include "frame/slot_table.h"
-#include "outputs.h"
-#include "runner.h"
+#include "host/outputs.h"
+#include "host/runner.h"
 #include "slot_input.h"
 
 namespace sigma400::fuzz {

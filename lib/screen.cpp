@@ -4,9 +4,9 @@
 
 #include "display/tables.h"
 #include "handles.h"
-#include "outputs.h"
-#include "palette.h"
-#include "png_writer.h"
+#include "host/outputs.h"
+#include "host/palette.h"
+#include "host/png_writer.h"
 #include "sigma400/sigma400.h"
 
 using namespace sigma400;

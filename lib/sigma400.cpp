@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "call_data.h"
-#include "commands.h"
 #include "handles.h"
-#include "outputs.h"
+#include "host/call_data.h"
+#include "host/outputs.h"
+#include "host/script_run.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
@@ -162,15 +162,13 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
             m->options.engine.kind = cli::EngineKind::X86;
             if (o.image_path) m->options.engine.imagePath = o.image_path;
             m->options.engine.countInstructions = o.count_instructions != 0;
-            // The image is read and checked first, so that an unusable one is told apart
-            // from a machine too small for it.
-            const auto probe = std::make_unique<Machine>();
-            std::string why;
-            if (!cli::MakeEngine(m->options.engine, *probe, &why))
-                return Fail(SIGMA400_ERROR_IMAGE, why);
         }
         cli::RunResult opened = cli::OpenSession(m->options);
-        if (!opened.session) return Fail(SIGMA400_ERROR_NO_ROOM, opened.error);
+        if (!opened.session) {
+            return Fail(opened.outcome == cli::RunOutcome::NoEngine ? SIGMA400_ERROR_IMAGE
+                                                                    : SIGMA400_ERROR_NO_ROOM,
+                        opened.error);
+        }
         m->session = std::move(opened.session);
         *machine = lib::Register(std::move(m));
         return SIGMA400_OK;

@@ -2,8 +2,8 @@
 // gives when asked for. The module has no libpng: the page writes its PNG in JavaScript
 // (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
 // runs the native engine.
-#include "engine_x86.h"
-#include "png_writer.h"
+#include "host/engine_x86.h"
+#include "host/png_writer.h"
 
 namespace sigma400::cli {
 

@@ -345,16 +345,37 @@ SIGMA400_API sigma400_status sigma400_script_options_init(sigma400_script_option
 /* Runs a whole call script, as `sigma400 run` does: every line is checked first, then the
  * machine starts afresh with the machine's options, the driver is loaded and the calls are
  * made. Afterwards the machine holds what the run left, loaded, and slot calls may go on.
+ * The text is read where it lies (twice: checked, then run) and is not copied; the JSON
+ * result lines are kept for sigma400_script_output.
  *
  * Returns SIGMA400_OK when the script ran, SIGMA400_ERROR_SCRIPT when it has errors (no call
  * is made and the machine is unchanged), SIGMA400_ERROR_DRIVER when the driver failed a
  * call (the machine holds the state at the failure; after a fault inside the x86 engine's
  * image it takes no more slot calls), SIGMA400_ERROR_NO_ROOM when the
- * conventional memory cannot hold the image. `options` may be NULL. `text` need not be
- * zero-terminated. */
+ * conventional memory cannot hold the image, SIGMA400_ERROR_IMAGE when the x86 engine's
+ * image can no longer be read, SIGMA400_ERROR_NO_MEMORY when the library could not allocate
+ * what the run needed, its output included (the output and messages are then empty: a run
+ * is never reported as whole with its output cut short). `options` may be NULL. `text`
+ * need not be zero-terminated. */
 SIGMA400_API sigma400_status sigma400_run_script(sigma400_machine* machine, const char* text,
                                                  size_t length,
                                                  const sigma400_script_options* options);
+
+/* Receives one JSON result line of a run: `length` bytes without the line end, followed by a
+ * zero byte. The line is the library's until the callback returns. */
+typedef void (*sigma400_line_callback)(void* context, const char* line, size_t length);
+
+/* sigma400_run_script with each JSON result line handed to `on_line` as soon as it is made,
+ * as `sigma400 run` streams them, instead of kept: the library holds neither the script nor
+ * its output, so a run of millions of calls takes no more memory than one of a few.
+ * sigma400_script_output is then empty. The statuses are sigma400_run_script's; after
+ * SIGMA400_ERROR_NO_MEMORY, lines handed on before it are all that came. `on_line` must not
+ * call the library on the same machine. */
+SIGMA400_API sigma400_status sigma400_run_script_lines(sigma400_machine* machine, const char* text,
+                                                       size_t length,
+                                                       const sigma400_script_options* options,
+                                                       sigma400_line_callback on_line,
+                                                       void* context);
 
 /* The last run's JSON result lines, as `sigma400 run` prints them on standard output. */
 SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine, const char** json);

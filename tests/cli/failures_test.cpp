@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
-#include "temp_files.h"
+#include "platform/sanitizers.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -211,14 +211,6 @@ TEST_F(Cli, PipedScriptsRunLikeFiles) {
         EXPECT_EQ(o.out, file.out);
     }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIGMA400_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIGMA400_ASAN 1
-#endif
-#endif
 
 TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
 #ifdef SIGMA400_ASAN

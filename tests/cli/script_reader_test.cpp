@@ -1,7 +1,7 @@
 // The script reader in-process: how literals become words and bytes in host memory.
 #include <gtest/gtest.h>
 
-#include "script.h"
+#include "host/script.h"
 
 namespace sigma400::cli {
 namespace {

@@ -8,62 +8,24 @@
 #include <sstream>
 #include <vector>
 
-#include "host_check.h"
-#include "script_run.h"
-#include "suggest.h"
+#include "host/script.h"
+#include "host/script_run.h"
+#include "host/suggest.h"
 
 namespace sigma400::cli {
 
-const char* ResultText(ResultKind k) {
-    switch (k) {
-        case ResultKind::None:
-            return "-";
-        case ResultKind::Byte:
-            return "8-bit";
-        case ResultKind::Word:
-            return "16-bit";
-        case ResultKind::Far:
-            return "far pointer";
+int ExitStatus(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Ran:
+            return 0;
+        case RunOutcome::DriverRefused:
+        case RunOutcome::DriverFault:
+            return 1;
+        case RunOutcome::HostLimits:
+            return 4;
+        default:
+            return 2;
     }
-    return "?";
-}
-
-namespace {
-
-// Both passes over `source`, with the host checker watching the run when it is asked for.
-// `scriptFile` is the script's own file, which no output may replace ("-" for none).
-int CheckAndRunWatched(ByteSource& source, const std::string& path, const std::string& shownPath,
-                       const std::string& scriptFile, const FileLoader& loader,
-                       const RunOptions& options, const OutputRequest& request, std::ostream& out,
-                       std::ostream& err) {
-    const std::string wrong = CheckOutputs(request, scriptFile);
-    if (!wrong.empty()) {
-        err << "sigma400: " << wrong << '\n';
-        return 2;
-    }
-    LiteralFiles files(loader);
-    if (!options.checkHost)
-        return CheckAndRun(source, path, shownPath, files, options, request, out, err);
-    HostChecker checker(shownPath, err);
-    RunOptions checked = options;
-    checked.observer = &checker;
-    const int status = CheckAndRun(source, path, shownPath, files, checked, request, out, err);
-    checker.Finish();
-    return StrictStatus(status, options, checker, err);
-}
-
-}  // namespace
-
-int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
-            const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err, const FileLoader& loader) {
-    std::unique_ptr<ByteSource> source = MemorySource(text);
-    return CheckAndRunWatched(*source, path, shownPath, "-", loader, options, request, out, err);
-}
-
-int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
-              std::ostream& out, std::ostream& err) {
-    return FinishRun(Run(script, options, out, err), request, out, err);
 }
 
 int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
@@ -81,8 +43,12 @@ int RunCommand(const std::string& path, const RunOptions& options, const OutputR
         err << "sigma400: cannot read script '" << path << "': " << why << '\n';
         return 2;
     }
-    return CheckAndRunWatched(*source, path, path == "-" ? "<stdin>" : path, path, ReadFileBytes,
-                              options, request, out, err);
+    ScriptPlace place;
+    place.path = path;
+    place.shownPath = path == "-" ? "<stdin>" : path;
+    place.scriptFile = path;
+    ScriptRun run(*source, place, options, request, err);
+    return ExitStatus(run.Whole(out).outcome);
 }
 
 int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "outputs.h"
-#include "runner.h"
+#include "host/outputs.h"
+#include "host/runner.h"
+#include "host/script.h"
 
 namespace sigma400::cli {
 
@@ -16,23 +17,14 @@ namespace sigma400::cli {
 int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
                std::istream& in, std::ostream& out, std::ostream& err);
 
-// Checks and runs script text whose name in messages is `shownPath`; `path` gives the folder
-// of @PATH literals, which `loader` reads.
-int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
-            const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err, const FileLoader& loader = ReadFileBytes);
-
-// Runs a checked script and writes the requested files; the exit status.
-int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
-              std::ostream& out, std::ostream& err);
+// The exit status of a run that ended so: 0 ran, 1 the driver failed a call, 4 --strict and
+// a host limit broken, 2 anything else.
+int ExitStatus(RunOutcome outcome);
 
 // When the first word of the command line is neither an option nor one of `commands`, says
 // so, lists them and returns 2; else 0. Without a word at all, the same list.
 int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
                    std::ostream& err);
-
-// A result kind as `sigma400 slots` names it: "-", "8-bit", "16-bit", "far pointer".
-const char* ResultText(ResultKind kind);
 
 // `sigma400 slots`.
 void ListSlots(std::ostream& out);

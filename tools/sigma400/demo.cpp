@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "demo_scripts.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli {
 
@@ -35,7 +36,8 @@ int DemoCommand(const std::string& png, int scale, std::ostream& err) {
     request.png = png;
     request.scale = scale;
     std::ostringstream quiet;
-    return RunScript(whole, options, request, quiet, err);
+    ScriptRun run(whole, options, request, err);
+    return ExitStatus(run.Whole(quiet).outcome);
 }
 
 }  // namespace sigma400::cli

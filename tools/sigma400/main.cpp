@@ -7,6 +7,8 @@
 #include <new>
 
 #include "commands.h"
+#include "host/script_run.h"
+#include "progress.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -164,7 +166,8 @@ int Main(int argc, char** argv, std::ostream& out) {
         options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
-        options.progress = !quiet && ::isatty(2);
+        sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
+        options.progress = &progress;
         return sigma400::cli::RunCommand(script, options, request, std::cin, out, std::cerr);
     }
     if (*slots) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run_messages.h"
+#include "host/run_messages.h"
 
 namespace sigma400::cli {
 

@@ -6,28 +6,30 @@
 #include <cstdint>
 #include <ostream>
 
+#include "host/run_progress.h"
+
 namespace sigma400::cli {
 
-class Progress {
+class Progress final : public RunProgress {
   public:
     // `shown`: the caller has found `err` to be a terminal and was not asked to be quiet.
     // Nothing shows before `delay` has passed.
     Progress(bool shown, std::ostream& err,
              std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
-    ~Progress() { Clear(); }
+    ~Progress() override { Clear(); }
 
     // The check pass: `bytes` of `total` (0: unknown) read, `lines` checked.
-    void Checking(uint64_t bytes, uint64_t total, int64_t lines) {
+    void Checking(uint64_t bytes, uint64_t total, int64_t lines) override {
         if (shown_ && ++tick_ % kTicks == 0) ShowChecking(bytes, total, lines);
     }
     // The check pass is over and the run pass begins.
-    void StartRunning();
+    void StartRunning() override;
     // The run pass: `done` of `total` calls made.
-    void Running(uint64_t done, uint64_t total) {
+    void Running(uint64_t done, uint64_t total) override {
         if (shown_ && ++tick_ % kTicks == 0) ShowRunning(done, total);
     }
     // Takes the line away, if it is shown.
-    void Clear();
+    void Clear() override;
 
   private:
     using Clock = std::chrono::steady_clock;

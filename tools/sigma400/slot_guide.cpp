@@ -2,9 +2,9 @@
 
 #include "commands.h"
 #include "frame/slot_table.h"
-#include "script.h"
+#include "host/script.h"
+#include "host/suggest.h"
 #include "slot_guide_text.h"
-#include "suggest.h"
 
 namespace sigma400::cli {
 

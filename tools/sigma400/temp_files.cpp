@@ -14,6 +14,7 @@ namespace {
 // Read by the signal handler, so plain storage of fixed size: no allocation, no locks.
 char gPaths[TempFiles::kSlots][TempFiles::kPathBytes];
 volatile sig_atomic_t gUsed[TempFiles::kSlots];
+TempFiles::Hooks gHooks;
 
 void RemoveAndDie(int signal) {
     for (int i = 0; i < TempFiles::kSlots; ++i) {
@@ -53,31 +54,30 @@ void TempFiles::InstallSignalHandlers() {
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         ::sigaction(signal, &action, nullptr);
     }
+    InstallTempFileHooks(&gHooks);
 }
 
-int TempFiles::MakeUnnamed(char* name) {
+int TempFiles::Hooks::MakeUnnamed(char* name) {
     Blocked blocked;
-    const int fd = ::mkostemp(name, O_CLOEXEC);
-    if (fd >= 0) ::unlink(name);
-    return fd;
+    return TempFileHooks::MakeUnnamed(name);
 }
 
-TempFiles::Guard::Guard(const std::string& path) : slot_(-1) {
-    if (path.size() >= static_cast<size_t>(kPathBytes)) return;
+int TempFiles::Hooks::Hold(const std::string& path) {
+    if (path.size() >= static_cast<size_t>(kPathBytes)) return -1;
     Blocked blocked;
     for (int i = 0; i < kSlots; ++i) {
         if (gUsed[i]) continue;
         std::memcpy(gPaths[i], path.c_str(), path.size() + 1);
         gUsed[i] = 1;
-        slot_ = i;
-        return;
+        return i;
     }
+    return -1;
 }
 
-TempFiles::Guard::~Guard() {
-    if (slot_ < 0) return;
+void TempFiles::Hooks::Release(int slot) {
+    if (slot < 0) return;
     Blocked blocked;
-    gUsed[slot_] = 0;
+    gUsed[slot] = 0;
 }
 
 }  // namespace sigma400::cli

@@ -5,28 +5,24 @@
 
 #include <string>
 
+#include "host/temp_file_hooks.h"
+
 namespace sigma400::cli {
 
 class TempFiles {
   public:
     // SIGINT and SIGTERM remove every registered file, then end the process by the signal.
+    // The host layer's temporary files are registered from then on too.
     static void InstallSignalHandlers();
 
-    // Makes a file from a mkstemp template (which it fills in) and removes its name at once,
-    // so that only the open descriptor knows it. The descriptor, or -1 with errno set.
-    static int MakeUnnamed(char* name);
-
-    // Keeps `path` registered for removal by a signal for the life of the guard; the owner
-    // removes or renames the file itself. A path too long to register is left out.
-    class Guard {
+    // The host layer's hooks: MakeUnnamed with the signals held off; Hold keeps `path`
+    // registered for removal by a signal until Release. A path too long to register is left
+    // out.
+    class Hooks final : public TempFileHooks {
       public:
-        explicit Guard(const std::string& path);
-        ~Guard();
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-      private:
-        int slot_;
+        int MakeUnnamed(char* name) override;
+        int Hold(const std::string& path) override;
+        void Release(int slot) override;
     };
 
     static constexpr int kSlots = 16;

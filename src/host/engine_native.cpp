@@ -1,7 +1,7 @@
 // The native engine: the driver compiled for this machine, reached through Driver::FarCall.
-#include "engine.h"
-#include "engine_x86.h"
 #include "frame/image.h"
+#include "host/engine.h"
+#include "host/engine_x86.h"
 
 namespace sigma400::cli {
 

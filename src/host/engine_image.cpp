@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine_x86.h"
+#include "host/engine_x86.h"
 
 namespace sigma400::cli {
 

@@ -1,11 +1,11 @@
-#include "png_writer.h"
+#include "host/png_writer.h"
 
 #include <png.h>
 
 #include <csetjmp>
 
 #include "display/tables.h"
-#include "palette.h"
+#include "host/palette.h"
 #include "platform/card.h"
 
 namespace sigma400::cli {

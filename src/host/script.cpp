@@ -1,5 +1,5 @@
 // The script reader: lines to calls, every argument checked against the slot table.
-#include "script.h"
+#include "host/script.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <iterator>
 
-#include "call_data.h"
-#include "suggest.h"
+#include "host/call_data.h"
+#include "host/suggest.h"
 
 namespace sigma400::cli {
 
@@ -479,6 +479,20 @@ ParseResult ParseScript(std::string_view text, const std::string& path, const Fi
 std::string FormatError(const std::string& path, const ScriptError& error) {
     return path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
            ": error: " + error.message;
+}
+
+const char* ResultText(ResultKind k) {
+    switch (k) {
+        case ResultKind::None:
+            return "-";
+        case ResultKind::Byte:
+            return "8-bit";
+        case ResultKind::Word:
+            return "16-bit";
+        case ResultKind::Far:
+            return "far pointer";
+    }
+    return "?";
 }
 
 }  // namespace sigma400::cli

@@ -1,13 +1,13 @@
-#include "runner.h"
+#include "host/runner.h"
 
 #include <algorithm>
 #include <span>
 #include <streambuf>
 #include <utility>
 
-#include "call_data.h"
-#include "json_lines.h"
-#include "run_messages.h"
+#include "host/call_data.h"
+#include "host/json_lines.h"
+#include "host/run_messages.h"
 
 namespace sigma400::cli {
 
@@ -211,6 +211,34 @@ class Host {
 
 }  // namespace
 
+const char* OutcomeName(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Ran:
+            return "Ran";
+        case RunOutcome::BadRequest:
+            return "BadRequest";
+        case RunOutcome::ScriptUnreadable:
+            return "ScriptUnreadable";
+        case RunOutcome::ScriptErrors:
+            return "ScriptErrors";
+        case RunOutcome::ScriptChanged:
+            return "ScriptChanged";
+        case RunOutcome::NoEngine:
+            return "NoEngine";
+        case RunOutcome::NoRoom:
+            return "NoRoom";
+        case RunOutcome::DriverRefused:
+            return "DriverRefused";
+        case RunOutcome::DriverFault:
+            return "DriverFault";
+        case RunOutcome::OutputsFailed:
+            return "OutputsFailed";
+        case RunOutcome::HostLimits:
+            return "HostLimits";
+    }
+    return "?";
+}
+
 DriverState DriverStateOf(const Session& session) {
     return session.engine->State();
 }
@@ -219,7 +247,7 @@ RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
-        result.status = 2;
+        result.outcome = RunOutcome::BadRequest;
         result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
                        " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
                        std::to_string(kMaxConventionalKb) + " KB";
@@ -234,7 +262,7 @@ RunResult OpenSession(const RunOptions& options) {
     std::string why;
     session->engine = MakeEngine(options.engine, *session->machine, &why);
     if (!session->engine) {
-        result.status = 2;
+        result.outcome = RunOutcome::NoEngine;
         result.error = why;
         return result;
     }
@@ -248,7 +276,7 @@ RunResult OpenSession(const RunOptions& options) {
     const DosResult image =
         data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
     if (!data.ok || !image.ok) {
-        result.status = 2;
+        result.outcome = RunOutcome::NoRoom;
         result.error = ConventionalMemoryRefusal(config, resident);
         return result;
     }
@@ -314,40 +342,8 @@ bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
     return true;
 }
 
-namespace {
-
-// The calls of a script in memory.
-class ScriptCalls final : public CallSource {
-  public:
-    explicit ScriptCalls(const Script& script) : script_(script) {}
-    const ScriptCall* Next(std::string*) override {
-        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
-    }
-
-  private:
-    const Script& script_;
-    size_t next_ = 0;
-};
-
-}  // namespace
-
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
-    for (const ScriptCall& call : script.calls) {
-        if (!Runnable(call)) {
-            RunResult result;
-            result.status = 2;
-            result.error = "line " + std::to_string(call.line) +
-                           ": the call does not match its slot's arguments";
-            return result;
-        }
-    }
-    ScriptCalls calls(script);
-    return Run(calls, options, json, console);
-}
-
-RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
+RunResult RunCalls(CallSource& calls, const RunOptions& options, std::ostream& json,
+                   std::ostream& console) {
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 
@@ -363,15 +359,15 @@ RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
     lines.Flush();
     if (ok && !error.empty()) {
         // The calls could not be read to the end: nothing of the run is kept.
-        result.status = 2;
+        result.outcome = RunOutcome::ScriptChanged;
         result.error = error;
         result.session.reset();
         return result;
     }
     if (!ok) {
-        result.status = 1;
+        result.outcome =
+            result.session->faulted ? RunOutcome::DriverFault : RunOutcome::DriverRefused;
         result.error = error;
-        result.faulted = result.session->faulted;
     }
     return result;
 }

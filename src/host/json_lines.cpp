@@ -1,4 +1,4 @@
-#include "json_lines.h"
+#include "host/json_lines.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "run_messages.h"
+#include "host/run_messages.h"
 
-#include "call_data.h"
+#include "host/call_data.h"
 
 namespace sigma400::cli {
 

@@ -1,8 +1,8 @@
-#include "call_data.h"
+#include "host/call_data.h"
 
 #include <array>
 
-#include "script.h"
+#include "host/script.h"
 
 namespace sigma400::cli {
 

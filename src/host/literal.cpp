@@ -1,8 +1,8 @@
-#include "literal.h"
+#include "host/literal.h"
 
 #include <climits>
 
-#include "script.h"
+#include "host/script.h"
 
 namespace sigma400::cli {
 

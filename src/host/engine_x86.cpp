@@ -16,7 +16,7 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "engine_x86.h"
+#include "host/engine_x86.h"
 
 #include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)

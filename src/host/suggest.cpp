@@ -1,4 +1,4 @@
-#include "suggest.h"
+#include "host/suggest.h"
 
 #include <algorithm>
 #include <array>

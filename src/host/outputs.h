@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "png_writer.h"
-#include "runner.h"
+#include "host/png_writer.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 
@@ -22,9 +22,6 @@ struct OutputRequest {
     std::string state;
     int scale = 1;
     ScreenArea crop;  // the part of the screen the PNG shows
-    // When set, receives the machine and the driver as the run left them (also after a
-    // fault, when no file is written).
-    std::unique_ptr<Session>* session = nullptr;
 
     // Whether one of the files is "-", standard output (the JSON lines then go to standard
     // error).

@@ -1,4 +1,4 @@
-#include "script_source.h"
+#include "host/script_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "temp_files.h"
+#include "host/temp_file_hooks.h"
 
 namespace sigma400::cli {
 
@@ -128,7 +128,7 @@ class Spooled final : public ByteSource {
 int MakeSpool(std::string* why) {
     const char* folder = std::getenv("TMPDIR");
     std::string name = std::string(folder && *folder ? folder : "/tmp") + "/sigma400-spool-XXXXXX";
-    const int fd = TempFiles::MakeUnnamed(name.data());
+    const int fd = CurrentTempFileHooks().MakeUnnamed(name.data());
     if (fd < 0) *why = std::string("cannot make a temporary copy: ") + std::strerror(errno);
     return fd;
 }

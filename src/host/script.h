@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "frame/slot_table.h"
-#include "literal.h"
-#include "script_source.h"
+#include "host/literal.h"
+#include "host/script_source.h"
 
 namespace sigma400::cli {
 
@@ -135,6 +135,9 @@ std::optional<uint16_t> ParseWord(std::string_view text, std::string* why);
 const char* ArgKindName(ArgKind kind);
 // The short form the slot listing uses (u16, far-text, out-byte, ...).
 const char* ArgKindBrief(ArgKind kind);
+
+// A result kind as `sigma400 slots` names it: "-", "8-bit", "16-bit", "far pointer".
+const char* ResultText(ResultKind kind);
 
 // How many errors a script reports before the reader stops.
 inline constexpr size_t kMaxReportedErrors = 20;

@@ -1,4 +1,4 @@
-#include "host_check.h"
+#include "host/host_check.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -417,14 +417,6 @@ void HostChecker::CheckRegion(const ScriptCall& call) {
                  Num(y2 - y1 + 1) + " rows x " + Num(bytesPerRow) + " bytes = " + Num(bytes) +
                  " bytes, above the 16,384-byte ScratchBuffer");
     }
-}
-
-int StrictStatus(int status, const RunOptions& options, const HostChecker& checker,
-                 std::ostream& err) {
-    if (!options.strict || status != 0 || checker.Warnings() == 0) return status;
-    err << "sigma400: --strict: the script broke a host limit " << checker.Warnings()
-        << (checker.Warnings() == 1 ? " time" : " times") << " (exit status 4)\n";
-    return 4;
 }
 
 }  // namespace sigma400::cli

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "host/engine.h"
 #include "platform/realmode/image_layout.h"
 
 namespace sigma400::cli {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner.h"
+#include "host/runner.h"
 
 namespace sigma400::cli {
 
@@ -66,10 +66,5 @@ class HostChecker : public CallObserver {
     uint16_t tableBefore_ = 0;  // zoomTableSegment before the current call
     uint16_t preparedFor_ = 0;  // the maxZoom the ZoomTable was built for
 };
-
-// The run's exit status once the checker has seen it: with --strict, a run that ended 0 but
-// broke a host limit ends 4, with a message saying so.
-int StrictStatus(int status, const RunOptions& options, const HostChecker& checker,
-                 std::ostream& err);
 
 }  // namespace sigma400::cli

@@ -1,4 +1,4 @@
-#include "outputs.h"
+#include "host/outputs.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "png_writer.h"
-#include "temp_files.h"
+#include "host/png_writer.h"
+#include "host/temp_file_hooks.h"
 
 namespace sigma400::cli {
 
@@ -109,7 +109,7 @@ std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& 
         return err ? std::strerror(err) : std::string();
     }
     const std::string temporary = target.string() + ".tmp-" + std::to_string(::getpid());
-    const TempFiles::Guard guard(temporary);
+    const HeldTempFile held(temporary);
     int err = WriteBytes(temporary, bytes);
     if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script.h"
+#include "host/script.h"
 #include "sigma400/sigma400.h"
 
 namespace {

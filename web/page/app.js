@@ -292,7 +292,7 @@ function showState(state) {
       for (const [k, v] of Object.entries(value)) add(`${name}.${k}`, v);
       return;
     }
-    const row = element("tr");
+    const row = element("tr", Array.isArray(value) ? "list" : "");
     row.append(element("th", "", name), element("td", "", Array.isArray(value) ? value.join(" ") : String(value)));
     rows.push(row);
   };

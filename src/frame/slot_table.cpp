@@ -105,6 +105,19 @@ constexpr SlotInfo kSlots[kSlotCount] = {
         {{"firstRow", W}, {"rowCount", W}, {"descriptorOut", ArgKind::OutDescriptor}}),
 };
 
+namespace {
+constexpr SlotCalls CallsOf(const SlotInfo (&slots)[kSlotCount]) {
+    SlotCalls calls{};
+    for (int n = 0; n < kSlotCount; ++n)
+        calls.row[n] = {slots[n].invoke, slots[n].bytes, slots[n].result};
+    return calls;
+}
+}  // namespace
+
+// Only the dispatcher's table is reached from a far call: a build that never looks a slot up
+// by name (the 16-bit image) links no row of kSlots and none of its names.
+constexpr SlotCalls kSlotCalls = CallsOf(kSlots);
+
 const SlotInfo* FindSlot(const char* name) {
     for (const SlotInfo& s : kSlots) {
         const char* a = s.name;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/call_data.h"
+#include "host/engine_dosbox.h"
 #include "host/json_lines.h"
 #include "host/run_messages.h"
 
@@ -344,6 +345,9 @@ bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
 
 RunResult RunCalls(CallSource& calls, const RunOptions& options, std::ostream& json,
                    std::ostream& console) {
+    // On dosbox the whole run is made first, then replayed through the engine seam.
+    if (options.engine.kind == EngineKind::Dosbox && !options.engine.replay)
+        return RunOnDosbox(calls, options, json, console);
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 

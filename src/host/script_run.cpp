@@ -134,6 +134,9 @@ bool ScriptRun::Check() {
         result_.outcome = RunOutcome::ScriptErrors;
         return false;
     }
+    // The files the script reads are known now: no output may replace one.
+    const std::string reads = CheckOutputs(request_, place_.scriptFile, files_->Paths());
+    if (!reads.empty()) return Fail(RunOutcome::BadRequest, reads);
     calls_ = check.calls;
     std::string why;
     if (!source_->Rewind(&why))

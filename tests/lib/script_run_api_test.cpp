@@ -90,6 +90,7 @@ TEST(ScriptRunApi, LinesStreamToTheCallbackAsTheWholeOutputHoldsThem) {
               SIGMA400_ERROR_NULL_ARGUMENT);
 }
 
+#ifndef SIGMA400_ASAN
 // The address space this process has mapped, in bytes.
 size_t MappedBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -97,6 +98,7 @@ size_t MappedBytes() {
     statm >> pages;
     return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(ScriptRunApi, OutputThatCannotBeKeptIsOutOfMemoryNotASuccess) {
 #ifdef SIGMA400_ASAN

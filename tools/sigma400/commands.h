@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/engine.h"
 #include "host/outputs.h"
 #include "host/runner.h"
 #include "host/script.h"
@@ -33,6 +34,6 @@ void ListSlots(std::ostream& out);
 std::string ArgumentSummary(const SlotInfo& slot);
 
 // `sigma400 demo`: renders the built-in demo drawing into `png`.
-int DemoCommand(const std::string& png, int scale, std::ostream& err);
+int DemoCommand(const std::string& png, int scale, const EngineOptions& engine, std::ostream& err);
 
 }  // namespace sigma400::cli

@@ -16,8 +16,9 @@ using sigma400::lib::OnMachine;
 namespace {
 
 std::optional<std::vector<uint8_t>> NoFileReading(const std::string&, size_t, std::string* why) {
-    *why = "this script may not read files here: write the bytes into it as <hex bytes> or "
-           "\"text\" (sigma400 run reads files)";
+    *why =
+        "this script may not read files here: write the bytes into it as <hex bytes> or "
+        "\"text\" (sigma400 run reads files)";
     return std::nullopt;
 }
 

@@ -54,6 +54,19 @@ struct ArgInfo {
 
 using SlotInvoker = SlotResult (*)(Driver&, const uint16_t* words);
 
+// What a slot does with the screen and the ScratchBuffer, as a host that checks a script
+// against the driver's limits needs to know: draw through the view (world coordinates,
+// mapped by the window, the zoom and the origin), draw or read the screen in screen
+// coordinates, always work in the ScratchBuffer. A slot that only sets or reports state has
+// none. DrawBitmap and the tracks need the ScratchBuffer for some of their calls only (a
+// transform, a slanted filled body), which their arguments tell.
+enum SlotUse : uint8_t {
+    kUsesNothing = 0,
+    kDrawsWorld = 1,
+    kDrawsScreen = 2,
+    kNeedsScratch = 4,
+};
+
 struct SlotInfo {
     uint8_t number;
     const char* name;
@@ -61,6 +74,7 @@ struct SlotInfo {
     uint8_t argCount;
     uint8_t bytes;
     ResultKind result;
+    uint8_t use;  // SlotUse flags
     SlotInvoker invoke;
 };
 
@@ -162,7 +176,8 @@ SlotResult Invoke(Driver& d, const uint16_t* w) {
 // signature, so they cannot disagree with the code that runs, and each argument's kind is
 // checked against its parameter's type when the table is built at compile time.
 template <auto Fn>
-constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
+constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args,
+                            uint8_t use = kUsesNothing) {
     using M = detail::Member<decltype(Fn)>;
     SlotInfo s{number,
                name,
@@ -170,6 +185,7 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
                0,
                static_cast<uint8_t>(2 * M::kWords),
                detail::ResultOf<typename M::Result>(),
+               use,
                &detail::Invoke<Fn>};
     if (args.size() != M::kArgs) detail::SlotRowDisagreesWithItsMember();
     for (const ArgInfo& a : args) {

@@ -27,8 +27,9 @@ foreach(part IN ITEMS commands demo progress slot_guide standard_streams temp_fi
   list(APPEND SIGMA400_COMMAND_SOURCES ${SIGMA400_ROOT}/tools/sigma400/${part}.cpp)
 endforeach()
 
-# The C library's own files (lib/): its handles, the screen's colours, scripts and the API.
+# The C library's own files (lib/): its handles, the screen's colours, scripts, cards and the
+# API.
 set(SIGMA400_API_SOURCES "")
-foreach(part IN ITEMS handles screen script_api sigma400)
+foreach(part IN ITEMS card_api handles screen script_api sigma400)
   list(APPEND SIGMA400_API_SOURCES ${SIGMA400_ROOT}/lib/${part}.cpp)
 endforeach()

@@ -29,7 +29,8 @@ static_assert(offsetof(ImageLayout, version) == 4 && offsetof(ImageLayout, dataP
               offsetof(ImageLayout, fileBytesLow) == 10 &&
               offsetof(ImageLayout, fileBytesHigh) == 12 &&
               offsetof(ImageLayout, driverStateOffset) == 14 &&
-              offsetof(ImageLayout, driverStateBytes) == 16);
+              offsetof(ImageLayout, driverStateBytes) == 16 &&
+              offsetof(ImageLayout, stackBytes) == 18);
 
 std::string Bytes(const char* text, size_t n) {
     std::string out;
@@ -61,6 +62,7 @@ std::string Head() {
         "bits 16\n"
         "extern image_common_entry, image_card_name, image_data_paragraph\n"
         "extern image_resident_paragraphs, image_file_bytes, image_driver_state\n"
+        "extern image_stack_bytes\n"
         "global image_layout\n\n"
         "section .image.head progbits alloc exec nowrite align=16\n"
         "; DriverImageHeader\n"
@@ -84,7 +86,9 @@ std::string Head() {
          "    dd image_file_bytes\n"
          "    dw image_driver_state\n"
          "    dw " +
-         std::to_string(sizeof(DriverState)) + "\n";
+         std::to_string(sizeof(DriverState)) +
+         "\n"
+         "    dw image_stack_bytes\n";
     return s;
 }
 

@@ -280,6 +280,142 @@ SIGMA400_API sigma400_status sigma400_screen_png(sigma400_machine* machine, int 
 /* The colour shown for pixel value 0 to 15, as R, G, B, A bytes into rgba[4 * 16]. */
 SIGMA400_API sigma400_status sigma400_palette_rgba(uint8_t rgba[64]);
 
+/* ---- Cards ------------------------------------------------------------------------------ */
+
+/* The SIGMA 400 card by itself, for an emulator whose own processor runs a program that uses
+ * the card (such as the driver image under DOSBox): the same model of the card as a machine's,
+ * with its plane memory, plane-select port, window, BIOS mode switch and extension query.
+ * The emulator hands the card what its processor does:
+ * - a byte written to port io_base + SIGMA400_PLANE_SELECT_OFFSET: sigma400_card_select_plane;
+ * - while the card's screen is shown, a read or write of SIGMA400_WINDOW_SEGMENT:0000 to 7FFF:
+ *   sigma400_card_read_byte and the rest, with the offset in the window;
+ * - int 10h with AH = 00h: sigma400_card_set_mode, which says whether the card's screen is
+ *   shown (mode 42h) or given back to the machine's own video (any other mode);
+ * - int 10h with AX = 8F00h: sigma400_card_query;
+ * and shows sigma400_card_screen_rgba (or the indices with sigma400_palette_rgba) about
+ * SIGMA400_CARD_REFRESH_HZ times a second while the card's screen is shown.
+ *
+ * A card is a handle like a machine, with the same conventions: NULL is
+ * SIGMA400_ERROR_NULL_HANDLE, a destroyed card SIGMA400_ERROR_INVALID_HANDLE. An offset past
+ * the window (a byte at 8000h or more, a word at 7FFFh or more) is SIGMA400_ERROR_OUT_OF_RANGE
+ * and changes nothing.
+ *
+ * A whole program, which draws sixteen colour bars in a white frame and writes them to a
+ * PPM picture (built and run by the project's tests as it stands here):
+ *
+ * [card example]
+ *     #include <stdio.h>
+ *     #include <sigma400/sigma400.h>
+ *
+ *     static int ok(sigma400_status status, const char* what) {
+ *         if (status != SIGMA400_OK) fprintf(stderr, "%s: %s\n", what, sigma400_last_error());
+ *         return status == SIGMA400_OK;
+ *     }
+ *
+ *     int main(int argc, char** argv) {
+ *         static uint8_t rgba[SIGMA400_RGBA_BYTES];
+ *         sigma400_card* card;
+ *         uint16_t io_base = 0;
+ *         int shown = 0;
+ *         if (argc != 2) {
+ *             fprintf(stderr, "usage: %s PICTURE.ppm\n", argv[0]);
+ *             return 2;
+ *         }
+ *         if (!ok(sigma400_card_create(0x02A0, &card), "create")) return 1;
+ *         // What a program does on a machine with the card: find it, switch to its mode.
+ *         if (!ok(sigma400_card_query(card, 0x8F00, &io_base), "query") ||
+ *             !ok(sigma400_card_set_mode(card, SIGMA400_CARD_MODE, &shown), "mode"))
+ *             return 1;
+ *         printf("card at port %04Xh, screen %s\n", io_base + SIGMA400_PLANE_SELECT_OFFSET,
+ *                shown ? "shown" : "not shown");
+ *         for (int plane = 0; plane < 4; ++plane) {
+ *             ok(sigma400_card_select_plane(card, (uint8_t)plane), "plane");
+ *             for (int y = 0; y < SIGMA400_SCREEN_HEIGHT; ++y) {
+ *                 // Rows lie in four banks of 8 KB, 80 bytes a row, 8 pixels a byte.
+ *                 uint16_t row = (uint16_t)((y % 4) * 0x2000 + (y / 4) * 80);
+ *                 int frame = y < 4 || y >= SIGMA400_SCREEN_HEIGHT - 4;
+ *                 for (int x = 0; x < 80; x += 2) {
+ *                     // Bar b is 40 pixels wide, in colour b: bit p of b in plane p.
+ *                     uint8_t left = ((x / 5) >> plane) & 1 ? 0xFF : 0x00;
+ *                     uint8_t right = (((x + 1) / 5) >> plane) & 1 ? 0xFF : 0x00;
+ *                     uint16_t word = frame ? 0xFFFF : (uint16_t)(left | right << 8);
+ *                     ok(sigma400_card_write_word(card, (uint16_t)(row + x), word), "write");
+ *                 }
+ *                 // The frame's sides: the leftmost and the rightmost pixel column.
+ *                 uint8_t edge;
+ *                 ok(sigma400_card_read_byte(card, row, &edge), "read");
+ *                 ok(sigma400_card_write_byte(card, row, (uint8_t)(edge | 0x80)), "write");
+ *                 ok(sigma400_card_read_byte(card, (uint16_t)(row + 79), &edge), "read");
+ *                 ok(sigma400_card_write_byte(card, (uint16_t)(row + 79), (uint8_t)(edge | 1)),
+ *                    "write");
+ *             }
+ *         }
+ *         if (!ok(sigma400_card_screen_rgba(card, rgba, sizeof rgba), "screen")) return 1;
+ *         FILE* out = fopen(argv[1], "wb");
+ *         if (!out) {
+ *             perror(argv[1]);
+ *             return 1;
+ *         }
+ *         fprintf(out, "P6 %d %d 255\n", SIGMA400_SCREEN_WIDTH, SIGMA400_SCREEN_HEIGHT);
+ *         for (size_t i = 0; i < SIGMA400_RGBA_BYTES; i += 4) fwrite(rgba + i, 1, 3, out);
+ *         if (fclose(out) != 0) {
+ *             perror(argv[1]);
+ *             return 1;
+ *         }
+ *         // Mode 3, the text mode: the screen goes back to the machine's own video.
+ *         ok(sigma400_card_set_mode(card, 0x03, &shown), "mode");
+ *         return ok(sigma400_card_destroy(card), "destroy") ? 0 : 1;
+ *     }
+ * [end of card example]
+ */
+
+typedef struct sigma400_card sigma400_card;
+
+#define SIGMA400_CARD_MODE 0x42           /* the video mode of the card's screen */
+#define SIGMA400_PLANE_SELECT_OFFSET 0x0E /* the plane-select port is io_base + 0Eh */
+#define SIGMA400_WINDOW_SEGMENT 0xB800    /* the window, SIGMA400_PLANE_BYTES long */
+#define SIGMA400_CARD_REFRESH_HZ 70       /* how often the card's screen is redrawn */
+
+/* Makes a card whose ports start at `io_base`, with cleared planes, plane 0 selected and
+ * its screen not shown. */
+SIGMA400_API sigma400_status sigma400_card_create(uint16_t io_base, sigma400_card** card);
+SIGMA400_API sigma400_status sigma400_card_destroy(sigma400_card* card);
+
+/* A byte written to the plane-select port: the card decodes its two low bits, the plane
+ * the window shows from then on. */
+SIGMA400_API sigma400_status sigma400_card_select_plane(sigma400_card* card, uint8_t value);
+
+/* The window onto the selected plane: a byte, or a little-endian word, at `offset`. */
+SIGMA400_API sigma400_status sigma400_card_read_byte(sigma400_card* card, uint16_t offset,
+                                                     uint8_t* value);
+SIGMA400_API sigma400_status sigma400_card_write_byte(sigma400_card* card, uint16_t offset,
+                                                      uint8_t value);
+SIGMA400_API sigma400_status sigma400_card_read_word(sigma400_card* card, uint16_t offset,
+                                                     uint16_t* value);
+SIGMA400_API sigma400_status sigma400_card_write_word(sigma400_card* card, uint16_t offset,
+                                                      uint16_t value);
+
+/* int 10h with AH = 00h and `mode` in AL, as the card's BIOS takes it: mode 42h shows the
+ * card's screen, with cleared planes unless bit 7 (keep memory) is set; any other mode gives
+ * the screen back to the machine's own video, which then sets that mode itself, and leaves
+ * the planes as they are. *shown (may be NULL) is 1 when the card's screen is shown after
+ * the call, else 0. */
+SIGMA400_API sigma400_status sigma400_card_set_mode(sigma400_card* card, uint8_t mode, int* shown);
+/* 1 in *shown while the card's screen is shown, else 0. */
+SIGMA400_API sigma400_status sigma400_card_shown(sigma400_card* card, int* shown);
+
+/* int 10h with `ax`, the card's BIOS extension: AX = 8F00h answers the card's I/O base in
+ * *answer (the AX it returns). Any other AX is none of the card's: SIGMA400_ERROR_UNSUPPORTED,
+ * and the machine's own BIOS serves the call. */
+SIGMA400_API sigma400_status sigma400_card_query(sigma400_card* card, uint16_t ax,
+                                                 uint16_t* answer);
+
+/* The card's screen as sigma400_screen_indices and sigma400_screen_rgba give a machine's. */
+SIGMA400_API sigma400_status sigma400_card_screen_indices(sigma400_card* card, uint8_t* pixels,
+                                                          size_t size);
+SIGMA400_API sigma400_status sigma400_card_screen_rgba(sigma400_card* card, uint8_t* rgba,
+                                                       size_t size);
+
 /* ---- Driver state ----------------------------------------------------------------------- */
 
 /* The fields of `--state`, with the same names in snake case and the same values (flags are

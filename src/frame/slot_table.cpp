@@ -46,27 +46,32 @@ constexpr SlotInfo kSlots[kSlotCount] = {
                                     {"endY", S},
                                     {"radius", S},
                                     {"width", S}},
-                                   kDrawsWorld | kNeedsScratch),
+                                   kDrawsWorld | kNeedsScratch | kDrawsInColour),
     MakeSlot<&Driver::Reserved18>(18, "Reserved18", {{"a", W}, {"b", W}, {"c", W}}),
     MakeSlot<&Driver::WideLine>(19, "WideLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
-                                kDrawsWorld),
-    MakeSlot<&Driver::WideLineRel>(20, "WideLineRel", {{"dx", S}, {"dy", S}}, kDrawsWorld),
+                                kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::WideLineRel>(20, "WideLineRel", {{"dx", S}, {"dy", S}},
+                                   kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawOval>(
         21, "DrawOval",
-        {{"centreX", S}, {"centreY", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}}, kDrawsWorld),
+        {{"centreX", S}, {"centreY", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawOvalRel>(
         22, "DrawOvalRel", {{"dx", S}, {"dy", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}},
-        kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::PatternLine>(23, "PatternLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
-                                   kDrawsWorld),
-    MakeSlot<&Driver::PatternLineRel>(24, "PatternLineRel", {{"dx", S}, {"dy", S}}, kDrawsWorld),
-    MakeSlot<&Driver::DrawGrid>(25, "DrawGrid", {{"spacing", W}}, kDrawsWorld),
-    MakeSlot<&Driver::DrawGridOffset>(
-        26, "DrawGridOffset", {{"spacing", W}, {"offsetX", W}, {"offsetY", W}}, kDrawsWorld),
+                                   kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::PatternLineRel>(24, "PatternLineRel", {{"dx", S}, {"dy", S}},
+                                      kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::DrawGrid>(25, "DrawGrid", {{"spacing", W}}, kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::DrawGridOffset>(26, "DrawGridOffset",
+                                      {{"spacing", W}, {"offsetX", W}, {"offsetY", W}},
+                                      kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::PlotPoints>(27, "PlotPoints", {{"count", S}, {"points", ArgKind::Points}},
-                                  kDrawsWorld),
-    MakeSlot<&Driver::Line>(28, "Line", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}, kDrawsWorld),
-    MakeSlot<&Driver::LineRel>(29, "LineRel", {{"dx", S}, {"dy", S}}, kDrawsWorld),
+                                  kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::Line>(28, "Line", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                            kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::LineRel>(29, "LineRel", {{"dx", S}, {"dy", S}}, kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::MoveTo>(30, "MoveTo", {{"x", S}, {"y", S}}),
     MakeSlot<&Driver::MoveRel>(31, "MoveRel", {{"dx", S}, {"dy", S}}),
     MakeSlot<&Driver::DrawBitmap>(32, "DrawBitmap",
@@ -78,40 +83,43 @@ constexpr SlotInfo kSlots[kSlotCount] = {
                                    {"lastColumn", W},
                                    {"lastRow", W},
                                    {"transform", B}},
-                                  kDrawsWorld),
+                                  kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapTextZ>(
         33, "BitmapTextZ", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}},
-        kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapTextZRel>(
         34, "BitmapTextZRel", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}},
-        kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextZ>(
         35, "StrokeTextZ",
         {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}, {"size", S}},
-        kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextZRel>(
         36, "StrokeTextZRel",
         {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}, {"size", S}},
-        kDrawsWorld),
-    MakeSlot<&Driver::BitmapText>(
-        37, "BitmapText", {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}}, kDrawsWorld),
-    MakeSlot<&Driver::BitmapTextRel>(
-        38, "BitmapTextRel", {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}}, kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::BitmapText>(37, "BitmapText",
+                                  {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}},
+                                  kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::BitmapTextRel>(38, "BitmapTextRel",
+                                     {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}},
+                                     kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeText>(39, "StrokeText",
                                   {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}, {"size", S}},
-                                  kDrawsWorld),
+                                  kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextRel>(
         40, "StrokeTextRel", {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}, {"size", S}},
-        kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawTrack>(
         41, "DrawTrack", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}, {"width", W}, {"style", B}},
-        kDrawsWorld),
-    MakeSlot<&Driver::DrawTrackRel>(
-        42, "DrawTrackRel", {{"dx", S}, {"dy", S}, {"width", W}, {"style", B}}, kDrawsWorld),
+        kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::DrawTrackRel>(42, "DrawTrackRel",
+                                    {{"dx", S}, {"dy", S}, {"width", W}, {"style", B}},
+                                    kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::ClearRect>(43, "ClearRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
                                  kDrawsWorld),
     MakeSlot<&Driver::FillRect>(44, "FillRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
-                                kDrawsWorld),
+                                kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::InvertRect>(45, "InvertRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
                                   kDrawsWorld),
     MakeSlot<&Driver::SetHighlightMode>(46, "SetHighlightMode", {}),
@@ -125,6 +133,19 @@ constexpr SlotInfo kSlots[kSlotCount] = {
         {{"firstRow", W}, {"rowCount", W}, {"descriptorOut", ArgKind::OutDescriptor}},
         kDrawsScreen | kNeedsScratch),
 };
+
+namespace {
+constexpr SlotCalls CallsOf(const SlotInfo (&slots)[kSlotCount]) {
+    SlotCalls calls{};
+    for (int n = 0; n < kSlotCount; ++n)
+        calls.row[n] = {slots[n].invoke, slots[n].bytes, slots[n].result};
+    return calls;
+}
+}  // namespace
+
+// Only the dispatcher's table is reached from a far call: a build that never looks a slot up
+// by name (the 16-bit image) links no row of kSlots and none of its names.
+constexpr SlotCalls kSlotCalls = CallsOf(kSlots);
 
 const SlotInfo* FindSlot(const char* name) {
     for (const SlotInfo& s : kSlots) {

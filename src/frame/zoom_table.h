@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+#include "platform/seam_types.h"
+
 namespace sigma400 {
 
-// The screen columns the table maps for zoom z (2 or more): all 640, unless 640 z entries
-// would pass the 32,767 a 64 KB table holds.
+// The screen columns the table maps for zoom z (2 or more): all of the screen's width, unless
+// that many times z entries would pass the 32,767 a 64 KB table holds.
 [[gnu::always_inline]] constexpr uint32_t ZoomTableValues(uint32_t zoom) {
-    return 640u * zoom < 32768u ? 640u : 32767u / zoom;
+    constexpr uint32_t kWidth = CardFacts::kWidth;
+    return kWidth * zoom < 32768u ? kWidth : 32767u / zoom;
 }
 
 // The table's entries for zoom z: z entries for each value.

@@ -159,7 +159,7 @@ TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {
     } cases[] = {
         {patched(0, 'X'), "no image layout record"},
         {patched(6, 0x7F), "no image layout record"},  // names another paragraph
-        {patched(4, 2), "version 2"},
+        {patched(4, 3), "version 3"},
         {truncated, "the file has"},
         {patched(8, 0), "resident size"},
         {patched(16, 0x7F), "its DriverState is"},

@@ -93,6 +93,11 @@ TEST_F(ImageFile, LayoutRecordDescribesTheFileAndBothSegmentsFit) {
     EXPECT_LE(layout.dataParagraph * 16u, 0x10000u);
     EXPECT_GE(layout.residentParagraphs * 16u, image.size());
     EXPECT_LT((layout.residentParagraphs - layout.dataParagraph) * 16u, 0x10000u);
+    // The stack is the top of the resident size, in memory only, above the state.
+    EXPECT_GT(layout.stackBytes, 0u);
+    EXPECT_GE(layout.residentParagraphs * 16u - layout.stackBytes, image.size());
+    EXPECT_GE(layout.residentParagraphs * 16u - layout.stackBytes,
+              layout.dataParagraph * 16u + layout.driverStateOffset + sizeof(DriverState));
 }
 
 }  // namespace

@@ -2,7 +2,13 @@
 // driver state. The screen is in screen.cpp, scripts in script_api.cpp.
 #include "sigma400/sigma400.h"
 
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "handles.h"
 #include "host/call_data.h"
@@ -66,6 +72,43 @@ sigma400_status CheckRange(uint32_t address, size_t length, const void* bytes) {
     return SIGMA400_OK;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page has no file system of its own and no x86 engine.
+std::string FindImage() {
+    return "sigma400.drv";
+}
+#else
+// Where the driver image is, for an embedder that names none: beside the running program
+// (where an application may ship its own), in the installed package's bin folder found from
+// where the shared library lies, beside the command in a build tree (the library in lib/), or
+// in the bin folder of the prefix the package was configured for (a program linked with the
+// static library). The first that exists; else the package's place.
+std::string FindImage() {
+    std::vector<std::string> places{cli::DefaultImagePath()};
+    std::string packaged;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&sigma400_image_path), &info) != 0 && info.dli_fname) {
+        char* library = ::realpath(info.dli_fname, nullptr);
+        char* program = ::realpath("/proc/self/exe", nullptr);
+        if (library && (!program || std::strcmp(library, program) != 0)) {
+            std::string folder(library);
+            folder.resize(folder.rfind('/'));
+            packaged = folder + "/" SIGMA400_LIBDIR_TO_BINDIR "/sigma400.drv";
+            places.push_back(packaged);
+            places.push_back(folder + "/../sigma400.drv");
+        }
+        std::free(library);
+        std::free(program);
+    }
+    places.push_back(SIGMA400_INSTALLED_IMAGE);
+    if (packaged.empty()) packaged = SIGMA400_INSTALLED_IMAGE;
+    for (const std::string& place : places) {
+        if (::access(place.c_str(), R_OK) == 0) return place;
+    }
+    return packaged;
+}
+#endif
+
 }  // namespace
 
 namespace {
@@ -91,6 +134,17 @@ void Put(sigma400_saved_settings& member, const Settings& k) {
 }  // namespace
 
 extern "C" {
+
+const char* sigma400_image_path(void) {
+    static const std::string path = [] {
+        try {
+            return FindImage();
+        } catch (...) {
+            return std::string(SIGMA400_INSTALLED_IMAGE);
+        }
+    }();
+    return path.c_str();
+}
 
 const char* sigma400_version(void) {
     return SIGMA400_VERSION_STRING;
@@ -183,7 +237,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         m->options.hostMemory = o.memory;
         if (o.engine == SIGMA400_ENGINE_X86) {
             m->options.engine.kind = cli::EngineKind::X86;
-            if (o.image_path) m->options.engine.imagePath = o.image_path;
+            m->options.engine.imagePath = o.image_path ? o.image_path : sigma400_image_path();
             m->options.engine.countInstructions = o.count_instructions != 0;
         }
         cli::RunResult opened = cli::OpenSession(m->options);

@@ -139,8 +139,8 @@ const char* sigma400_image_path(void) {
     static const std::string path = [] {
         try {
             return FindImage();
-        } catch (...) {
-            return std::string(SIGMA400_INSTALLED_IMAGE);
+        } catch (...) {  // out of memory: the name alone, looked for in the current folder
+            return std::string("sigma400.drv");
         }
     }();
     return path.c_str();

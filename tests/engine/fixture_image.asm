@@ -42,6 +42,14 @@ load_entry:
     push ds
     push es
     push di
+    mov ax, cs                            ; the state is uninitialised: clear it
+    add ax, DATA_PARA
+    mov es, ax
+    mov di, state
+    mov cx, STATE_BYTES
+    xor al, al
+    cld
+    rep stosb
     les di, [bp + 6]
     mov ax, [es:di + 6]
     cmp ax, 0A55Ah
@@ -84,6 +92,7 @@ slot_0:
     push bp
     mov bp, sp
     push ds
+    push es
     mov ax, 0042h
     int 10h
     mov ax, 8F00h
@@ -96,6 +105,7 @@ slot_0:
     les bx, [bp + 6]                      ; statusOut, pushed last
     mov byte [es:bx], 0
     xor ax, ax
+    pop es
     pop ds
     pop bp
     retf SLOT_BYTES_0
@@ -160,6 +170,7 @@ slot_31:
 
 slot_44:
     push ds
+    push es
     driver_data
     mov dx, [state + STATE_PORT]
     mov ax, 0B800h
@@ -173,6 +184,7 @@ slot_44:
     inc cx
     cmp cx, 4
     jne .plane
+    pop es
     pop ds
     retf SLOT_BYTES_44
 
@@ -200,5 +212,5 @@ card_name:
     db "SIGMA 400 Graphics Card 640x400  16 Color", 0
     align 2, db 0
 file_end:
-state equ file_end - data_start          ; uninitialised: the loader clears it
+state equ file_end - data_start          ; uninitialised: the load entry clears it
 RESIDENT equ (file_end - header + STATE_BYTES + 15) / 16 + 1

@@ -16,10 +16,10 @@ file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platf
 # The host layer (src/host), hosted C++ under the command, the library, the fuzzers and the
 # page: the script reader, the runner and its engines, the outputs and the host checker.
 file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/host/*.cpp)
-# The parts that need libpng, libunicorn and libcapstone.
+# The parts that need libpng, libunicorn, libcapstone and processes (DOSBox).
 set(SIGMA400_HOST_NATIVE_SOURCES
   ${SIGMA400_ROOT}/src/host/png_writer.cpp ${SIGMA400_ROOT}/src/host/engine_x86.cpp
-  ${SIGMA400_ROOT}/src/host/x86_segment_check.cpp)
+  ${SIGMA400_ROOT}/src/host/x86_segment_check.cpp ${SIGMA400_ROOT}/src/host/engine_dosbox.cpp)
 
 # The command's own parts (tools/sigma400), main.cpp apart.
 set(SIGMA400_COMMAND_SOURCES "")
@@ -27,8 +27,9 @@ foreach(part IN ITEMS commands demo progress slot_guide standard_streams temp_fi
   list(APPEND SIGMA400_COMMAND_SOURCES ${SIGMA400_ROOT}/tools/sigma400/${part}.cpp)
 endforeach()
 
-# The C library's own files (lib/): its handles, the screen's colours, scripts and the API.
+# The C library's own files (lib/): its handles, the screen's colours, scripts, cards and the
+# API.
 set(SIGMA400_API_SOURCES "")
-foreach(part IN ITEMS handles screen script_api sigma400)
+foreach(part IN ITEMS card_api handles screen script_api sigma400)
   list(APPEND SIGMA400_API_SOURCES ${SIGMA400_ROOT}/lib/${part}.cpp)
 endforeach()

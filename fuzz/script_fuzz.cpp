@@ -18,8 +18,8 @@
 
 #include "host/host_check.h"
 #include "host/outputs.h"
-#include "host/runner.h"
 #include "host/script.h"
+#include "host/script_run.h"
 
 namespace {
 
@@ -115,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostream json(&null);
     std::ostream console(&null);
     // Half the inputs also run under the host checker, which reads every call's arguments.
-    HostChecker checker("fuzz/script.s4", console);
-    if (setup & 0x20) options.observer = &checker;
-    RunResult run = Run(parsed.script, options, json, console);
-    checker.Finish();
-    if (run.status != 0 && run.error.empty()) Fail("a failed run without a message", run.status);
+    options.checkHost = (setup & 0x20) != 0;
+    ScriptRun whole(parsed.script, options, OutputRequest{}, console);
+    RunResult& run = whole.Whole(json);
+    if (run.outcome != RunOutcome::Ran && run.error.empty())
+        Fail("a failed run without a message", static_cast<int>(run.outcome));
     if (run.session) {
         // What the output files would hold, built in memory only.
         if (PlaneBytes(*run.session->machine).size() != 4u * 32768u) Fail("plane bytes");

@@ -8,9 +8,11 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(image_common_entry)
 
-/* The driver's own stack: the deepest call measured takes well under half of it, and an
-   interrupt that arrives while the driver runs takes its room from here too. */
-STACK_BYTES = 0x1000;
+/* The driver's own stack: the deepest call that any test makes (1,150 bytes, a filled
+   circle) and a margin of 512 bytes above it, for an interrupt that arrives while the driver
+   runs (it takes its room from here too) and for paths no test takes, rounded up to a
+   paragraph. */
+STACK_BYTES = 0x680;
 
 SECTIONS
 {
@@ -46,6 +48,7 @@ SECTIONS
         . += STACK_BYTES;
         image_stack_top = .;
     }
+    image_stack_bytes = STACK_BYTES;
     image_data_bytes = image_stack_top;
     image_resident_paragraphs = image_data_paragraph + ((image_data_bytes + 15) >> 4);
 

@@ -16,12 +16,6 @@
 
 namespace sigma400::lib {
 
-struct ScriptError {
-    int line = 0;
-    int column = 0;
-    std::string message;
-};
-
 // One machine as the library keeps it: the options it was made with and the session.
 struct Embedded {
     cli::RunOptions options;
@@ -30,9 +24,9 @@ struct Embedded {
     std::vector<uint8_t> png;
     std::string console;
     std::ostringstream consoleSink;  // what a slot call prints, before it joins `console`
-    std::string output;              // the last script run's JSON lines
-    std::string messages;            // and what it wrote on its error stream
-    std::vector<ScriptError> errors;
+    std::string output;    // the last script run's JSON lines (none when they were streamed)
+    std::string messages;  // and what it wrote on its error stream
+    std::vector<cli::RunError> errors;  // and the script's errors
 };
 
 // Sets the thread's last error and returns `status`.

@@ -2,30 +2,24 @@
 #include <bit>
 #include <cstring>
 
+#include "screen.h"
+
 #include "display/tables.h"
 #include "handles.h"
 #include "host/outputs.h"
 #include "host/palette.h"
 #include "host/png_writer.h"
-#include "sigma400/sigma400.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
 using sigma400::lib::Fail;
 using sigma400::lib::OnMachine;
+using sigma400::lib::Room;
 
 namespace {
 
 constexpr int kWidth = SIGMA400_SCREEN_WIDTH;
 constexpr int kHeight = SIGMA400_SCREEN_HEIGHT;
-
-sigma400_status Room(const void* out, size_t size, size_t needed) {
-    if (!out) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "the output buffer is NULL");
-    if (size >= needed) return SIGMA400_OK;
-    return Fail(SIGMA400_ERROR_BUFFER_TOO_SMALL, "the buffer holds " + std::to_string(size) +
-                                                     " bytes; " + std::to_string(needed) +
-                                                     " are needed");
-}
 
 // Byte k of Spread(b) is bit 7 - k of b: a plane byte's eight pixels, leftmost first.
 constexpr uint64_t Spread(uint8_t b) {
@@ -48,9 +42,21 @@ constexpr SpreadTable kSpread = MakeSpreadTable();
 // The word's bytes are stored lowest first, so that byte k lands on pixel k.
 static_assert(std::endian::native == std::endian::little);
 
-// Pixel values row by row: bit p of a pixel from plane p. Eight pixels at a time, the four
-// planes' bytes spread into one 64-bit word each and shifted to their bit.
-void Indices(const Card& card, uint8_t* out) {
+}  // namespace
+
+namespace sigma400::lib {
+
+sigma400_status Room(const void* out, size_t size, size_t needed) {
+    if (!out) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "the output buffer is NULL");
+    if (size >= needed) return SIGMA400_OK;
+    return Fail(SIGMA400_ERROR_BUFFER_TOO_SMALL, "the buffer holds " + std::to_string(size) +
+                                                     " bytes; " + std::to_string(needed) +
+                                                     " are needed");
+}
+
+// Eight pixels at a time, the four planes' bytes spread into one 64-bit word each and
+// shifted to their bit.
+void ScreenIndices(const Card& card, uint8_t* out) {
     const uint8_t* planes[Card::kPlanes];
     for (int p = 0; p < Card::kPlanes; ++p) planes[p] = card.Plane(p);
     for (int y = 0; y < kHeight; ++y) {
@@ -74,7 +80,20 @@ void PaletteRgba(uint8_t* rgba) {
     }
 }
 
-}  // namespace
+// The values first, into the last quarter of the buffer, then each spread to its four bytes
+// from the front: a write never passes the value still to be read.
+void ScreenRgba(const Card& card, uint8_t* rgba) {
+    uint8_t* values = rgba + 3 * SIGMA400_INDEX_BYTES;
+    ScreenIndices(card, values);
+    uint32_t palette[16];
+    uint8_t bytes[64];
+    PaletteRgba(bytes);
+    std::memcpy(palette, bytes, sizeof palette);
+    for (uint32_t i = 0; i < SIGMA400_INDEX_BYTES; ++i)
+        std::memcpy(rgba + 4 * i, &palette[values[i]], 4);
+}
+
+}  // namespace sigma400::lib
 
 extern "C" {
 
@@ -91,7 +110,7 @@ sigma400_status sigma400_read_planes(sigma400_machine* machine, uint8_t* planes,
 sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixels, size_t size) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Room(pixels, size, SIGMA400_INDEX_BYTES)) return s;
-        Indices(m.session->machine->card, pixels);
+        lib::ScreenIndices(m.session->machine->card, pixels);
         return SIGMA400_OK;
     });
 }
@@ -99,16 +118,7 @@ sigma400_status sigma400_screen_indices(sigma400_machine* machine, uint8_t* pixe
 sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uint8_t* rgba, size_t size) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (const sigma400_status s = Room(rgba, size, SIGMA400_RGBA_BYTES)) return s;
-        // The values first, into the last quarter of the caller's buffer, then each spread
-        // to its four bytes from the front: a write never passes the value still to be read.
-        uint8_t* values = rgba + 3 * SIGMA400_INDEX_BYTES;
-        Indices(m.session->machine->card, values);
-        uint32_t palette[16];
-        uint8_t bytes[64];
-        PaletteRgba(bytes);
-        std::memcpy(palette, bytes, sizeof palette);
-        for (uint32_t i = 0; i < SIGMA400_INDEX_BYTES; ++i)
-            std::memcpy(rgba + 4 * i, &palette[values[i]], 4);
+        lib::ScreenRgba(m.session->machine->card, rgba);
         return SIGMA400_OK;
     });
 }
@@ -136,7 +146,7 @@ sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale, const 
 sigma400_status sigma400_palette_rgba(uint8_t rgba[64]) {
     return lib::Guard([&]() -> sigma400_status {
         if (!rgba) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "rgba is NULL");
-        PaletteRgba(rgba);
+        lib::PaletteRgba(rgba);
         return SIGMA400_OK;
     });
 }

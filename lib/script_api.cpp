@@ -1,5 +1,6 @@
-// Whole call scripts through the C API, by the command's own entry point: the same checking,
-// messages, run and JSON lines as `sigma400 run`.
+// Whole call scripts through the C API, by the host layer's run, as `sigma400 run` makes it:
+// the same checking, messages, run and JSON lines. The run's outcome is mapped to a status
+// and its errors are taken as they are, never read back out of the messages.
 #include <cstdlib>
 #include <cstring>
 
@@ -11,39 +12,165 @@ using namespace sigma400;
 using sigma400::lib::Embedded;
 using sigma400::lib::Fail;
 using sigma400::lib::OnMachine;
-using sigma400::lib::ScriptError;
 
 namespace {
 
 std::optional<std::vector<uint8_t>> NoFileReading(const std::string&, size_t, std::string* why) {
-    *why = "this script may not read files (the embedder has not allowed it; use <hex bytes>)";
+    *why =
+        "this script may not read files here: write the bytes into it as <hex bytes> or "
+        "\"text\" (sigma400 run reads files)";
     return std::nullopt;
 }
 
-// Reads back the script's errors from the lines "PATH:LINE:COLUMN: error: message" that the
-// command writes, for the script named `path`.
-std::vector<ScriptError> ErrorsOf(const std::string& messages, const std::string& path) {
-    std::vector<ScriptError> errors;
-    const std::string head = path + ":";
-    const std::string mark = ": error: ";
-    size_t at = 0;
-    while (at < messages.size()) {
-        size_t end = messages.find('\n', at);
-        if (end == std::string::npos) end = messages.size();
-        const std::string line = messages.substr(at, end - at);
-        at = end + 1;
-        if (line.compare(0, head.size(), head) != 0) continue;
-        const char* p = line.c_str() + head.size();
-        char* after = nullptr;
-        const long number = std::strtol(p, &after, 10);
-        if (after == p || *after != ':') continue;
-        p = after + 1;
-        const long column = std::strtol(p, &after, 10);
-        if (after == p || std::strncmp(after, mark.c_str(), mark.size()) != 0) continue;
-        errors.push_back(ScriptError{static_cast<int>(number), static_cast<int>(column),
-                                     std::string(after + mark.size())});
+// A stream's bytes kept in a string, or handed on a line at a time to the embedder's callback
+// (the line end left out, the line zero-terminated), so that no copy of the whole output is
+// kept. An allocation that fails is remembered rather than thrown through the run: the stream
+// goes bad, takes nothing more, and the run is reported as out of memory.
+class LineSink final : public std::streambuf {
+  public:
+    explicit LineSink(std::string& whole) : whole_(&whole) {}
+    LineSink(sigma400_line_callback onLine, void* context) : onLine_(onLine), context_(context) {}
+    ~LineSink() override { EndLine(); }
+
+    bool Failed() const { return failed_; }
+
+    // Hands on a last line without a line end.
+    void EndLine() {
+        if (onLine_ && !failed_ && !line_.empty()) {
+            onLine_(context_, line_.c_str(), line_.size());
+            line_.clear();
+        }
     }
-    return errors;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (failed_) return 0;
+        try {
+            if (!onLine_) {
+                whole_->append(s, static_cast<size_t>(n));
+                return n;
+            }
+            const char* end = s + n;
+            while (s < end) {
+                const char* lf = static_cast<const char*>(std::memchr(s, '\n', end - s));
+                if (!lf) {
+                    line_.append(s, end);
+                    break;
+                }
+                line_.append(s, lf);
+                onLine_(context_, line_.c_str(), line_.size());
+                line_.clear();
+                s = lf + 1;
+            }
+            return n;
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+            return 0;
+        }
+    }
+
+  private:
+    std::string* whole_ = nullptr;
+    sigma400_line_callback onLine_ = nullptr;
+    void* context_ = nullptr;
+    std::string line_;
+    bool failed_ = false;
+};
+
+// The library's status for a run that ended so.
+sigma400_status StatusOf(cli::RunOutcome outcome) {
+    switch (outcome) {
+        case cli::RunOutcome::Ran:
+            return SIGMA400_OK;
+        case cli::RunOutcome::ScriptUnreadable:
+        case cli::RunOutcome::ScriptErrors:
+        case cli::RunOutcome::ScriptChanged:
+            return SIGMA400_ERROR_SCRIPT;
+        case cli::RunOutcome::NoEngine:
+            return SIGMA400_ERROR_IMAGE;
+        case cli::RunOutcome::NoRoom:
+            return SIGMA400_ERROR_NO_ROOM;
+        case cli::RunOutcome::DriverRefused:
+        case cli::RunOutcome::DriverFault:
+            return SIGMA400_ERROR_DRIVER;
+        case cli::RunOutcome::BadRequest:
+            return SIGMA400_ERROR_INVALID_ARGUMENT;
+        case cli::RunOutcome::OutputsFailed:
+        case cli::RunOutcome::HostLimits:
+            break;  // the library asks for no files and no --strict
+    }
+    return SIGMA400_ERROR_INTERNAL;
+}
+
+// Checks and runs a script; its result lines go to `lines`.
+sigma400_status RunScript(Embedded& m, const char* text, size_t length,
+                          const sigma400_script_options* options, LineSink& lines) {
+    if (!text && length) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "text is NULL");
+    sigma400_script_options o;
+    sigma400_script_options_init(&o);
+    if (options) {
+        if (options->struct_size < sizeof(uint32_t) || options->struct_size > sizeof o) {
+            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
+                        "sigma400_script_options.struct_size is " +
+                            std::to_string(options->struct_size) +
+                            ", not its size (use sigma400_script_options_init)");
+        }
+        std::memcpy(static_cast<void*>(&o), options, options->struct_size);
+    }
+    cli::ScriptPlace place;
+    place.path = o.path && *o.path ? o.path : "script";
+    place.shownPath = place.path;
+    place.loader =
+        o.allow_files ? cli::FileLoader(cli::ReadFileBytes) : cli::FileLoader(NoFileReading);
+    cli::RunOptions run = m.options;
+    run.callLimit = o.call_limit ? o.call_limit : SIZE_MAX;
+    m.output.clear();
+    m.messages.clear();
+    m.errors.clear();
+    LineSink messageSink(m.messages);
+    std::ostream messages(&messageSink);
+    std::ostream out(&lines);
+    // The text is read where it lies, twice (checked, then run), never copied whole.
+    const std::unique_ptr<cli::ByteSource> source =
+        cli::MemorySource(std::string_view(text ? text : "", length));
+    cli::ScriptRun script(*source, std::move(place), run, cli::OutputRequest{}, messages);
+    cli::RunResult* ran = nullptr;
+    try {
+        ran = &script.Whole(out);
+    } catch (const std::bad_alloc&) {
+        m.messages.clear();
+        throw;
+    }
+    cli::RunResult& result = *ran;
+    out.flush();
+    lines.EndLine();
+    if (lines.Failed() || messageSink.Failed() || !out || !messages) {
+        // Nothing cut short is handed out as if it were whole.
+        m.output.clear();
+        m.output.shrink_to_fit();
+        m.messages.clear();
+        m.messages.shrink_to_fit();
+        return Fail(SIGMA400_ERROR_NO_MEMORY,
+                    "the library could not allocate memory for the run's output");
+    }
+    for (const cli::RunError& e : result.errors) m.errors.push_back(e);
+    if (result.session) {
+        m.session = std::move(result.session);
+        m.console.clear();
+    }
+    const sigma400_status status = StatusOf(result.outcome);
+    if (status == SIGMA400_OK) return SIGMA400_OK;
+    return Fail(status, result.errors.empty()
+                            ? result.error
+                            : cli::FormatError(
+                                  result.errors[0].path,
+                                  cli::ScriptError{result.errors[0].line, result.errors[0].column,
+                                                   result.errors[0].message}));
 }
 
 }  // namespace
@@ -62,42 +189,21 @@ sigma400_status sigma400_script_options_init(sigma400_script_options* options) {
 sigma400_status sigma400_run_script(sigma400_machine* machine, const char* text, size_t length,
                                     const sigma400_script_options* options) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
-        if (!text && length) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "text is NULL");
-        sigma400_script_options o;
-        sigma400_script_options_init(&o);
-        if (options) {
-            if (options->struct_size < sizeof(uint32_t) || options->struct_size > sizeof o) {
-                return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
-                            "sigma400_script_options.struct_size is " +
-                                std::to_string(options->struct_size) +
-                                ", not its size (use sigma400_script_options_init)");
-            }
-            std::memcpy(static_cast<void*>(&o), options, options->struct_size);
-        }
-        const std::string path = o.path && *o.path ? o.path : "script";
-        cli::RunOptions run = m.options;
-        run.callLimit = o.call_limit ? o.call_limit : SIZE_MAX;
-        cli::OutputRequest request;
-        std::unique_ptr<cli::Session> session;
-        request.session = &session;
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = cli::RunText(
-            std::string(text ? text : "", length), path, path, run, request, out, err,
-            o.allow_files ? cli::FileLoader(cli::ReadFileBytes) : cli::FileLoader(NoFileReading));
-        m.output = out.str();
-        m.messages = err.str();
-        m.errors = ErrorsOf(m.messages, path);
-        if (session) {
-            m.session = std::move(session);
-            m.console.clear();
-        }
-        if (status == 0) return SIGMA400_OK;
-        const std::string first = m.messages.substr(0, m.messages.find('\n'));
-        if (!m.errors.empty()) return Fail(SIGMA400_ERROR_SCRIPT, first);
-        // Status 1: the driver failed a call; otherwise the run could not start, for want
-        // of room for the image.
-        return Fail(status == 1 ? SIGMA400_ERROR_DRIVER : SIGMA400_ERROR_NO_ROOM, first);
+        std::string output;
+        LineSink lines(output);
+        const sigma400_status status = RunScript(m, text, length, options, lines);
+        if (status != SIGMA400_ERROR_NO_MEMORY) m.output = std::move(output);
+        return status;
+    });
+}
+
+sigma400_status sigma400_run_script_lines(sigma400_machine* machine, const char* text,
+                                          size_t length, const sigma400_script_options* options,
+                                          sigma400_line_callback on_line, void* context) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!on_line) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "on_line is NULL");
+        LineSink lines(on_line, context);
+        return RunScript(m, text, length, options, lines);
     });
 }
 
@@ -134,7 +240,7 @@ sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index
                         "there is no script error " + std::to_string(index) + " (the run had " +
                             std::to_string(m.errors.size()) + ")");
         }
-        const ScriptError& e = m.errors[index];
+        const cli::RunError& e = m.errors[index];
         *error = sigma400_script_error{e.line, e.column, e.message.c_str()};
         return SIGMA400_OK;
     });

@@ -1,7 +1,8 @@
 // The parts of the library that the WebAssembly module leaves out, each with the reason it
 // gives when asked for. The module has no libpng: the page writes its PNG in JavaScript
 // (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
-// runs the native engine.
+// runs the native engine. Nor can it start DOSBox.
+#include "host/engine_dosbox.h"
 #include "host/engine_x86.h"
 #include "host/png_writer.h"
 
@@ -16,6 +17,19 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>&, int, std::string* wh
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions&, Machine&, std::string* why) {
     *why = "this build of the library has no x86 engine";
     return nullptr;
+}
+
+std::string DefaultDosboxPath() {
+    return "";
+}
+
+std::string DefaultS4runPath() {
+    return "";
+}
+
+bool RunDosboxJobs(const DosboxSetup&, const std::vector<DosboxJob*>&, std::string* why) {
+    *why = "this build of the library has no dosbox engine";
+    return false;
 }
 
 }  // namespace sigma400::cli

@@ -19,8 +19,18 @@ bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotRes
         return true;
     }
     const int n = SlotAtOffset(target.offset);
-    if (n < 0 || count < static_cast<size_t>(kSlots[n].bytes / 2)) return false;
-    *result = kSlots[n].invoke(*this, words);
+    if (n < 0) return false;
+    const SlotCall& call = kSlotCalls[n];
+    if (count < static_cast<size_t>(call.bytes / 2)) return false;
+    const uint32_t r = call.invoke(*this, words);
+    SlotResult out;
+    out.kind = call.result;
+    if (out.kind == ResultKind::Far) {
+        out.pointer = FarPtr{static_cast<uint16_t>(r >> 16), static_cast<uint16_t>(r)};
+    } else {
+        out.value = static_cast<uint16_t>(r);
+    }
+    *result = out;
     return true;
 }
 

@@ -52,7 +52,25 @@ struct ArgInfo {
     ArgKind kind;
 };
 
-using SlotInvoker = SlotResult (*)(Driver&, const uint16_t* words);
+// Runs a slot's member function on the argument words in the order the host pushed them, and
+// hands back its result as the far call returns it: a byte or a word in the low half, a far
+// pointer's segment in the high half and its offset in the low half, 0 for no result.
+using SlotInvoker = uint32_t (*)(Driver&, const uint16_t* words);
+
+// What a slot does with the screen and the ScratchBuffer, as a host that checks a script
+// against the driver's limits needs to know: draw through the view (world coordinates,
+// mapped by the window, the zoom and the origin), draw or read the screen in screen
+// coordinates, always work in the ScratchBuffer, draw in the current colour (combined under
+// the drawing mode). A slot that only sets or reports state has none. DrawBitmap and the
+// tracks need the ScratchBuffer for some of their calls only (a transform, a slanted filled
+// body), which their arguments tell.
+enum SlotUse : uint8_t {
+    kUsesNothing = 0,
+    kDrawsWorld = 1,
+    kDrawsScreen = 2,
+    kNeedsScratch = 4,
+    kDrawsInColour = 8,
+};
 
 struct SlotInfo {
     uint8_t number;
@@ -61,7 +79,16 @@ struct SlotInfo {
     uint8_t argCount;
     uint8_t bytes;
     ResultKind result;
+    uint8_t use;  // SlotUse flags
     SlotInvoker invoke;
+};
+
+// What a far call into a slot needs, and nothing more: the dispatcher's table. It holds no
+// names, so the 16-bit image, which never reads them, carries none.
+struct SlotCall {
+    SlotInvoker invoke;
+    uint8_t bytes;
+    ResultKind result;
 };
 
 namespace detail {
@@ -71,12 +98,14 @@ constexpr int WordsOf() {
     return std::is_same_v<T, FarPtr> ? 2 : 1;
 }
 
-template <typename T>
+// Argument word kAt onwards as a parameter of type T; kAt is a constant of each slot's
+// adapter, so every argument is read from a fixed offset.
+template <typename T, int kAt>
 T Decode(const uint16_t* w) {
     if constexpr (std::is_same_v<T, FarPtr>) {
-        return FarPtr{w[0], w[1]};
+        return FarPtr{w[kAt], w[kAt + 1]};
     } else {
-        return static_cast<T>(w[0]);
+        return static_cast<T>(w[kAt]);
     }
 }
 
@@ -88,23 +117,20 @@ constexpr ResultKind ResultOf() {
     return ResultKind::None;
 }
 
-// A member function's return value as the far call's result.
+// A member function's return value as the far call's result (SlotInvoker).
 template <typename R>
-SlotResult ToResult(R r) {
-    SlotResult out;
-    out.kind = ResultOf<R>();
+uint32_t Packed(R r) {
     if constexpr (std::is_same_v<R, FarPtr>) {
-        out.pointer = r;
+        return uint32_t{r.segment} << 16 | r.offset;
     } else {
-        out.value = r;
+        return r;
     }
-    return out;
 }
 
+// The first argument word of each argument.
 template <typename... A>
 struct Layout {
     static constexpr int kWords[sizeof...(A) + 1] = {WordsOf<A>()..., 0};
-    // The first argument word of argument i.
     static constexpr int Start(size_t i) {
         int s = 0;
         for (size_t k = 0; k < i; ++k) s += kWords[k];
@@ -137,24 +163,25 @@ struct Member<R (Driver::*)(A...)> {
     static constexpr int kWords = Layout<A...>::kTotal;
     using Fits = bool (*)(ArgKind);
     static constexpr Fits kFits[sizeof...(A) + 1] = {&KindFits<A>..., nullptr};
-
-    template <auto Fn, size_t... I>
-    static SlotResult Call(Driver& d, const uint16_t* w, std::index_sequence<I...>) {
-        if constexpr (std::is_void_v<R>) {
-            (d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...);
-            return SlotResult{};
-        } else {
-            return ToResult((d.*Fn)(Decode<A>(w + Layout<A...>::Start(I))...));
-        }
-    }
     static constexpr size_t kArgs = sizeof...(A);
 };
 
-template <auto Fn>
-SlotResult Invoke(Driver& d, const uint16_t* w) {
-    using M = Member<decltype(Fn)>;
-    return M::template Call<Fn>(d, w, std::make_index_sequence<M::kArgs>());
-}
+// The one function that calls member Fn: each argument decoded from its constant offset.
+template <auto Fn, typename Sig = decltype(Fn),
+          typename Index = std::make_index_sequence<Member<Sig>::kArgs>>
+struct Adapter;
+
+template <auto Fn, typename R, typename... A, size_t... I>
+struct Adapter<Fn, R (Driver::*)(A...), std::index_sequence<I...>> {
+    static uint32_t Invoke(Driver& d, const uint16_t* w) {
+        if constexpr (std::is_void_v<R>) {
+            (d.*Fn)(Decode<A, Layout<A...>::Start(I)>(w)...);
+            return 0;
+        } else {
+            return Packed((d.*Fn)(Decode<A, Layout<A...>::Start(I)>(w)...));
+        }
+    }
+};
 
 }  // namespace detail
 
@@ -162,7 +189,8 @@ SlotResult Invoke(Driver& d, const uint16_t* w) {
 // signature, so they cannot disagree with the code that runs, and each argument's kind is
 // checked against its parameter's type when the table is built at compile time.
 template <auto Fn>
-constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
+constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args,
+                            uint8_t use = kUsesNothing) {
     using M = detail::Member<decltype(Fn)>;
     SlotInfo s{number,
                name,
@@ -170,7 +198,8 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
                0,
                static_cast<uint8_t>(2 * M::kWords),
                detail::ResultOf<typename M::Result>(),
-               &detail::Invoke<Fn>};
+               use,
+               &detail::Adapter<Fn>::Invoke};
     if (args.size() != M::kArgs) detail::SlotRowDisagreesWithItsMember();
     for (const ArgInfo& a : args) {
         if (!M::kFits[s.argCount](a.kind)) detail::SlotRowDisagreesWithItsMember();
@@ -179,7 +208,14 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
     return s;
 }
 
+// The dispatcher's table, made from kSlots at compile time.
+struct SlotCalls {
+    SlotCall row[kSlotCount];
+    constexpr const SlotCall& operator[](int n) const { return row[n]; }
+};
+
 extern const SlotInfo kSlots[kSlotCount];
+extern const SlotCalls kSlotCalls;
 
 // The slot whose name is `name`, or nullptr.
 const SlotInfo* FindSlot(const char* name);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/handshake.h"
 #include "frame/slot_table.h"
 #include "host/upper_memory.h"
 #include "platform/host_memory.h"
@@ -17,8 +18,10 @@ struct ScriptCall;
 
 inline constexpr uint16_t kRunnerDataParagraphs = 256;
 inline constexpr uint32_t kRunnerDataBytes = kRunnerDataParagraphs * 16u;  // 4 KB
-inline constexpr uint16_t kHandshakeOffset = 0;                            // 10 bytes
+inline constexpr uint16_t kHandshakeOffset = 0;
 inline constexpr uint16_t kCallDataOffset = 16;
+static_assert(kHandshakeOffset + kHandshakeBytes <= kCallDataOffset,
+              "the HandshakeRecord lies before the call data");
 // The most a call's literals take together: the segment a far pointer reaches.
 inline constexpr uint32_t kLargeDataBytes = kCallDataBytes;
 // Bytes an out pointer's place is filled with before every call.

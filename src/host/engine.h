@@ -3,7 +3,9 @@
 //
 // - native: the driver compiled for this machine, called through Driver::FarCall;
 // - x86: the 16-bit image (sigma400.drv) on an emulated x86 CPU, far-called by 16-bit host
-//   code, its INT and OUT instructions served by the same machine models.
+//   code, its INT and OUT instructions served by the same machine models;
+// - dosbox: the same image loaded by S4RUN.COM, a DOS host program, in DOSBox with the card
+//   (engine_dosbox.h): the whole run is made there first and then replayed through this seam.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,9 @@
 
 namespace sigma400::cli {
 
-enum class EngineKind : uint8_t { Native, X86 };
+enum class EngineKind : uint8_t { Native, X86, Dosbox };
+
+struct DosboxReplay;
 
 struct EngineOptions {
     EngineKind kind = EngineKind::Native;
@@ -26,6 +30,11 @@ struct EngineOptions {
     // x86: every memory access of the image is held to the end of its segment, as a 386 holds
     // it (an access past offset FFFFh is a fault); it costs about as much again as the call.
     bool checkSegmentEnds = true;
+    std::string dosboxPath;         // dosbox: the emulator; empty for the default
+    std::string s4runPath;          // dosbox: the DOS host program; empty: the default
+    double timeLimitSeconds = 60;   // dosbox: a run that takes longer has hung
+    // dosbox: what S4RUN's run gave back, which the engine hands out call by call.
+    std::shared_ptr<const DosboxReplay> replay;
 };
 
 // How much of the driver's own stack the calls took, where the engine can see that stack
@@ -55,7 +64,8 @@ class Engine {
     virtual void Load(uint16_t segment) = 0;
 
     // A far call to `target` with `words` pushed in order (first argument first), the result
-    // read as `kind` says. On a status other than Done, `why` says what went wrong.
+    // read as `kind` says (a byte result may keep the whole of AX: CallSlot keeps its byte). On a
+    // status other than Done, `why` says what went wrong.
     virtual CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                                SlotResult* result, std::string* why) = 0;
 
@@ -68,6 +78,10 @@ class Engine {
 
     // The driver's state as the driver holds it now.
     virtual DriverState State() const = 0;
+
+    // Why the card's planes at the end of the run are not known, or "" when they are (the
+    // dosbox engine reads them through the card's window, which only its mode shows).
+    virtual std::string PlanesUnavailable() const { return ""; }
 
     // The native driver object, for tests and tools that reach into it; null on the x86
     // engine, where the driver exists only as bytes in host memory.

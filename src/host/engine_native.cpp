@@ -1,6 +1,7 @@
 // The native engine: the driver compiled for this machine, reached through Driver::FarCall.
 #include "frame/image.h"
 #include "host/engine.h"
+#include "host/engine_dosbox.h"
 #include "host/engine_x86.h"
 
 namespace sigma400::cli {
@@ -39,6 +40,7 @@ class NativeEngine final : public Engine {
 std::unique_ptr<Engine> MakeEngine(const EngineOptions& options, Machine& machine,
                                    std::string* why) {
     if (options.kind == EngineKind::Native) return std::make_unique<NativeEngine>(machine);
+    if (options.kind == EngineKind::Dosbox) return MakeReplayEngine(options, machine, why);
     return MakeX86Engine(options, machine, why);
 }
 

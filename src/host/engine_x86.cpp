@@ -17,10 +17,10 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <unordered_map>
 
 #include "host/engine_x86.h"
+#include "host/script.h"
 #include "host/upper_memory.h"
 #include "host/x86_host_code.h"
 #include "host/x86_segment_check.h"
@@ -516,7 +516,7 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     // The host code's own instructions are not the call's.
     const uint16_t ax = Reg(UC_X86_REG_AX);
     result->kind = kind;
-    result->value = kind == ResultKind::Byte ? static_cast<uint16_t>(ax & 0xFF) : ax;
+    result->value = ax;  // a byte result's AH is dropped by the runner's CallSlot
     result->pointer = FarPtr{Reg(UC_X86_REG_DX), ax};
     return CallStatus::Done;
 }
@@ -526,20 +526,21 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why) {
     const std::string path = options.imagePath.empty() ? DefaultImagePath() : options.imagePath;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = "cannot read the driver image '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(kMaxImageBytes + 1);  // one more shows a file too large
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        *why = "cannot read the driver image '" + path + "'";
+    std::string unread;
+    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxImageBytes, &unread);
+    if (!bytes) {
+        *why = "cannot read the driver image '" + path + "': " + unread;
+        // The default image is the build's, beside the command: say how to make it.
+        if (options.imagePath.empty()) {
+            const size_t slash = path.rfind('/');
+            *why += "; the build makes it: cmake --build " +
+                    (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
+                    " --target sigma400_image";
+        }
         return nullptr;
     }
     std::string reason;
-    std::optional<DriverImage> image = ReadDriverImage(bytes, &reason);
+    std::optional<DriverImage> image = ReadDriverImage(*bytes, &reason);
     if (!image) {
         *why = "the driver image '" + path + "' cannot be loaded: " + reason;
         return nullptr;

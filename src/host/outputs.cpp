@@ -1,15 +1,10 @@
 #include "host/outputs.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "host/output_file.h"
 #include "host/png_writer.h"
-#include "host/temp_file_hooks.h"
+#include "host/state_fields.h"
 
 namespace sigma400::cli {
 
@@ -17,70 +12,33 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json SettingsObject(const Settings& k) {
+// A field's value as --state writes it: numbers as numbers, the drawing mode by its name,
+// the colour map as an array and the saved Settings as an object of their own.
+template <typename T>
+Json FieldJson(const T& v) {
+    return v;
+}
+Json FieldJson(DrawMode mode) {
+    return mode == DrawMode::Or ? "Or" : "Xor";
+}
+Json FieldJson(const uint8_t (&map)[16]) {
+    Json j = Json::array();
+    for (uint8_t c : map) j.push_back(c);
+    return j;
+}
+Json FieldJson(const Settings& k) {
     Json j;
-    j["colour"] = k.colour;
-    j["zoom"] = k.zoom;
-    j["penX"] = k.penX;
-    j["penY"] = k.penY;
-    j["windowXMin"] = k.windowXMin;
-    j["windowYMin"] = k.windowYMin;
-    j["windowXMax"] = k.windowXMax;
-    j["windowYMax"] = k.windowYMax;
-    j["originX"] = k.originX;
-    j["originY"] = k.originY;
+#define SIGMA400_JSON_FIELD(key, member, value) j[#key] = FieldJson(value);
+    SIGMA400_SETTINGS_FIELDS(SIGMA400_JSON_FIELD)
     return j;
 }
 
 Json StateObject(const Session& session) {
-    const DriverState& s = DriverStateOf(session);
-    const VideoBios::ModeAndPage video = session.machine->bios.GetMode();
+    const ReportedState r = ReportedStateOf(session);
     Json j;
-    j["penX"] = s.penX;
-    j["penY"] = s.penY;
-    j["colour"] = s.colour;
-    j["hardwareColour"] = s.hardwareColour;
-    j["drawMode"] = s.drawMode == DrawMode::Or ? "Or" : "Xor";
-    j["colourMap"] = Json::array();
-    for (uint8_t c : s.colourMap) j["colourMap"].push_back(c);
-    j["zoom"] = s.zoom;
-    j["zoomTableFor"] = s.zoomTableFor;
-    j["zoomTableSegment"] = s.zoomTableSegment;
-    j["windowXMin"] = s.windowXMin;
-    j["windowYMin"] = s.windowYMin;
-    j["windowXMax"] = s.windowXMax;
-    j["windowYMax"] = s.windowYMax;
-    j["originX"] = s.originX;
-    j["originY"] = s.originY;
-    j["cursorX"] = s.cursorX;
-    j["cursorY"] = s.cursorY;
-    j["cursorShown"] = s.cursorShown;
-    j["cursorStyle"] = s.cursorStyle;
-    j["cursorSize"] = s.cursorSize;
-    j["savedSettings"] = SettingsObject(s.savedSettings);
-    j["graphicsActive"] = s.graphicsActive;
-    j["savedVideoMode"] = s.savedVideoMode;
-    j["savedVideoPage"] = s.savedVideoPage;
-    j["regionSaved"] = s.regionSaved;
-    j["savedRegionBytesPerRow"] = s.savedRegionBytesPerRow;
-    j["savedRegionRows"] = s.savedRegionRows;
-    j["altGlyphPending"] = s.altGlyphPending;
-    j["scratchSegment"] = s.scratchFirstHalf.segment;
-    j["videoMode"] = video.mode;
-    j["videoPage"] = video.page;
-    j["planeSelectPort"] = s.planeSelectPort;
+    SIGMA400_STATE_FIELDS(SIGMA400_JSON_FIELD)
+#undef SIGMA400_JSON_FIELD
     return j;
-}
-
-// Writes `bytes` to a new file at `path`; returns 0 or the error number.
-int WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return errno;
-    const size_t wrote = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    int err = wrote == bytes.size() ? 0 : (errno ? errno : EIO);
-    if (std::fflush(f) != 0 && err == 0) err = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
-    return err;
 }
 
 bool Report(std::ostream& err, const std::string& path, const std::string& why) {
@@ -90,34 +48,6 @@ bool Report(std::ostream& err, const std::string& path, const std::string& why) 
 }
 
 }  // namespace
-
-std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    // Through symbolic links to the file they name, which is the one replaced.
-    for (int depth = 0; depth < 8 && fs::is_symlink(fs::symlink_status(target, ec)); ++depth) {
-        const fs::path link = fs::read_symlink(target, ec);
-        if (ec) break;
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
-        // A device or a pipe (such as /dev/stdout) takes the bytes as they come: there is no
-        // file there to replace whole.
-        const int err = WriteBytes(target.string(), bytes);
-        return err ? std::strerror(err) : std::string();
-    }
-    const std::string temporary = target.string() + ".tmp-" + std::to_string(::getpid());
-    const HeldTempFile held(temporary);
-    int err = WriteBytes(temporary, bytes);
-    if (err == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        std::remove(temporary.c_str());
-        return std::strerror(err);
-    }
-    return {};
-}
 
 std::vector<uint8_t> PlaneBytes(const Machine& machine) {
     std::vector<uint8_t> out;
@@ -146,38 +76,32 @@ std::vector<Named> Outputs(const OutputRequest& r) {
             {"--state", &r.state}};
 }
 
-// One name for the same file, whichever way it is written.
-std::string Identity(const std::string& path) {
-    if (path == "-") return path;
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec).lexically_normal();
-    const std::filesystem::path full = std::filesystem::weakly_canonical(absolute, ec);
-    return ec ? absolute.string() : full.string();
-}
-
 }  // namespace
 
 bool OutputRequest::WritesStandardOutput() const {
     for (const Named& n : Outputs(*this)) {
-        if (*n.path == "-") return true;
+        if (!n.path->empty() && NamesStandardOutput(*n.path)) return true;
     }
     return false;
 }
 
-std::string CheckOutputs(const OutputRequest& request, const std::string& script) {
-    std::vector<std::pair<std::string, const char*>> seen;
-    if (script != "-") seen.emplace_back(Identity(script), "the script");
+std::string CheckOutputs(const OutputRequest& request, const std::string& script,
+                         const std::set<std::string, std::less<>>& inputs) {
+    // What each name is: the script, an input or an output (option).
+    std::vector<std::pair<std::string, std::string>> seen;
+    if (script != "-") seen.emplace_back(OutputIdentity(script), "is the script itself");
+    for (const std::string& input : inputs)
+        seen.emplace_back(OutputIdentity(input), "the script reads as '@" + input + "'");
+    // Streams (pipes, devices: no identity) may be named by several outputs.
     for (const Named& n : Outputs(request)) {
         if (n.path->empty()) continue;
-        const std::string id = Identity(*n.path);
+        const std::string id = *n.path == "-" ? std::string("-") : OutputIdentity(*n.path);
         for (const auto& [other, what] : seen) {
-            if (other != id) continue;
+            if (other != id || id.empty()) continue;
             const std::string shown = *n.path == "-" ? "- (standard output)" : "'" + *n.path + "'";
-            return std::string(n.option) + " names " + shown + ", which " +
-                   (std::string(what) == "the script" ? "is the script itself"
-                                                      : std::string(what) + " names already");
+            return std::string(n.option) + " names " + shown + ", which " + what;
         }
-        seen.emplace_back(id, n.option);
+        seen.emplace_back(id, std::string(n.option) + " names already");
     }
     return {};
 }
@@ -198,7 +122,12 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
         out.flush();
         return Report(err, "-", out ? std::string() : std::string("the write failed"));
     };
-    if (!request.png.empty()) {
+    // An engine that could not read the planes writes neither file rather than a blank one.
+    const std::string planesUnknown = session.engine ? session.engine->PlanesUnavailable() : "";
+    if (!planesUnknown.empty()) {
+        for (const std::string* path : {&request.png, &request.planes})
+            if (!path->empty()) ok = Report(err, *path, planesUnknown) && ok;
+    } else if (!request.png.empty()) {
         std::string why;
         const std::vector<uint8_t> png =
             EncodePng(PlaneBytes(machine), request.scale, &why, request.crop);
@@ -208,7 +137,8 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
             ok = put(request.png, png) && ok;
         }
     }
-    if (!request.planes.empty()) ok = put(request.planes, PlaneBytes(machine)) && ok;
+    if (planesUnknown.empty() && !request.planes.empty())
+        ok = put(request.planes, PlaneBytes(machine)) && ok;
     if (!request.scratch.empty()) {
         const uint16_t segment = DriverStateOf(session).scratchFirstHalf.segment;
         if (segment == 0) {

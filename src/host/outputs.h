@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,16 @@ struct OutputRequest {
     std::string state;
     int scale = 1;
     ScreenArea crop;  // the part of the screen the PNG shows
-    // When set, receives the machine and the driver as the run left them (also after a
-    // fault, when no file is written).
-    std::unique_ptr<Session>* session = nullptr;
 
-    // Whether one of the files is "-", standard output (the JSON lines then go to standard
-    // error).
+    // Whether one of the files is standard output, "-" or another name for it (the JSON
+    // lines then go to standard error).
     bool WritesStandardOutput() const;
 };
 
 // Why the request cannot be carried out, or "": an empty name, or one file named for two
-// outputs (or for an output and the script `script`).
-std::string CheckOutputs(const OutputRequest& request, const std::string& script);
+// outputs, or for an output and the script `script` or one of the files it reads, `inputs`.
+std::string CheckOutputs(const OutputRequest& request, const std::string& script,
+                         const std::set<std::string, std::less<>>& inputs = {});
 
 inline constexpr int kMaxScale = 16;
 
@@ -43,9 +42,6 @@ inline constexpr int kMaxScale = 16;
 int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& out,
                  std::ostream& err);
 int WriteOutputs(const Session& session, const OutputRequest& request, std::ostream& err);
-
-// Writes `bytes` to `path` through a temporary file; returns an empty string or the reason.
-std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The four planes as the card holds them, plane 0 first.
 std::vector<uint8_t> PlaneBytes(const Machine& machine);

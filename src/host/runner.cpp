@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "host/call_data.h"
+#include "host/engine_dosbox.h"
 #include "host/json_lines.h"
 #include "host/run_messages.h"
+#include "host/state_fields.h"
 
 namespace sigma400::cli {
 
@@ -158,9 +160,7 @@ class Host {
         switch (r.kind) {
             case ResultKind::None:
                 break;
-            case ResultKind::Byte:
-                json_.Int("result", r.value & 0xFF);
-                break;
+            case ResultKind::Byte:  // its byte alone, as CallSlot keeps it
             case ResultKind::Word:
                 json_.Int("result", r.value);
                 break;
@@ -211,15 +211,47 @@ class Host {
 
 }  // namespace
 
+const char* OutcomeName(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Ran:
+            return "Ran";
+        case RunOutcome::BadRequest:
+            return "BadRequest";
+        case RunOutcome::ScriptUnreadable:
+            return "ScriptUnreadable";
+        case RunOutcome::ScriptErrors:
+            return "ScriptErrors";
+        case RunOutcome::ScriptChanged:
+            return "ScriptChanged";
+        case RunOutcome::NoEngine:
+            return "NoEngine";
+        case RunOutcome::NoRoom:
+            return "NoRoom";
+        case RunOutcome::DriverRefused:
+            return "DriverRefused";
+        case RunOutcome::DriverFault:
+            return "DriverFault";
+        case RunOutcome::OutputsFailed:
+            return "OutputsFailed";
+        case RunOutcome::HostLimits:
+            return "HostLimits";
+    }
+    return "?";
+}
+
 DriverState DriverStateOf(const Session& session) {
     return session.engine->State();
+}
+
+ReportedState ReportedStateOf(const Session& session) {
+    return ReportedState{DriverStateOf(session), session.machine->bios.GetMode()};
 }
 
 RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
         options.conventionalKb > kMaxConventionalKb) {
-        result.status = 2;
+        result.outcome = RunOutcome::BadRequest;
         result.error = "conventional memory of " + std::to_string(options.conventionalKb) +
                        " KB is outside " + std::to_string(kMinConventionalKb) + " to " +
                        std::to_string(kMaxConventionalKb) + " KB";
@@ -234,7 +266,7 @@ RunResult OpenSession(const RunOptions& options) {
     std::string why;
     session->engine = MakeEngine(options.engine, *session->machine, &why);
     if (!session->engine) {
-        result.status = 2;
+        result.outcome = RunOutcome::NoEngine;
         result.error = why;
         return result;
     }
@@ -248,7 +280,7 @@ RunResult OpenSession(const RunOptions& options) {
     const DosResult image =
         data.ok && imageParagraphs >= resident ? dos.Allocate(imageParagraphs) : DosResult{};
     if (!data.ok || !image.ok) {
-        result.status = 2;
+        result.outcome = RunOutcome::NoRoom;
         result.error = ConventionalMemoryRefusal(config, resident);
         return result;
     }
@@ -264,8 +296,8 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
                 std::string* error) {
     HostMemory& mem = session.machine->memory;
     const FarPtr hs{session.dataSegment, kHandshakeOffset};
-    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
-    mem.WriteWord(Advance(hs, 6), hostMagic);
+    mem.FillBytes(hs, kOutFill, kHandshakeBytes);
+    mem.WriteWord(Advance(hs, kHandshakeHostMagic), hostMagic);
     const uint16_t words[2] = {hs.segment, hs.offset};
     SlotResult r;
     std::string why;
@@ -279,9 +311,10 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
     }
     info->signOnPrinted = FlushConsole(session.machine->dos, console);
     info->result = r.value;
-    info->interfaceCode = mem.ReadWord(hs);
-    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
-    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    info->interfaceCode = mem.ReadWord(Advance(hs, kHandshakeInterfaceCode));
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, kHandshakeSegment)),
+                              mem.ReadWord(Advance(hs, kHandshakeEntryTable))};
+    info->colourCount = mem.ReadWord(Advance(hs, kHandshakeColourCount));
     // A host copies the table once, right after the load.
     session.entryTable = info->entryTable;
     for (int n = 0; n < kSlotCount; ++n) {
@@ -309,45 +342,18 @@ bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
                  ") is no entry point of the driver";
         return false;
     }
+    // The one place a byte result loses the rest of the register it came back in.
+    if (r->kind == ResultKind::Byte) r->value &= 0xFF;
     FlushConsole(session.machine->dos, console);
     ++session.callsMade;
     return true;
 }
 
-namespace {
-
-// The calls of a script in memory.
-class ScriptCalls final : public CallSource {
-  public:
-    explicit ScriptCalls(const Script& script) : script_(script) {}
-    const ScriptCall* Next(std::string*) override {
-        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
-    }
-
-  private:
-    const Script& script_;
-    size_t next_ = 0;
-};
-
-}  // namespace
-
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
-    for (const ScriptCall& call : script.calls) {
-        if (!Runnable(call)) {
-            RunResult result;
-            result.status = 2;
-            result.error = "line " + std::to_string(call.line) +
-                           ": the call does not match its slot's arguments";
-            return result;
-        }
-    }
-    ScriptCalls calls(script);
-    return Run(calls, options, json, console);
-}
-
-RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
-              std::ostream& console) {
+RunResult RunCalls(CallSource& calls, const RunOptions& options, std::ostream& json,
+                   std::ostream& console) {
+    // On dosbox the whole run is made first, then replayed through the engine seam.
+    if (options.engine.kind == EngineKind::Dosbox && !options.engine.replay)
+        return RunOnDosbox(calls, options, json, console);
     RunResult result = OpenSession(options);
     if (!result.session) return result;
 
@@ -363,15 +369,15 @@ RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
     lines.Flush();
     if (ok && !error.empty()) {
         // The calls could not be read to the end: nothing of the run is kept.
-        result.status = 2;
+        result.outcome = RunOutcome::ScriptChanged;
         result.error = error;
         result.session.reset();
         return result;
     }
     if (!ok) {
-        result.status = 1;
+        result.outcome =
+            result.session->faulted ? RunOutcome::DriverFault : RunOutcome::DriverRefused;
         result.error = error;
-        result.faulted = result.session->faulted;
     }
     return result;
 }

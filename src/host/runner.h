@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "frame/driver.h"
 #include "frame/handshake.h"
@@ -74,12 +75,41 @@ struct LoadInfo {
 // The driver's state as the run has it: what --state writes and the host checker reads.
 DriverState DriverStateOf(const Session& session);
 
+// How a run ended, first thing wrong first.
+enum class RunOutcome : uint8_t {
+    Ran,               // the calls were made and the requested files written
+    BadRequest,        // options or outputs that cannot be carried out: nothing ran
+    ScriptUnreadable,  // the script cannot be read, or read again for the run
+    ScriptErrors,      // the script has errors (RunResult::errors): nothing ran
+    ScriptChanged,     // the script changed after it was checked, or could not be read again:
+                       // the run stopped there, and no session is kept
+    NoEngine,          // the engine cannot be made: the x86 engine's image is unusable
+    NoRoom,            // conventional memory cannot hold the runner's data and the image
+    DriverRefused,     // the driver refused a call, or the call's entry is no entry point
+    DriverFault,       // the driver failed inside a call: nothing it left can be trusted
+    OutputsFailed,     // a requested file could not be written
+    HostLimits,        // --strict, and the script broke a limit the driver trusts its host to keep
+};
+
+// The outcome's name, as tests and messages about it print it ("DriverFault").
+const char* OutcomeName(RunOutcome outcome);
+
+// An error at its place in a script: line and column from 1 (column 0: the whole line).
+struct RunError {
+    std::string path;
+    int line = 0;
+    int column = 0;
+    std::string message;
+};
+
 struct RunResult {
-    int status =
-        0;  // 0 ran; 2 a call or the machine unfit for the run; 1 the driver refused a call
-    std::string error;     // for a status other than 0
-    bool faulted = false;  // the session's driver faulted: its outputs are not written
+    RunOutcome outcome = RunOutcome::Ran;
+    std::string error;             // what went wrong, for an outcome but Ran and ScriptErrors
+    std::vector<RunError> errors;  // ScriptErrors: the errors, in line order
+    bool tooManyErrors = false;    // ScriptErrors: the check stopped at the last one shown
     std::unique_ptr<Session> session;
+
+    bool Faulted() const { return outcome == RunOutcome::DriverFault; }
 };
 
 // Conventional memory the runner accepts, in KB.
@@ -92,18 +122,19 @@ class CallSource {
   public:
     virtual ~CallSource() = default;
     // The next call; nullptr at the end, or when the calls cannot be read (`error` then says
-    // why, and the run ends with status 2 and no session).
+    // why, and the run ends ScriptChanged with no session).
     virtual const ScriptCall* Next(std::string* error) = 0;
 };
 
 // Runs the calls of `calls`, each of which must be Runnable (as the script checker makes
 // them). JSON lines go to `json`, what the driver prints through the operating system to
-// `console`.
-RunResult Run(CallSource& calls, const RunOptions& options, std::ostream& json,
-              std::ostream& console);
+// `console`. The run object (script_run.h) is built on it.
+RunResult RunCalls(CallSource& calls, const RunOptions& options, std::ostream& json,
+                   std::ostream& console);
 
 // The machine with the runner's data block and the image in place, the driver not yet loaded:
-// what Run does before LoadEntry. Status 2 (and `error`) when the options do not fit.
+// what a run does before LoadEntry. BadRequest, NoEngine or NoRoom (and `error`) when the
+// options do not fit.
 RunResult OpenSession(const RunOptions& options);
 
 // Far-calls LoadEntry with a fresh HandshakeRecord and copies the EntryTable. What the
@@ -118,12 +149,5 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
 // session is marked faulted).
 bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
               std::ostream& console, SlotResult* r, std::string* error);
-
-// Runs `script` as ParseScript made it. A call that does not match its slot (which only a
-// script put together by other means can hold) is refused before anything runs, status 2.
-// JSON lines go to `json`, what the driver prints through the operating system to
-// `console`.
-RunResult Run(const Script& script, const RunOptions& options, std::ostream& json,
-              std::ostream& console);
 
 }  // namespace sigma400::cli

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,8 +65,13 @@ struct ParseResult {
 using FileLoader = std::function<std::optional<std::vector<uint8_t>>(
     const std::string& path, size_t limit, std::string* why)>;
 
+// Reads a regular file only, and never waits to open it: anything else is refused.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t limit,
                                                   std::string* why);
+
+// Why a file of mode `mode` (from stat) is not read: "it is a named pipe, and only a regular
+// file is read".
+std::string NotRegular(unsigned mode);
 
 // The files that @PATH literals name, each read and checked once and shared by every line
 // that names it. What is kept is bounded: beyond `budget` bytes a file is read again where
@@ -76,6 +82,8 @@ class LiteralFiles {
     // The file's bytes (at most one beyond the segment, to show that it is larger), or
     // nothing with `why`.
     std::shared_ptr<const std::vector<uint8_t>> Get(const std::string& path, std::string* why);
+    // Every path read so far, as it was opened.
+    const std::set<std::string, std::less<>>& Paths() const { return paths_; }
 
     static constexpr size_t kBudgetBytes = size_t{24} << 20;
 
@@ -84,6 +92,7 @@ class LiteralFiles {
     size_t budget_;
     size_t kept_ = 0;
     std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>, std::less<>> files_;
+    std::set<std::string, std::less<>> paths_;
 };
 
 // Checks a script one line at a time. A line's literals are counted against its slot as they

@@ -1,8 +1,8 @@
 #include "host/script_run.h"
 
-#include <iostream>
+#include <utility>
 
-#include "host/host_check.h"
+#include "host/call_data.h"
 #include "host/run_progress.h"
 
 namespace sigma400::cli {
@@ -58,112 +58,144 @@ class ScriptStream final : public CallSource {
     uint64_t done_ = 0;
 };
 
+// The calls of a script in memory.
+class ScriptCalls final : public CallSource {
+  public:
+    explicit ScriptCalls(const Script& script) : script_(script) {}
+    const ScriptCall* Next(std::string*) override {
+        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
+    }
+
+  private:
+    const Script& script_;
+    size_t next_ = 0;
+};
+
 }  // namespace
 
-int CheckAndRun(ByteSource& source, const std::string& path, const std::string& shownPath,
-                LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
-                std::ostream& out, std::ostream& err) {
+ScriptRun::ScriptRun(ByteSource& source, ScriptPlace place, const RunOptions& options,
+                     const OutputRequest& request, std::ostream& messages)
+    : source_(&source),
+      place_(std::move(place)),
+      options_(options),
+      request_(request),
+      messages_(messages) {}
+
+ScriptRun::ScriptRun(const Script& script, const RunOptions& options, const OutputRequest& request,
+                     std::ostream& messages)
+    : script_(&script), options_(options), request_(request), messages_(messages) {}
+
+ScriptRun::~ScriptRun() = default;
+
+bool ScriptRun::Fail(RunOutcome outcome, std::string error) {
+    result_.outcome = outcome;
+    result_.error = std::move(error);
+    messages_ << "sigma400: " << result_.error << '\n';
+    return false;
+}
+
+bool ScriptRun::Check() {
+    const std::string wrong = CheckOutputs(request_, place_.scriptFile);
+    if (!wrong.empty()) return Fail(RunOutcome::BadRequest, wrong);
+    if (script_) {
+        for (const ScriptCall& call : script_->calls) {
+            if (!Runnable(call)) {
+                return Fail(RunOutcome::BadRequest,
+                            "line " + std::to_string(call.line) +
+                                ": the call does not match its slot's arguments");
+            }
+        }
+        return true;
+    }
     NoProgress none;
-    RunProgress& progress = options.progress ? *options.progress : none;
-    const uint64_t size = source.Size();
+    RunProgress& progress = options_.progress ? *options_.progress : none;
+    const uint64_t size = source_->Size();
+    files_ = std::make_unique<LiteralFiles>(place_.loader);
+    const std::string& shown = place_.shownPath;
     const CheckSummary check = CheckLines(
-        source, path, files,
+        *source_, place_.path, *files_,
         [&](const ScriptCall& call, uint64_t read) { progress.Checking(read, size, call.line); },
         [&](const ScriptError& error) {
             progress.Clear();
-            err << FormatError(shownPath, error) << '\n';
+            messages_ << FormatError(shown, error) << '\n';
+            result_.errors.push_back(RunError{shown, error.line, error.column, error.message});
         });
     progress.Clear();
-    if (check.tooMany)
-        err << shownPath << ": too many errors, the rest of the script is not checked\n";
+    if (check.tooMany) {
+        result_.tooManyErrors = true;
+        messages_ << shown << ": too many errors, the rest of the script is not checked\n";
+    }
     if (!check.failure.empty()) {
-        err << "sigma400: cannot read script '" << (path == "-" ? "-" : shownPath)
-            << "': " << check.failure << '\n';
-        return 2;
+        return Fail(RunOutcome::ScriptUnreadable,
+                    "cannot read script '" + (place_.path == "-" ? std::string("-") : shown) +
+                        "': " + check.failure);
     }
-    if (check.errors > 0) return 2;
-    const uint64_t calls = check.calls;
+    if (check.errors > 0) {
+        result_.outcome = RunOutcome::ScriptErrors;
+        return false;
+    }
+    // The files the script reads are known now: no output may replace one.
+    const std::string reads = CheckOutputs(request_, place_.scriptFile, files_->Paths());
+    if (!reads.empty()) return Fail(RunOutcome::BadRequest, reads);
+    calls_ = check.calls;
     std::string why;
-    if (!source.Rewind(&why)) {
-        err << "sigma400: cannot read script '" << shownPath << "' again: " << why << '\n';
-        return 2;
-    }
-    progress.StartRunning();
-    ScriptStream stream(source, path, shownPath, files, calls, progress);
-    std::ostream& json = request.WritesStandardOutput() ? err : out;
-    RunResult run = Run(stream, options, json, err);
-    progress.Clear();
-    return FinishRun(std::move(run), request, out, err);
+    if (!source_->Rewind(&why))
+        return Fail(RunOutcome::ScriptUnreadable,
+                    "cannot read script '" + shown + "' again: " + why);
+    return true;
 }
 
-int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err) {
-    if (run.status != 0) {
-        err << "sigma400: " << run.error << '\n';
-        if (!run.session || run.faulted) {
-            if (request.session) *request.session = std::move(run.session);
-            return run.status;
+bool ScriptRun::Run(std::ostream& json) {
+    RunOptions options = options_;
+    if (options.checkHost) {
+        checker_ =
+            std::make_unique<HostChecker>(script_ ? script_->path : place_.shownPath, messages_);
+        options.observer = checker_.get();
+    }
+    NoProgress none;
+    RunProgress& progress = options_.progress ? *options_.progress : none;
+    RunResult run;
+    if (script_) {
+        ScriptCalls calls(*script_);
+        run = RunCalls(calls, options, json, messages_);
+    } else {
+        progress.StartRunning();
+        ScriptStream stream(*source_, place_.path, place_.shownPath, *files_, calls_, progress);
+        run = RunCalls(stream, options, json, messages_);
+        progress.Clear();
+    }
+    result_.outcome = run.outcome;
+    result_.error = std::move(run.error);
+    result_.session = std::move(run.session);
+    if (result_.outcome == RunOutcome::Ran) return true;
+    messages_ << "sigma400: " << result_.error << '\n';
+    return false;
+}
+
+bool ScriptRun::Finish(std::ostream& out) {
+    if (result_.session && !result_.Faulted()) {
+        const bool written = WriteOutputs(*result_.session, request_, out, messages_) == 0;
+        if (!written && result_.outcome == RunOutcome::Ran)
+            result_.outcome = RunOutcome::OutputsFailed;
+    }
+    if (checker_) {
+        checker_->Finish();
+        if (options_.strict && result_.outcome == RunOutcome::Ran && checker_->Warnings() > 0) {
+            result_.outcome = RunOutcome::HostLimits;
+            messages_ << "sigma400: --strict: the script broke a host limit "
+                      << checker_->Warnings() << (checker_->Warnings() == 1 ? " time" : " times")
+                      << " (exit status 4)\n";
         }
     }
-    const int written = WriteOutputs(*run.session, request, out, err);
-    if (request.session) *request.session = std::move(run.session);
-    return run.status != 0 ? run.status : written;
+    return result_.outcome == RunOutcome::Ran;
 }
 
-namespace {
-
-// Both passes over `source`, with the host checker watching the run when it is asked for.
-// `scriptFile` is the script's own file, which no output may replace ("-" for none).
-int CheckAndRunWatched(ByteSource& source, const std::string& path, const std::string& shownPath,
-                       const std::string& scriptFile, const FileLoader& loader,
-                       const RunOptions& options, const OutputRequest& request, std::ostream& out,
-                       std::ostream& err) {
-    const std::string wrong = CheckOutputs(request, scriptFile);
-    if (!wrong.empty()) {
-        err << "sigma400: " << wrong << '\n';
-        return 2;
+RunResult& ScriptRun::Whole(std::ostream& out) {
+    if (Check()) {
+        Run(request_.WritesStandardOutput() ? messages_ : out);
+        Finish(out);
     }
-    LiteralFiles files(loader);
-    if (!options.checkHost)
-        return CheckAndRun(source, path, shownPath, files, options, request, out, err);
-    HostChecker checker(shownPath, err);
-    RunOptions checked = options;
-    checked.observer = &checker;
-    const int status = CheckAndRun(source, path, shownPath, files, checked, request, out, err);
-    checker.Finish();
-    return StrictStatus(status, options, checker, err);
-}
-
-}  // namespace
-
-int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
-            const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err, const FileLoader& loader) {
-    std::unique_ptr<ByteSource> source = MemorySource(text);
-    return CheckAndRunWatched(*source, path, shownPath, "-", loader, options, request, out, err);
-}
-
-int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
-              std::ostream& out, std::ostream& err) {
-    return FinishRun(Run(script, options, out, err), request, out, err);
-}
-
-int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
-               std::istream& in, std::ostream& out, std::ostream& err) {
-    std::string why;
-    std::unique_ptr<ByteSource> source;
-    if (path != "-") {
-        source = OpenScriptFile(path, options.spoolLimit, &why);
-    } else if (&in == &std::cin) {
-        source = DescriptorSource(0, options.spoolLimit, &why);  // read directly, not through stdio
-    } else {
-        source = StreamSource(in, options.spoolLimit, &why);
-    }
-    if (!source) {
-        err << "sigma400: cannot read script '" << path << "': " << why << '\n';
-        return 2;
-    }
-    return CheckAndRunWatched(*source, path, path == "-" ? "<stdin>" : path, path, ReadFileBytes,
-                              options, request, out, err);
+    return result_;
 }
 
 }  // namespace sigma400::cli

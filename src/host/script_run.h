@@ -1,12 +1,19 @@
-// The two passes of `sigma400 run` over a script that is never held whole: the first checks
-// every line and counts the calls, the second reads the script again and runs each call as
-// it is read.
+// A run of a script: one object with three named steps. Check reads the whole script and
+// checks every line (and the outputs' names); Run reads the script again and makes each
+// call as it is read, so that a run never holds its script; Finish writes the requested
+// files from the machine the run left. Each step says whether the run goes on; Result()
+// holds how it ended, with the errors at their places, for its client to report.
+//
+// The steps write the run's messages, worded as `sigma400 run` prints them, to the
+// `messages` stream as they happen (what the driver prints and the host checker's warnings
+// among them), so that the command and the library give the same text.
 #pragma once
 
-#include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "host/host_check.h"
 #include "host/outputs.h"
 #include "host/runner.h"
 #include "host/script.h"
@@ -14,31 +21,56 @@
 
 namespace sigma400::cli {
 
-// Checks `source` whole, then, when no line is wrong, runs it and writes the requested
-// files. `path` gives the folder of @PATH literals, `shownPath` names the script in
-// messages. The exit status.
-int CheckAndRun(ByteSource& source, const std::string& path, const std::string& shownPath,
-                LiteralFiles& files, const RunOptions& options, const OutputRequest& request,
-                std::ostream& out, std::ostream& err);
+// Where a script read from a source comes from, as messages and @PATH literals see it.
+struct ScriptPlace {
+    std::string path = "-";             // the folder of @PATH literals ("-": the current one)
+    std::string shownPath = "<stdin>";  // the script's name in messages
+    std::string scriptFile = "-";       // the script's own file, which no output may replace
+    FileLoader loader = ReadFileBytes;  // how @PATH literals are read
+};
 
-// After a run: reports its failure, writes the requested files when it left a machine to
-// write them from (not after a fault), and hands the session on when the request asks for
-// it. The exit status.
-int FinishRun(RunResult run, const OutputRequest& request, std::ostream& out, std::ostream& err);
+class ScriptRun {
+  public:
+    // A script read from `source`, which the caller keeps alive for the run.
+    ScriptRun(ByteSource& source, ScriptPlace place, const RunOptions& options,
+              const OutputRequest& request, std::ostream& messages);
+    // A script already in memory, as ParseScript made it or put together by other means: its
+    // check makes sure each call matches its slot.
+    ScriptRun(const Script& script, const RunOptions& options, const OutputRequest& request,
+              std::ostream& messages);
+    ~ScriptRun();
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
 
-// `sigma400 run`: reads and checks the script at `path` ("-": standard input), runs it and
-// writes the requested files. Returns the exit status.
-int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
-               std::istream& in, std::ostream& out, std::ostream& err);
+    // The outputs' names, then every line. False when the run cannot go on.
+    bool Check();
+    // The calls, their JSON lines to `json`. False when a call failed or the script could
+    // not be read again. Call after a Check that returned true.
+    bool Run(std::ostream& json);
+    // The requested files ("-": `out`), unless the run left no machine to write them from or
+    // its driver faulted; then, with --strict, the host checker's verdict. False when the run
+    // ended other than Ran.
+    bool Finish(std::ostream& out);
 
-// Checks and runs script text whose name in messages is `shownPath`; `path` gives the folder
-// of @PATH literals, which `loader` reads.
-int RunText(const std::string& text, const std::string& path, const std::string& shownPath,
-            const RunOptions& options, const OutputRequest& request, std::ostream& out,
-            std::ostream& err, const FileLoader& loader = ReadFileBytes);
+    // All three steps, the JSON lines to `out`, or to `messages` when an output file goes to
+    // standard output.
+    RunResult& Whole(std::ostream& out);
 
-// Runs a checked script and writes the requested files; the exit status.
-int RunScript(const Script& script, const RunOptions& options, const OutputRequest& request,
-              std::ostream& out, std::ostream& err);
+    RunResult& Result() { return result_; }
+
+  private:
+    bool Fail(RunOutcome outcome, std::string error);
+
+    ByteSource* source_ = nullptr;
+    const Script* script_ = nullptr;
+    ScriptPlace place_;
+    RunOptions options_;
+    OutputRequest request_;
+    std::ostream& messages_;
+    std::unique_ptr<LiteralFiles> files_;
+    std::unique_ptr<HostChecker> checker_;
+    uint64_t calls_ = 0;
+    RunResult result_;
+};
 
 }  // namespace sigma400::cli

@@ -96,7 +96,7 @@ TEST_F(ScriptErrors, EachMistakeIsNamedWithItsPlace) {
         {"missing file", "DrawBitmap @missing.bin 1 1 0 0 7 0 0\n",
          "t.s4:1:12: error: cannot read file 'missing.bin': No such file or directory"},
         {"file is a folder", "DrawBitmap @. 1 1 0 0 7 0 0\n",
-         "t.s4:1:12: error: cannot read file '.': Is a directory"},
+         "t.s4:1:12: error: cannot read file '.': it is a folder, and only a regular file is read"},
         {"empty file name", "DrawBitmap @ 1 1 0 0 7 0 0\n",
          "t.s4:1:12: error: expected a file name after '@'"},
         {"not a name", "Line(1,2)\n", "t.s4:1:1: error: expected a slot name, found 'Line(1,2)'"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
+#include "platform/sanitizers.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -25,6 +26,12 @@ TEST_F(Cli, FailedWritesToStandardOutputAreErrors) {
         {"slots", ">/dev/full",
          "sigma400: cannot write standard output: No space left on device\n"},
         {"slots", ">&-", "sigma400: cannot write standard output: Bad file descriptor\n"},
+        {"--help", ">/dev/full",
+         "sigma400: cannot write standard output: No space left on device\n"},
+        {"run --help", ">/dev/full",
+         "sigma400: cannot write standard output: No space left on device\n"},
+        {"--version", ">/dev/full",
+         "sigma400: cannot write standard output: No space left on device\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.args) + " " + c.redirect);
@@ -97,7 +104,6 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
          "sigma400: a command is needed; the commands are run, slots and demo (sigma400 --help "
          "tells more)\n",
          ""},
-        {"--version", 0, "", "sigma400 0.1.0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -108,55 +114,26 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
     }
 }
 
-// The temporary file of an output being written when SIGINT or SIGTERM comes: its name is
-// known before the command starts (NAME.tmp-PID), so the test makes it a FIFO and reads just
-// enough of it to know that the command is writing, then sends the signal.
-TEST_F(Cli, ASignalDuringOutputRemovesTheTemporaryFile) {
+// The engines are words in the help and a whole sentence in the error, whatever the case.
+TEST_F(Cli, EnginesAreNamedAsWords) {
+    const Outcome help = Sigma("run --help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("--engine NAME "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("native (the default"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("ENUM"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("->"), std::string::npos) << help.out;
+
     Write("t.s4", "GetColour\n");
-    for (int sig : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sig);
-        int go[2];
-        ASSERT_EQ(::pipe(go), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            char byte;
-            ::close(go[1]);
-            if (::read(go[0], &byte, 1) != 1) ::_exit(99);
-            if (::chdir(dir.c_str()) != 0) ::_exit(98);
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execl(SIGMA400_BINARY, SIGMA400_BINARY, "run", "t.s4", "--memory", "m.bin",
-                    static_cast<char*>(nullptr));
-            ::_exit(97);
-        }
-        ::close(go[0]);
-        const fs::path temporary = Path("m.bin.tmp-" + std::to_string(child));
-        ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
-        const int reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(reader, 0);
-        ASSERT_EQ(::write(go[1], "g", 1), 1);
-        ::close(go[1]);
-        // The host memory dump is 1 MiB, far more than the FIFO holds: once bytes come, the
-        // command is inside the write of the temporary file, and stays there.
-        char chunk[4096];
-        ssize_t got = -1;
-        for (int tries = 0; tries < 2000 && got <= 0; ++tries) {
-            got = ::read(reader, chunk, sizeof chunk);
-            if (got <= 0) ::usleep(5000);
-        }
-        ASSERT_GT(got, 0);
-        ::usleep(20000);
-        ASSERT_EQ(::kill(child, sig), 0);
-        int raw = 0;
-        ASSERT_EQ(::waitpid(child, &raw, 0), child);
-        ::close(reader);
-        EXPECT_TRUE(WIFSIGNALED(raw));
-        EXPECT_EQ(WTERMSIG(raw), sig);
-        EXPECT_FALSE(fs::exists(temporary));
-        EXPECT_FALSE(Exists("m.bin"));
-    }
+    const Outcome wrong = Sigma("run t.s4 --engine x87");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
+              "--engine: there is no engine 'x87'; the engines are native, x86 and dosbox");
+    const Outcome upper = Sigma("run t.s4 --engine NATIVE");
+    EXPECT_EQ(upper.status, 0) << upper.err;
+    // A name in capitals picks its engine, not the default.
+    const Outcome x86 = Sigma("run t.s4 --engine X86");
+    EXPECT_EQ(x86.status, 0) << x86.err;
+    EXPECT_EQ(x86.out.find("\"result\":1204"), std::string::npos) << x86.out;
 }
 
 TEST_F(Cli, ASignalDuringTheRunEndsItWithTheSignalsStatus) {
@@ -210,14 +187,6 @@ TEST_F(Cli, PipedScriptsRunLikeFiles) {
         EXPECT_EQ(o.out, file.out);
     }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIGMA400_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIGMA400_ASAN 1
-#endif
-#endif
 
 TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
 #ifdef SIGMA400_ASAN

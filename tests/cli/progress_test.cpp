@@ -40,6 +40,21 @@ TEST(Progress, CheckingAFileShowsTheShareRead) {
         << err.str();
 }
 
+// Whatever the run writes to the terminal while the line shows (the JSON lines on standard
+// error with -o -, a message) takes the line away first, so that it never runs into it.
+TEST(Progress, AnyWriteThroughAGuardedStreamClearsTheLineFirst) {
+    std::ostringstream err;
+    Progress progress(true, err, std::chrono::milliseconds(0));
+    std::ostream& lines = progress.Guarded(err);
+    for (uint32_t i = 1; i <= Progress::kTicks; ++i) progress.Running(i, 4 * Progress::kTicks);
+    const size_t shown = err.str().size();
+    ASSERT_GT(shown, 0u);
+    lines << "{\"line\":1}\n";
+    EXPECT_EQ(err.str().substr(shown), "\r\x1b[K{\"line\":1}\n");
+    lines << "more\n";  // nothing to clear now
+    EXPECT_EQ(err.str().substr(shown), "\r\x1b[K{\"line\":1}\nmore\n");
+}
+
 TEST(Progress, NothingWhenNotShownOrBeforeTheDelay) {
     std::ostringstream hidden, early;
     {

@@ -3,18 +3,25 @@
 
 #include <sstream>
 
-#include "host/runner.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli {
 namespace {
+
+// Checks and runs `script`, its JSON lines to `json`, its messages to `messages`.
+RunResult RunParsed(const Script& script, std::ostream& json, std::ostream& messages) {
+    ScriptRun run(script, RunOptions{}, OutputRequest{}, messages);
+    if (run.Check()) run.Run(json);
+    return std::move(run.Result());
+}
 
 TEST(Runner, RunsAParsedScriptAndKeepsTheMachine) {
     const ParseResult parsed =
         ParseScript("OpenDisplay 1\nSetColour 9\nSetWindow -4 5 100 100\n", "t");
     ASSERT_TRUE(parsed.ok());
     std::ostringstream json, console;
-    const RunResult r = cli::Run(parsed.script, RunOptions{}, json, console);
-    ASSERT_EQ(r.status, 0) << r.error;
+    const RunResult r = RunParsed(parsed.script, json, console);
+    ASSERT_EQ(r.outcome, RunOutcome::Ran) << r.error;
     ASSERT_TRUE(r.session);
     EXPECT_EQ(r.session->driver->State().colour, 9);
     EXPECT_EQ(r.session->driver->State().windowXMin, -4);
@@ -36,8 +43,8 @@ TEST(Runner, RefusesCallsThatDoNotMatchTheirSlot) {
     noSlot.calls[0].slot = nullptr;
     for (const Script* s : {&tooFew, &wrongKind, &tooBig, &noSlot}) {
         std::ostringstream json, console;
-        const RunResult r = cli::Run(*s, RunOptions{}, json, console);
-        EXPECT_EQ(r.status, 2);
+        const RunResult r = RunParsed(*s, json, console);
+        EXPECT_EQ(r.outcome, RunOutcome::BadRequest);
         EXPECT_FALSE(r.session);
         EXPECT_TRUE(json.str().empty());
     }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "commands.h"
 #include "host/script.h"
 #include "host/script_run.h"
 #include "host/script_source.h"
@@ -249,12 +250,13 @@ TEST(ScriptStream, AScriptThatChangesBetweenThePassesStopsTheRun) {
     };
     for (const Case& c : cases) {
         Changing source("GetColour\nGetZoom\n", c.second);
-        LiteralFiles files(ReadFileBytes);
         OutputRequest request;
         request.state = "/nonexistent/never-written.json";
         std::ostringstream out, err;
-        const int status =
-            CheckAndRun(source, "t.s4", "t.s4", files, RunOptions{}, request, out, err);
+        ScriptPlace place;
+        place.path = place.shownPath = "t.s4";
+        ScriptRun run(source, place, RunOptions{}, request, err);
+        const int status = ExitStatus(run.Whole(out).outcome);
         EXPECT_EQ(status, 2);
         EXPECT_EQ(err.str(), c.message);
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/outputs.h"
-#include "host/runner.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli::test {
 
@@ -21,7 +21,7 @@ inline bool ImageBuilt() {
 }
 
 struct EngineRun {
-    int status = 0;
+    std::string status = "Ran";  // the run's outcome
     std::string error;
     std::vector<nlohmann::ordered_json> lines;
     std::string console;
@@ -36,9 +36,11 @@ inline EngineRun RunOn(const Script& script, EngineKind kind, RunOptions options
     options.engine.kind = kind;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::ostringstream json, console;
-    RunResult r = cli::Run(script, options, json, console);
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    RunResult& r = run.Result();
     EngineRun out;
-    out.status = r.status;
+    out.status = OutcomeName(r.outcome);
     out.error = r.error;
     out.console = console.str();
     std::istringstream in(json.str());
@@ -50,7 +52,7 @@ inline EngineRun RunOn(const Script& script, EngineKind kind, RunOptions options
         out.lines[0].erase("result");
         out.lines[0]["entryTable"].erase("offset");
     }
-    if (r.session && !r.faulted) {
+    if (r.session && !r.Faulted()) {
         out.planes = PlaneBytes(*r.session->machine);
         const uint8_t* m = r.session->machine->memory.Data();
         out.memory.assign(m, m + HostMemory::kSize);

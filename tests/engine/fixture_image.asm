@@ -350,12 +350,13 @@ slot_ %+ n:
 data_start:
 layout:
     db "S4IM"
-    dw 1                                  ; version
+    dw 2                                  ; version
     dw DATA_PARA
     dw RESIDENT
     dw file_end - header, 0                        ; the file's size
     dw state
     dw STATE_BYTES
+    dw 0                                  ; no stack of its own
 card_name:
     db "SIGMA 400 Graphics Card 640x400  16 Color", 0
     align 2, db 0

@@ -51,7 +51,7 @@ EngineRun Make(EngineKind kind, const std::vector<HostCall>& calls) {
         SlotResult r;
         std::string error;
         if (!CallSlot(*s, c.slot, c.words.data(), c.words.size(), console, &r, &error)) {
-            run.status = 1;
+            run.status = "DriverRefused";
             run.error = std::string(kSlots[c.slot].name) + ": " + error;
             return run;
         }
@@ -113,7 +113,7 @@ TEST(X86Convention, EverySlotKeepsTheHostsStackAndRegisters) {
     calls.push_back(HostCall{11, {0, 0, 639, 399}, {}, {}});  // SetWindow: the whole screen
     for (int n = 0; n < kSlotCount; ++n) calls.push_back(Ordinary(n));
     const EngineRun x86 = Make(EngineKind::X86, calls);
-    EXPECT_EQ(x86.status, 0) << x86.error;
+    EXPECT_EQ(x86.status, "Ran") << x86.error;
     EXPECT_EQ(x86.lines.size(), calls.size());
     EXPECT_EQ(Compare(calls), "");
 }

@@ -10,7 +10,7 @@
 
 #include "cli_fixture.h"
 #include "host/engine_x86.h"
-#include "host/runner.h"
+#include "host/script_run.h"
 
 namespace sigma400::cli {
 namespace {
@@ -37,7 +37,9 @@ Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
     options.engine.instructionLimit = limit;
     std::ostringstream json, console;
     Ran r;
-    r.run = cli::Run(parsed.script, options, json, console);
+    ScriptRun run(parsed.script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    r.run = std::move(run.Result());
     r.json = json.str();
     r.console = console.str();
     return r;
@@ -54,7 +56,7 @@ TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
     const uint16_t resident = image->layout.residentParagraphs;
 
     const Ran quiet = RunFixture("");
-    ASSERT_EQ(quiet.run.status, 0) << quiet.run.error;
+    ASSERT_EQ(quiet.run.outcome, RunOutcome::Ran) << quiet.run.error;
     const test::Json q = FirstLine(quiet.json);
     EXPECT_EQ(q["result"], resident);
     EXPECT_EQ(q["interfaceCode"], 13);
@@ -66,7 +68,7 @@ TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
     // Another host hands the image all free memory; the load entry's resize (int 21h 4Ah)
     // and its notice (09h) reach the DOS model.
     const Ran loud = RunFixture("", 0x1234);
-    ASSERT_EQ(loud.run.status, 0) << loud.run.error;
+    ASSERT_EQ(loud.run.outcome, RunOutcome::Ran) << loud.run.error;
     const test::Json l = FirstLine(loud.json);
     EXPECT_EQ(l["colourCount"], 0xEEEE);
     EXPECT_EQ(l["signOnPrinted"], true);
@@ -82,7 +84,7 @@ TEST(X86Fixture, LoadEntryRunsThroughTheHostCodeForBothKindsOfHost) {
 
 TEST(X86Fixture, ResultsAreReadFromTheRegistersTheirKindNames) {
     const Ran r = RunFixture("SetColour 9\nGetColour\nGetScratchBuffer\n");
-    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     std::istringstream lines(r.json);
     std::vector<test::Json> j;
     for (std::string line; std::getline(lines, line);) j.push_back(test::Json::parse(line));
@@ -95,7 +97,7 @@ TEST(X86Fixture, ResultsAreReadFromTheRegistersTheirKindNames) {
 
 TEST(X86Fixture, TheWindowShowsTheSelectedPlaneAndHostMemoryKeepsNoTraceOfTheCall) {
     const Ran r = RunFixture("OpenDisplay 1\nFillRect 0 0 1 1\n");
-    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     const Session& s = *r.run.session;
     const DriverState state = DriverStateOf(s);
     EXPECT_EQ(state.planeSelectPort, s.machine->card.IoBase() + Card::kPlaneSelectOffset);
@@ -146,8 +148,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
     for (const auto& c : cases) {
         const Ran r = RunFixture(std::string("SetColour 1\n") + c.call + "\nSetColour 2\n",
                                  kQuietHostMagic, 100000);
-        EXPECT_EQ(r.run.status, 1) << c.call;
-        EXPECT_TRUE(r.run.faulted) << c.call;
+        EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
         const std::string name(c.call, std::strcspn(c.call, " "));
         EXPECT_EQ(r.run.error.rfind("line 2: " + name + " failed inside the driver image: ", 0), 0u)
             << r.run.error;
@@ -195,7 +196,7 @@ TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {
     } cases[] = {
         {patched(0, 'X'), "no image layout record"},
         {patched(6, 0x7F), "no image layout record"},  // names another paragraph
-        {patched(4, 2), "version 2"},
+        {patched(4, 3), "version 3"},
         {truncated, "the file has"},
         {patched(8, 0), "resident size"},
         {patched(16, 0x7F), "its DriverState is"},

@@ -1,6 +1,8 @@
 // One road: slot calls made through the C API, a script run through the API and the same
 // script run by the `sigma400` command leave the same planes, state and results.
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -291,6 +293,26 @@ TEST(ApiVersion, TheLibraryIsTheHeadersVersion) {
 
 namespace sigma400::lib::test {
 namespace {
+
+// One version everywhere: the project's, the header's, the packages' and the command's.
+TEST_F(ApiAndCommand, TheCommandTheHeaderAndThePackagesHaveTheProjectsVersion) {
+    const std::string version = SIGMA400_PROJECT_VERSION;
+    EXPECT_EQ(SIGMA400_VERSION_STRING, version);
+    EXPECT_EQ(std::to_string(SIGMA400_VERSION_MAJOR) + "." +
+                  std::to_string(SIGMA400_VERSION_MINOR) + "." +
+                  std::to_string(SIGMA400_VERSION_PATCH),
+              version);
+    const cli::test::Outcome shown = Sigma("--version");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, "sigma400 " + version + "\n");
+    std::ifstream pc(SIGMA400_PC_FILE);
+    const std::string pcText((std::istreambuf_iterator<char>(pc)), {});
+    EXPECT_NE(pcText.find("\nVersion: " + version + "\n"), std::string::npos) << pcText;
+    std::ifstream config(SIGMA400_CONFIG_VERSION_FILE);
+    const std::string configText((std::istreambuf_iterator<char>(config)), {});
+    EXPECT_NE(configText.find("set(PACKAGE_VERSION \"" + version + "\")"), std::string::npos)
+        << configText;
+}
 
 // What the driver prints through DOS (its notice, at the load, for a host other than the
 // quiet one) is the machine's console text, as the command's standard error shows it.

@@ -9,9 +9,47 @@
 #include <vector>
 
 #include "host/script.h"
+#include "host/script_run.h"
 #include "host/suggest.h"
 
 namespace sigma400::cli {
+
+int ExitStatus(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Ran:
+            return 0;
+        case RunOutcome::DriverRefused:
+        case RunOutcome::DriverFault:
+            return 1;
+        case RunOutcome::HostLimits:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
+int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
+               std::istream& in, std::ostream& out, std::ostream& err) {
+    std::string why;
+    std::unique_ptr<ByteSource> source;
+    if (path != "-") {
+        source = OpenScriptFile(path, options.spoolLimit, &why);
+    } else if (&in == &std::cin) {
+        source = DescriptorSource(0, options.spoolLimit, &why);  // read directly, not through stdio
+    } else {
+        source = StreamSource(in, options.spoolLimit, &why);
+    }
+    if (!source) {
+        err << "sigma400: cannot read script '" << path << "': " << why << '\n';
+        return 2;
+    }
+    ScriptPlace place;
+    place.path = path;
+    place.shownPath = path == "-" ? "<stdin>" : path;
+    place.scriptFile = path;
+    ScriptRun run(*source, place, options, request, err);
+    return ExitStatus(run.Whole(out).outcome);
+}
 
 int UnknownCommand(int argc, const char* const* argv, const std::vector<std::string_view>& commands,
                    std::ostream& err) {

@@ -18,7 +18,7 @@ std::optional<std::vector<uint8_t>> NoFiles(const std::string&, size_t, std::str
 
 }  // namespace
 
-int DemoCommand(const std::string& png, int scale, std::ostream& err) {
+int DemoCommand(const std::string& png, int scale, const EngineOptions& engine, std::ostream& err) {
     Script whole;
     whole.path = "demo";
     for (const DemoScript& part : kDemoScripts) {
@@ -32,11 +32,13 @@ int DemoCommand(const std::string& png, int scale, std::ostream& err) {
     }
     RunOptions options;
     options.reportCalls = false;
+    options.engine = engine;
     OutputRequest request;
     request.png = png;
     request.scale = scale;
     std::ostringstream quiet;
-    return RunScript(whole, options, request, quiet, err);
+    ScriptRun run(whole, options, request, err);
+    return ExitStatus(run.Whole(quiet).outcome);
 }
 
 }  // namespace sigma400::cli

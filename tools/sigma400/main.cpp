@@ -3,12 +3,14 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "commands.h"
 #include "host/script_run.h"
 #include "progress.h"
+#include "sigma400/sigma400.h"
 #include "slot_guide.h"
 #include "standard_streams.h"
 #include "temp_files.h"
@@ -70,7 +72,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     const CLI::Validator fileName(ChecfileName, "FILE");
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION);
+    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING);
 
     sigma400::cli::RunOptions options;
     sigma400::cli::OutputRequest request;
@@ -100,27 +102,62 @@ int Main(int argc, char** argv, std::ostream& out) {
     std::string crop;
     run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
         ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
-    const std::map<std::string, sigma400::cli::EngineKind> engines{
-        {"native", sigma400::cli::EngineKind::Native}, {"x86", sigma400::cli::EngineKind::X86}};
-    run->add_option("--engine", options.engine.kind,
-                    "native: the driver built for this machine; x86: the 16-bit image on an "
-                    "emulated x86 CPU")
-        ->transform(CLI::CheckedTransformer(engines, CLI::ignore_case))
-        ->default_str("native");
+    // The engines by name, in the order the help and the errors list them.
+    const std::vector<std::pair<std::string, sigma400::cli::EngineKind>> engines{
+        {"native", sigma400::cli::EngineKind::Native},
+        {"x86", sigma400::cli::EngineKind::X86},
+        {"dosbox", sigma400::cli::EngineKind::Dosbox}};
+    std::string engineWords;
+    for (size_t i = 0; i < engines.size(); ++i)
+        engineWords += (i == 0 ? "" : i + 1 == engines.size() ? " and " : ", ") + engines[i].first;
+    const CLI::Validator engineCheck(
+        [&](std::string& name) -> std::string {
+            const std::string given = name;
+            name = CLI::detail::to_lower(name);
+            for (const auto& [word, kind] : engines) {
+                if (word == name) return {};
+            }
+            return "there is no engine '" + given + "'; the engines are " + engineWords;
+        },
+        "");
+    // The check only looks at a copy of the name, so the case is folded here again.
+    const auto kindOf = [&](const std::string& name) {
+        for (const auto& [word, kind] : engines) {
+            if (word == CLI::detail::to_lower(name)) return kind;
+        }
+        return sigma400::cli::EngineKind::Native;
+    };
+    std::string engineName = "native";
+    run->add_option("--engine", engineName,
+                    "the engine, native (the default: the driver built for this machine), x86 "
+                    "(the 16-bit image on an emulated x86 CPU) or dosbox (the image loaded by a "
+                    "DOS host program in DOSBox with the SIGMA 400 card)")
+        ->type_name("NAME")
+        ->check(engineCheck);
     CLI::Option* image =
         run->add_option("--image", options.engine.imagePath,
-                        "with --engine x86: the image to load (default: sigma400.drv beside "
-                        "the command)");
+                        "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
+                        "beside the command)");
+    CLI::Option* dosbox =
+        run->add_option("--dosbox", options.engine.dosboxPath,
+                        "with --engine dosbox: the DOSBox build with the card (default: "
+                        "dosbox/dosbox-sigma400 beside the command)");
+    CLI::Option* timeLimit =
+        run->add_option("--time-limit", options.engine.timeLimitSeconds,
+                        "with --engine dosbox: seconds the whole run may take before it counts "
+                        "as hung")
+            ->check(CLI::Range(0.1, 86400.0))
+            ->capture_default_str();
     CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
                                        "with --engine x86: each JSON line gets the number of "
                                        "instructions the call executed in the image");
-    CLI::Option* checkHost = run->add_flag(
+    run->add_flag(
         "--check-host", options.checkHost,
         "warn on standard error wherever the script breaks a limit the driver trusts its host "
         "to keep");
     run->add_flag("--strict", options.strict,
-                  "with --check-host: any warning makes the run exit 4, after the run")
-        ->needs(checkHost);
+                  "any warning of --check-host (which it implies) makes the run exit 4, after "
+                  "the run");
     bool quiet = false;
     run->add_flag("--quiet", quiet, "no progress line on a terminal");
 
@@ -137,6 +174,16 @@ int Main(int argc, char** argv, std::ostream& out) {
     demo->add_option("--scale", demoScale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
+    sigma400::cli::EngineOptions demoEngine;
+    std::string demoEngineName = "native";
+    demo->add_option("--engine", demoEngineName, "native, x86 or dosbox, as for run")
+        ->type_name("NAME")
+        ->check(engineCheck);
+    CLI::Option* demoImage = demo->add_option("--image", demoEngine.imagePath,
+                                              "with --engine x86 or dosbox: the image to load");
+    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosboxPath,
+                                               "with --engine dosbox: the DOSBox build with the "
+                                               "card");
 
     std::vector<std::string_view> commands;
     for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
@@ -146,20 +193,38 @@ int Main(int argc, char** argv, std::ostream& out) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        // Onto `out`, whose failed write makes the exit status 2.
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return app.exit(e, out, std::cerr);
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return 2;
     }
 
     if (*run) {
-        if (options.engine.kind != sigma400::cli::EngineKind::X86 && (*image || *count)) {
-            std::cerr << "sigma400: " << (*image ? "--image" : "--count-instructions")
-                      << " needs --engine x86\n";
+        options.engine.kind = kindOf(engineName);
+        options.checkHost = options.checkHost || options.strict;
+        using sigma400::cli::EngineKind;
+        const EngineKind kind = options.engine.kind;
+        if (kind != EngineKind::X86 && *count) {
+            std::cerr << "sigma400: --count-instructions needs --engine x86\n";
+            return 2;
+        }
+        if (kind == EngineKind::Native && *image) {
+            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            return 2;
+        }
+        if (kind != EngineKind::Dosbox && (*dosbox || *timeLimit)) {
+            std::cerr << "sigma400: " << (*dosbox ? "--dosbox" : "--time-limit")
+                      << " needs --engine dosbox\n";
+            return 2;
+        }
+        if (kind == EngineKind::Dosbox && !request.memory.empty()) {
+            std::cerr << "sigma400: --memory cannot be written with --engine dosbox: the host "
+                         "memory is DOSBox's own and S4RUN does not copy it out\n";
             return 2;
         }
         std::string why;
@@ -168,14 +233,28 @@ int Main(int argc, char** argv, std::ostream& out) {
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
         sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
         options.progress = &progress;
-        return sigma400::cli::RunCommand(script, options, request, std::cin, out, std::cerr);
+        // Whatever the run writes takes the progress line away first.
+        return sigma400::cli::RunCommand(script, options, request, std::cin, progress.Guarded(out),
+                                         progress.Guarded(std::cerr));
     }
     if (*slots) {
         if (!slotName.empty()) return sigma400::cli::SlotEntryCommand(slotName, out, std::cerr);
         sigma400::cli::ListSlots(out);
         return 0;
     }
-    if (*demo) return sigma400::cli::DemoCommand(demoPng, demoScale, std::cerr);
+    if (*demo) {
+        using sigma400::cli::EngineKind;
+        demoEngine.kind = kindOf(demoEngineName);
+        if (demoEngine.kind == EngineKind::Native && *demoImage) {
+            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            return 2;
+        }
+        if (demoEngine.kind != EngineKind::Dosbox && *demoDosbox) {
+            std::cerr << "sigma400: --dosbox needs --engine dosbox\n";
+            return 2;
+        }
+        return sigma400::cli::DemoCommand(demoPng, demoScale, demoEngine, std::cerr);
+    }
     return 2;
 }
 

@@ -1,9 +1,12 @@
 #include "progress.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "host/run_messages.h"
+#include "standard_streams.h"
 
 namespace sigma400::cli {
 
@@ -30,8 +33,51 @@ std::string Rate(double perSecond) {
 
 }  // namespace
 
+// Forwards to another stream's buffer; the progress line goes before the first byte.
+class Progress::ClearingBuffer final : public std::streambuf {
+  public:
+    ClearingBuffer(Progress& progress, std::streambuf* target, bool immediate)
+        : progress_(progress), target_(target), immediate_(immediate) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        progress_.Clear();
+        const std::streamsize put = target_->sputn(s, n);
+        if (immediate_ && target_->pubsync() != 0) return 0;
+        return put;
+    }
+    int sync() override { return target_->pubsync(); }
+
+  private:
+    Progress& progress_;
+    std::streambuf* target_;
+    bool immediate_;
+};
+
 Progress::Progress(bool shown, std::ostream& err, std::chrono::milliseconds delay)
     : shown_(shown), err_(err), delay_(delay), start_(Clock::now()), phaseStart_(start_) {}
+
+Progress::~Progress() {
+    Clear();
+}
+
+std::ostream& Progress::Guarded(std::ostream& stream) {
+    if (!shown_) return stream;
+    const auto* descriptor = dynamic_cast<const DescriptorOutput*>(stream.rdbuf());
+    const bool terminal = descriptor && ::isatty(descriptor->Descriptor()) == 1;
+    for (int i = 0; i < 2; ++i) {
+        if (streams_[i]) continue;
+        buffers_[i] = std::make_unique<ClearingBuffer>(*this, stream.rdbuf(), terminal);
+        streams_[i] = std::make_unique<std::ostream>(buffers_[i].get());
+        return *streams_[i];
+    }
+    return stream;
+}
 
 bool Progress::Due() {
     const Clock::time_point now = Clock::now();

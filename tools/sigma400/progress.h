@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <ostream>
+#include <streambuf>
 
 #include "host/run_progress.h"
 
@@ -16,7 +18,7 @@ class Progress final : public RunProgress {
     // Nothing shows before `delay` has passed.
     Progress(bool shown, std::ostream& err,
              std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
-    ~Progress() override { Clear(); }
+    ~Progress() override;
 
     // The check pass: `bytes` of `total` (0: unknown) read, `lines` checked.
     void Checking(uint64_t bytes, uint64_t total, int64_t lines) override {
@@ -30,6 +32,12 @@ class Progress final : public RunProgress {
     }
     // Takes the line away, if it is shown.
     void Clear() override;
+
+    // `stream` as the run writes through it while the line may show: anything written takes
+    // the line away first. When `stream` reaches a terminal of its own (standard output over a
+    // DescriptorOutput), each write also goes out at once, so that nothing waits in a buffer
+    // to land on a line drawn later. The returned stream lives as long as the Progress.
+    std::ostream& Guarded(std::ostream& stream);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -51,6 +59,10 @@ class Progress final : public RunProgress {
     Clock::time_point phaseStart_;
     Clock::time_point last_{};
     bool onScreen_ = false;
+
+    class ClearingBuffer;
+    std::unique_ptr<ClearingBuffer> buffers_[2];
+    std::unique_ptr<std::ostream> streams_[2];
 };
 
 }  // namespace sigma400::cli

@@ -15,6 +15,7 @@ class DescriptorOutput final : public std::streambuf {
     ~DescriptorOutput() override;
     // The errno of the first failed write, or 0.
     int Error() const { return error_; }
+    int Descriptor() const { return fd_; }
 
   protected:
     int_type overflow(int_type c) override;

@@ -11,12 +11,21 @@ namespace sigma400::cli {
 
 namespace {
 
+// The signals whose default action ends the process and which can be caught.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
 // Read by the signal handler, so plain storage of fixed size: no allocation, no locks.
 char gPaths[TempFiles::kSlots][TempFiles::kPathBytes];
 volatile sig_atomic_t gUsed[TempFiles::kSlots];
 TempFiles::Hooks gHooks;
 
 void RemoveAndDie(int signal) {
+    if (signal == SIGPIPE) {
+        static const char kBroken[] =
+            "sigma400: the reader of a pipe it writes to has gone (broken pipe); the run stops\n";
+        [[maybe_unused]] const ssize_t put = ::write(2, kBroken, sizeof kBroken - 1);
+    }
     for (int i = 0; i < TempFiles::kSlots; ++i) {
         if (gUsed[i]) ::unlink(gPaths[i]);
     }
@@ -24,14 +33,18 @@ void RemoveAndDie(int signal) {
     ::raise(signal);
 }
 
-// Keeps SIGINT and SIGTERM away while the registry changes.
+sigset_t EndingSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    return set;
+}
+
+// Keeps the ending signals away while the registry changes.
 class Blocked {
   public:
     Blocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
+        const sigset_t set = EndingSet();
         ::sigprocmask(SIG_BLOCK, &set, &old_);
     }
     ~Blocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -45,10 +58,8 @@ class Blocked {
 void TempFiles::InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = RemoveAndDie;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
-    for (int signal : {SIGINT, SIGTERM}) {
+    action.sa_mask = EndingSet();
+    for (int signal : kEndingSignals) {
         struct sigaction old {};
         // A signal the caller chose to ignore (nohup, a background job) stays ignored.
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

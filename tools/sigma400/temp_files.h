@@ -1,6 +1,7 @@
-// Temporary files that an interrupted run must not leave behind. Output files are written
-// under a temporary name and renamed; SIGINT or SIGTERM in between removes the temporary
-// file, and the process then ends with the signal's own status.
+// Temporary files that an interrupted run must not leave behind. An output file has a
+// temporary name only for the moment before its rename; any signal that ends the process
+// (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, ...) removes it, and the process then
+// ends with the signal's own status. SIGPIPE first says that a reader went away.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace sigma400::cli {
 
 class TempFiles {
   public:
-    // SIGINT and SIGTERM remove every registered file, then end the process by the signal.
+    // Every ending signal removes every registered file, then ends the process by it.
     // The host layer's temporary files are registered from then on too.
     static void InstallSignalHandlers();
 

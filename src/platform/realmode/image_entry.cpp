@@ -6,6 +6,7 @@
 
 #include "frame/driver.h"
 #include "frame/image.h"
+#include "frame/slot_table.h"
 #include "image_facts.h"
 #include "platform/realmode/image_layout.h"
 
@@ -74,20 +75,19 @@ Driver& TheDriver() {
 
 }  // namespace
 
-// A far call at code offset `target` with `count` argument words in the order the host pushed
-// them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
-// pointer's segment in the high half (DX). The common entry pushes the arguments, so this one
-// function takes them on the stack.
-extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
-                                                  uint16_t count) {
+// A far call through the thunk whose RETF lies at `retf`, with the slot's argument words in
+// the order the host pushed them (the common entry copies as many as the RETF removes).
+// Returns the result as the thunk hands it back: AL or AX in the low half, a far pointer's
+// segment in the high half (DX). The common entry pushes the arguments, so this one function
+// takes them on the stack.
+extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t retf, const uint16_t* words) {
     Driver& d = TheDriver();
-    const uint16_t cs = d.State().codeSegment;
-    if (target == 0) {
+    const int n = ThunkOfReturn(retf);
+    if (n == kSlotCount) {
         // The load: the header's CardName pointer gets the data segment where it now lies.
-        d.machine().memory.WriteWord(FarPtr{cs, kCardNamePointerOffset + 2}, DataSegment());
+        d.machine().memory.WriteWord(FarPtr{d.State().codeSegment, kCardNamePointerOffset + 2},
+                                     DataSegment());
+        return d.LoadEntry(FarPtr{words[0], words[1]});
     }
-    SlotResult r;
-    if (!d.FarCall(FarPtr{cs, target}, words, count, &r)) return 0;
-    if (r.kind == ResultKind::Far) return uint32_t{r.pointer.segment} << 16 | r.pointer.offset;
-    return r.value;
+    return kSlotCalls[n].invoke(d, words);
 }

@@ -9,25 +9,42 @@
 namespace sigma400 {
 
 inline constexpr char kImageLayoutTag[4] = {'S', '4', 'I', 'M'};
-inline constexpr uint16_t kImageLayoutVersion = 1;
+inline constexpr uint16_t kImageLayoutVersion = 2;
 
 // All fields are little-endian words, so the record has no padding on either build.
 struct ImageLayout {
     char tag[4];                  // "S4IM"
     uint16_t version;             // kImageLayoutVersion
     uint16_t dataParagraph;       // the data segment, in paragraphs from the image's start
-    uint16_t residentParagraphs;  // code, data and uninitialised storage: what LoadEntry keeps
+    uint16_t residentParagraphs;  // code, data, storage and stack: what LoadEntry keeps
     uint16_t fileBytesLow;        // the size of the image file
     uint16_t fileBytesHigh;
     // The DriverState's near offset in the data segment. The driver object is built there,
     // in the image's uninitialised storage, by the first far call (LoadEntry).
     uint16_t driverStateOffset;
     uint16_t driverStateBytes;  // sizeof(DriverState) in the build that made the image
+    // The driver's own stack: the last stackBytes of the resident size, below the top of the
+    // data segment at which every call starts.
+    uint16_t stackBytes;
 
     uint32_t FileBytes() const { return fileBytesLow | uint32_t{fileBytesHigh} << 16; }
 };
 
-static_assert(sizeof(ImageLayout) == 18);
+static_assert(sizeof(ImageLayout) == 20);
+
+// The image's entry thunks, from kImageFirstThunk on: one for each slot in slot order, then
+// the load entry's. Each is a near call of the common entry and the RETF n that removes the
+// host's arguments; the common entry finds the slot from its return address, which is the
+// RETF's, and the argument bytes in the RETF itself.
+inline constexpr uint16_t kImageFirstThunk = 0x0100;
+inline constexpr uint16_t kImageThunkBytes = 6;
+constexpr uint16_t ImageThunk(int n) {
+    return static_cast<uint16_t>(kImageFirstThunk + n * kImageThunkBytes);
+}
+// The thunk whose RETF lies at `offset`: a slot's number, kSlotCount for the load entry.
+constexpr int ThunkOfReturn(uint16_t offset) {
+    return (offset - 3 - kImageFirstThunk) / kImageThunkBytes;
+}
 
 // The DriverImageHeader's far pointer to CardName: the file holds its segment relative to
 // the image's first paragraph, and a loader adds the segment it loads the image at. The

@@ -1,0 +1,952 @@
+; S4RUN.COM: a DOS host that replays a call file through the driver image, as a CAD host
+; loads and calls it, and leaves what the driver gave back in files for the `sigma400`
+; command to read (docs/call-file.md describes every file).
+;
+; It loads C:\SIGMA400.DRV the way a CAD host does: it gives the image the largest free DOS
+; block, reads the file into it through DOS and far-calls the load entry with the host magic
+; the call file names (any magic but 0xA55A makes the driver shrink its block and print its
+; notice through DOS). It then replays CALLS.BIN from the current folder: for each call it
+; clears the call data areas, places the call's data (out fields already filled with 0EEh),
+; pushes the argument words and far-calls the slot through the EntryTable it copied.
+;
+; Around every call it checks the calling convention: SP balanced after the slot's RETF n,
+; DS, ES, SS, FS, GS, EBP, ESI and EDI as the host left them. The host sets the direction
+; flag before each call: the driver must not rely on the host's. A call that breaks the convention, or faults
+; (divide error or invalid opcode inside the driver), ends the run at once with exit code 1;
+; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN is committed
+; to disk before the next call, so that whoever ends a run that hangs can tell from their
+; count which call never returned.
+;
+; After the last call it writes STATE.BIN (the DriverState where the image's layout record
+; says), SCRATCH.BIN when the call file asks for it and a ScratchBuffer exists, PLANES.BIN
+; (the four planes read through the card's window with the plane select) when the card's
+; screen is shown, and END.BIN.
+bits 16
+cpu 386
+org 100h
+
+CALL_TAG0       equ 'S4'
+CALL_TAG1       equ 'CF'
+CALL_VERSION    equ 1
+FLAG_SCRATCH    equ 1           ; the call file asks for the ScratchBuffer
+DATA_START      equ 16          ; call data begins here in the call data block
+DATA_BLOCK      equ 4096        ; the call data block's size (the handshake record at 0)
+MAX_WORDS       equ 16
+MAX_OUTS        equ 8
+OUT_FILL        equ 0EEh
+CARD_MODE       equ 42h
+WINDOW_SEG      equ 0B800h
+PLANE_BYTES     equ 8000h
+PLANE_SELECT    equ 0Eh         ; the plane-select port's offset from the card's I/O base
+
+; END.BIN's status word
+ST_DONE         equ 0
+ST_FAULT        equ 1           ; detail: the interrupt vector
+ST_CONVENTION   equ 2           ; detail: the register mask
+ST_CALL_FILE    equ 3           ; detail: what is wrong with it
+ST_LOAD         equ 4           ; detail: what went wrong loading the image
+ST_WRITE        equ 5           ; detail: the output file that could not be written
+
+; register mask bits of ST_CONVENTION
+RM_SP   equ 1
+RM_DS   equ 2
+RM_ES   equ 4
+RM_SS   equ 8
+RM_BP   equ 10h
+RM_SI   equ 20h
+RM_DI   equ 40h
+RM_FS   equ 80h
+RM_GS   equ 100h
+
+start:
+    cld
+    mov sp, stack_top
+    ; A .COM program owns all free memory: keep 64 KB, hand the rest back to DOS.
+    mov ah, 4Ah
+    mov bx, 1000h
+    int 21h
+
+    ; Each run starts from the text mode, whatever a run before it left on the screen.
+    mov ax, 0003h
+    int 10h
+
+    ; A divide error or an invalid opcode inside the driver ends the run.
+    mov ax, 3500h
+    int 21h
+    mov [old_int0], bx
+    mov [old_int0 + 2], es
+    mov ax, 3506h
+    int 21h
+    mov [old_int6], bx
+    mov [old_int6 + 2], es
+    mov ax, 2500h
+    mov dx, fault0
+    int 21h
+    mov ax, 2506h
+    mov dx, fault6
+    int 21h
+    push ds
+    pop es
+    mov byte [vectors_hooked], 1
+
+    call clear_free_memory
+    call open_call_file
+    call alloc_call_blocks
+    call create_results
+    call load_image
+    call load_entry
+    call run_calls
+    call write_state
+    call write_scratch
+    call write_planes
+    mov word [end_status], ST_DONE
+    mov word [end_detail], 0
+    jmp finish
+
+; ---- the call file and the host's own blocks ---------------------------------------------
+; Free memory holds what earlier programs left. The run starts from zeros, as a machine just
+; switched on, so that memory the driver allocates and reads before writing it (the
+; ScratchBuffer, a region never saved) reads the same on every run.
+clear_free_memory:
+    mov ah, 48h
+    mov bx, 0FFFFh
+    int 21h
+    mov ah, 48h
+    int 21h
+    jc .done
+    mov dx, ax              ; the block, BX paragraphs
+    mov cx, bx
+    push es
+.paragraphs:
+    jcxz .free
+    mov es, ax
+    push cx
+    xor di, di
+    mov cx, 8
+    push ax
+    xor ax, ax
+    rep stosw
+    pop ax
+    pop cx
+    inc ax
+    dec cx
+    jmp .paragraphs
+.free:
+    mov es, dx
+    mov ah, 49h
+    int 21h
+    pop es
+.done:
+    ret
+
+open_call_file:
+    mov ax, 3D00h
+    mov dx, calls_name
+    int 21h
+    mov bx, 1
+    jc .bad
+    mov [calls_file], ax
+    mov bx, ax
+    mov cx, 16
+    mov dx, header
+    mov ah, 3Fh
+    int 21h
+    mov bx, 2
+    jc .bad
+    cmp ax, 16
+    jne .bad
+    cmp word [header], CALL_TAG0
+    jne .bad
+    cmp word [header + 2], CALL_TAG1
+    jne .bad
+    mov bx, 3
+    cmp word [header + 4], CALL_VERSION
+    jne .bad
+    ret
+.bad:
+    mov ax, ST_CALL_FILE
+    jmp fail
+
+; The call data block and the large data block come before the image, so that the image gets
+; the largest block that is left, as a host that is already running gives it.
+alloc_call_blocks:
+    mov ah, 48h
+    mov bx, DATA_BLOCK / 16
+    int 21h
+    jc .none
+    mov [small_seg], ax
+    mov ah, 48h
+    mov bx, 1000h
+    int 21h
+    jc .none
+    mov [large_seg], ax
+    ; Both cleared: the out fields and data of the first call land in zeros.
+    mov es, [small_seg]
+    xor di, di
+    xor ax, ax
+    mov cx, DATA_BLOCK / 2
+    rep stosw
+    mov es, [large_seg]
+    mov cx, 8000h
+    rep stosw
+    push ds
+    pop es
+    ret
+.none:
+    mov ax, ST_LOAD
+    mov bx, 5
+    jmp fail
+
+create_results:
+    mov dx, results_name
+    call create_file
+    mov [results_file], ax
+    ret
+
+; ---- loading ------------------------------------------------------------------------------
+load_image:
+    mov ax, 3D00h
+    mov dx, drv_name
+    int 21h
+    mov bx, 1
+    jc .bad
+    mov [drv_file], ax
+    ; The layout record first: the header's word at 5 is its paragraph in the file.
+    mov bx, ax
+    mov cx, 7
+    mov dx, layout
+    mov ah, 3Fh
+    int 21h
+    mov bx, 3
+    jc .bad
+    mov ax, [layout + 5]
+    mov [data_paragraph], ax
+    mov dx, ax
+    shl dx, 4
+    shr ax, 12
+    mov cx, ax
+    mov ax, 4200h
+    mov bx, [drv_file]
+    int 21h
+    mov bx, 3
+    jc .bad
+    mov bx, [drv_file]
+    mov cx, 18
+    mov dx, layout
+    mov ah, 3Fh
+    int 21h
+    mov bx, 4
+    jc .bad
+    cmp ax, 18
+    jne .bad
+    cmp dword [layout], 'S4IM'
+    jne .bad
+    mov ax, 4200h
+    mov bx, [drv_file]
+    xor cx, cx
+    xor dx, dx
+    int 21h
+    mov bx, 3
+    jc .bad
+    ; A host that announces itself with 0A55Ah gives the image a block of exactly its
+    ; resident size, as the driver does not shrink it; any other gives it the largest free
+    ; block, as DOS gives a program all free memory, and the driver shrinks it.
+    mov bx, [layout + 8]
+    cmp word [header + 6], 0A55Ah
+    je .allocate
+    mov ah, 48h
+    mov bx, 0FFFFh
+    int 21h
+.allocate:
+    mov ah, 48h
+    int 21h
+    mov bx, 2
+    jc .bad
+    mov [driver_seg], ax
+    mov [read_seg], ax
+.read:
+    mov bx, [drv_file]
+    mov cx, 8000h
+    xor dx, dx
+    push ds
+    mov ds, [read_seg]
+    mov ah, 3Fh
+    int 21h
+    pop ds
+    mov bx, 3
+    jc .bad
+    add word [read_seg], 800h
+    cmp ax, 8000h
+    je .read
+    mov bx, [drv_file]
+    mov ah, 3Eh
+    int 21h
+
+    mov ax, [data_paragraph]
+    add ax, [driver_seg]
+    mov [data_seg], ax
+    mov ax, [layout + 14]
+    mov [state_offset], ax
+    mov ax, [layout + 16]
+    mov [state_bytes], ax
+    ret
+.bad:
+    mov ax, ST_LOAD
+    jmp fail
+
+load_entry:
+    ; The handshake record at offset 0 of the call data block, filled as out fields are.
+    mov es, [small_seg]
+    xor di, di
+    mov al, OUT_FILL
+    mov cx, 10
+    rep stosb
+    mov ax, [header + 6]
+    mov [es:6], ax
+    push ds
+    pop es
+
+    mov dword [call_index], 0FFFFFFFFh
+    mov word [target], 0
+    mov ax, [driver_seg]
+    mov [target + 2], ax
+    mov [sp_before], sp
+    push word [small_seg]
+    push word 0
+    call far_call_checked
+
+    ; How far the console had got: what LoadEntry printed lies before this position.
+    mov ax, 4201h
+    mov bx, 1
+    xor cx, cx
+    xor dx, dx
+    int 21h
+    jnc .pos
+    xor ax, ax
+    xor dx, dx
+.pos:
+    mov [load_record + 12], ax
+    mov [load_record + 14], dx
+
+    mov ax, [ret_ax]
+    mov [load_record], ax
+    push ds
+    mov ds, [small_seg]
+    xor si, si
+    mov di, load_record + 2
+    mov cx, 10
+    rep movsb
+    pop ds
+    mov dx, load_record
+    mov cx, 16
+    call write_results
+    call commit_results
+
+    ; The host copies the EntryTable once.
+    push ds
+    mov es, [small_seg]
+    mov si, [es:2]
+    mov ax, [es:4]
+    mov [table_seg], ax
+    push ds
+    pop es
+    mov ds, ax
+    mov di, entries
+    mov cx, 52
+    rep movsw
+    pop ds
+    ret
+
+; ---- the calls ----------------------------------------------------------------------------
+run_calls:
+    mov dword [call_index], 0
+.next:
+    mov eax, [call_index]
+    cmp eax, [header + 10]
+    jae .done
+    call read_call
+    call place_call
+    call make_call
+    call write_call_result
+    call commit_results
+    inc dword [call_index]
+    jmp .next
+.done:
+    ret
+
+; Reads one record: the fixed part, the argument words, the out fields, the data.
+read_call:
+    mov dx, rec
+    mov cx, 12
+    call read_exact
+    mov bx, 10
+    cmp byte [rec_words], MAX_WORDS
+    ja .bad
+    cmp byte [rec_outs], MAX_OUTS
+    ja .bad
+    cmp byte [rec_slot], 52
+    jae .bad
+    cmp word [rec_small], DATA_BLOCK - DATA_START
+    ja .bad
+    cmp dword [rec_large], 10000h
+    ja .bad
+    movzx cx, byte [rec_words]
+    shl cx, 1
+    mov dx, words
+    call read_exact
+    movzx cx, byte [rec_outs]
+    shl cx, 2
+    mov dx, outs
+    call read_exact
+    ret
+.bad:
+    mov ax, ST_CALL_FILE
+    jmp fail
+
+; Clears what the previous call and this one use, then reads this call's data into place.
+place_call:
+    mov ax, [rec_small]
+    add ax, DATA_START
+    mov bx, ax
+    cmp ax, [small_end]
+    jae .small_clear
+    mov ax, [small_end]
+.small_clear:
+    mov [small_end], bx
+    mov cx, ax
+    sub cx, DATA_START
+    mov es, [small_seg]
+    mov di, DATA_START
+    xor al, al
+    rep stosb
+
+    mov eax, [rec_large]
+    mov ebx, eax
+    cmp eax, [large_end]
+    jae .large_clear
+    mov eax, [large_end]
+.large_clear:
+    mov [large_end], ebx
+    mov es, [large_seg]
+    xor di, di
+    mov ecx, eax            ; at most 10000h bytes: at most 8000h words
+    xor ax, ax
+    shr ecx, 1
+    jnc .large_even
+    stosb
+.large_even:
+    rep stosw
+    push ds
+    pop es
+
+    ; The data, straight into the blocks.
+    mov cx, [rec_small]
+    jcxz .small_done
+    push ds
+    mov ds, [small_seg]
+    mov dx, DATA_START
+    call read_exact_far
+    pop ds
+.small_done:
+    mov ebx, [rec_large]
+    xor dx, dx
+.large_read:
+    or ebx, ebx
+    jz .large_done
+    mov cx, 8000h
+    cmp ebx, 8000h
+    jae .chunk
+    mov cx, bx
+.chunk:
+    movzx ecx, cx
+    sub ebx, ecx
+    push ebx
+    push dx
+    push ds
+    mov ds, [large_seg]
+    call read_exact_far
+    pop ds
+    pop dx
+    pop ebx
+    add dx, 8000h
+    jmp .large_read
+.large_done:
+    ret
+
+; Pushes the argument words (segment words named by the mask take the block's segment) and
+; far-calls the slot.
+make_call:
+    movzx bx, byte [rec_slot]
+    shl bx, 1
+    mov ax, [entries + bx]
+    mov [target], ax
+    mov ax, [table_seg]
+    mov [target + 2], ax
+    mov [sp_before], sp
+    movzx cx, byte [rec_words]
+    xor si, si
+    mov dx, [rec_mask]
+.push:
+    jcxz .call
+    mov ax, [words + si]
+    shr dx, 1
+    jnc .plain
+    mov ax, [small_seg]
+    cmp word [words + si], 0
+    je .plain
+    mov ax, [large_seg]
+.plain:
+    push ax
+    add si, 2
+    dec cx
+    jmp .push
+.call:
+    call far_call_checked
+    ret
+
+; AX, DX, then the bytes of each out field.
+write_call_result:
+    mov ax, [ret_ax]
+    mov [result_words], ax
+    mov ax, [ret_dx]
+    mov [result_words + 2], ax
+    mov dx, result_words
+    mov cx, 4
+    call write_results
+    movzx cx, byte [rec_outs]
+    xor si, si
+.out:
+    jcxz .done
+    push cx
+    push si
+    mov dx, [outs + si]
+    mov cx, [outs + si + 2]
+    push ds
+    mov ds, [small_seg]
+    mov bx, [cs:results_file]
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    pop si
+    pop cx
+    add si, 4
+    dec cx
+    jmp .out
+.done:
+    ret
+
+; ---- after the calls ----------------------------------------------------------------------
+write_state:
+    mov dx, state_name
+    call create_file
+    mov bx, ax
+    mov dx, [state_offset]
+    mov cx, [state_bytes]
+    push ds
+    mov ds, [data_seg]
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    mov ah, 3Eh
+    int 21h
+    ret
+
+; The ScratchBuffer lies at the segment the call file names a place for in the DriverState.
+write_scratch:
+    test word [header + 8], FLAG_SCRATCH
+    jz .done
+    mov es, [data_seg]
+    mov bx, [state_offset]
+    add bx, [header + 14]
+    mov ax, [es:bx]
+    push ds
+    pop es
+    or ax, ax
+    jz .done
+    mov [scratch_seg], ax
+    mov dx, scratch_name
+    call create_file
+    mov bx, ax
+    xor dx, dx
+    mov cx, 4000h
+    push ds
+    mov ds, [scratch_seg]
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    mov ah, 3Eh
+    int 21h
+.done:
+    ret
+
+; The four planes, read through the window as a program on a machine with the card reads
+; them: only while the card's screen is shown, and only when the card answers its query.
+write_planes:
+    mov ah, 0Fh
+    push bp
+    int 10h
+    pop bp
+    mov [end_mode], al
+    mov [end_page], bh
+    cmp al, CARD_MODE
+    jne .done
+    mov ax, 8F00h
+    push bp
+    int 10h
+    pop bp
+    cmp ax, 8F00h
+    je .done
+    or ax, ax
+    jz .done
+    add ax, PLANE_SELECT
+    mov [select_port], ax
+    mov dx, planes_name
+    call create_file
+    mov [planes_file], ax
+    mov byte [plane], 0
+.plane:
+    mov dx, [select_port]
+    mov al, [plane]
+    out dx, al
+    ; Copied out of the window into the large block first, then written from there.
+    push ds
+    mov ax, WINDOW_SEG
+    mov ds, ax
+    mov es, [cs:large_seg]
+    xor si, si
+    xor di, di
+    mov cx, PLANE_BYTES / 2
+    rep movsw
+    pop ds
+    push ds
+    pop es
+    mov bx, [planes_file]
+    xor dx, dx
+    mov cx, PLANE_BYTES
+    push ds
+    mov ds, [large_seg]
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    inc byte [plane]
+    cmp byte [plane], 4
+    jb .plane
+    mov bx, [planes_file]
+    mov ah, 3Eh
+    int 21h
+    mov byte [end_planes], 1
+.done:
+    ret
+
+; ---- one far call and its convention -------------------------------------------------------
+; Called right after the arguments were pushed: the near return address lies on top of them,
+; so it is taken off, the far call is made, and the return address is put back.
+far_call_checked:
+    pop word [near_return]
+    mov ax, [small_seg]
+    mov fs, ax
+    mov ax, [large_seg]
+    mov gs, ax
+    mov ebp, 5A5A5A5Ah
+    mov esi, 13572468h
+    mov edi, 24681357h
+    std                     ; the driver must not rely on the host's direction flag
+    call far [target]
+    ; Nothing but CS is trusted until the host's registers are checked and put back.
+    cld
+    mov [cs:ret_ax], ax
+    mov [cs:ret_dx], dx
+    mov [cs:got_ebp], ebp
+    mov [cs:got_esi], esi
+    mov [cs:got_edi], edi
+    mov [cs:got_sp], sp
+    mov [cs:got_ds], ds
+    mov [cs:got_es], es
+    mov [cs:got_ss], ss
+    mov [cs:got_fs], fs
+    mov [cs:got_gs], gs
+    mov ax, cs
+    mov ss, ax              ; the next instruction runs before any interrupt
+    mov sp, [cs:sp_before]
+    mov ds, ax
+    mov es, ax
+    push word [near_return]
+
+    xor bx, bx
+    mov dx, cs
+    mov ax, [got_sp]
+    cmp ax, [sp_before]     ; the far return address and every argument taken off
+    je .sp
+    or bx, RM_SP
+.sp:
+    cmp [got_ds], dx
+    je .ds
+    or bx, RM_DS
+.ds:
+    cmp [got_es], dx
+    je .es
+    or bx, RM_ES
+.es:
+    cmp [got_ss], dx
+    je .ss
+    or bx, RM_SS
+.ss:
+    cmp dword [got_ebp], 5A5A5A5Ah
+    je .bp
+    or bx, RM_BP
+.bp:
+    cmp dword [got_esi], 13572468h
+    je .si
+    or bx, RM_SI
+.si:
+    cmp dword [got_edi], 24681357h
+    je .di
+    or bx, RM_DI
+.di:
+    mov ax, [small_seg]
+    cmp [got_fs], ax
+    je .fs
+    or bx, RM_FS
+.fs:
+    mov ax, [large_seg]
+    cmp [got_gs], ax
+    je .gs
+    or bx, RM_GS
+.gs:
+    or bx, bx
+    jnz .broken
+    ret
+.broken:
+    mov ax, ST_CONVENTION
+    jmp fail
+
+; ---- faults inside the driver --------------------------------------------------------------
+fault0:
+    mov ax, 0
+    jmp fault
+fault6:
+    mov ax, 6
+fault:
+    mov bx, cs
+    mov ds, bx
+    mov es, bx
+    mov ss, bx
+    mov sp, stack_top
+    cld
+    mov bx, ax
+    mov ax, ST_FAULT
+    jmp fail
+
+; ---- ending ---------------------------------------------------------------------------------
+; AX the status, BX the detail: END.BIN is written and the run ends with exit code 1.
+fail:
+    mov [end_status], ax
+    mov [end_detail], bx
+    ; A failure before the text mode returns leaves the screen as it was; the mode and page
+    ; reported are what the BIOS says now.
+    mov ah, 0Fh
+    int 10h
+    mov [end_mode], al
+    mov [end_page], bh
+finish:
+    mov eax, [call_index]
+    mov [end_call], eax
+    mov dx, end_name
+    mov ah, 3Ch
+    xor cx, cx
+    int 21h
+    jc .closed
+    mov bx, ax
+    mov dx, end_record
+    mov cx, end_record_len
+    mov ah, 40h
+    int 21h
+    mov ah, 3Eh
+    int 21h
+.closed:
+    mov bx, [results_file]
+    or bx, bx
+    jz .restore
+    mov ah, 3Eh
+    int 21h
+.restore:
+    cmp byte [vectors_hooked], 0
+    je .exit
+    push ds
+    lds dx, [old_int0]
+    mov ax, 2500h
+    int 21h
+    pop ds
+    push ds
+    lds dx, [old_int6]
+    mov ax, 2506h
+    int 21h
+    pop ds
+.exit:
+    mov es, [driver_seg]    ; the driver's block back to DOS (DOS frees it at exit anyway)
+    mov ax, es
+    or ax, ax
+    jz .code
+    mov ah, 49h
+    int 21h
+.code:
+    mov al, 0
+    cmp word [end_status], ST_DONE
+    je .quit
+    mov al, 1
+.quit:
+    mov ah, 4Ch
+    int 21h
+
+; ---- files ----------------------------------------------------------------------------------
+; RESULTS.BIN's records so far handed to the operating system before the next call runs, so
+; that a call that never returns leaves the records of the calls before it, and their count
+; names it. DOSBox keeps a file's writes in a buffer that its commit (int 21h 68h) leaves
+; alone, and writes them out on a seek: a seek to where the file stands.
+commit_results:
+    mov bx, [results_file]
+    mov ax, 4201h
+    xor cx, cx
+    xor dx, dx
+    int 21h
+    jc .bad
+    ret
+.bad:
+    mov ax, ST_WRITE
+    mov bx, 1
+    jmp fail
+
+; DS:DX the name; AX the handle.
+create_file:
+    mov ah, 3Ch
+    xor cx, cx
+    int 21h
+    jc .bad
+    ret
+.bad:
+    mov ax, ST_WRITE
+    mov bx, dx
+    jmp fail
+
+; DX the bytes, CX their count, into RESULTS.BIN.
+write_results:
+    mov bx, [results_file]
+    mov ah, 40h
+    int 21h
+    ; falls through
+
+; After int 21h 40h with CX asked: all of it written, or the run ends.
+check_written:
+    jc .bad
+    cmp ax, cx
+    jne .bad
+    ret
+.bad:
+    mov ax, ST_WRITE
+    mov bx, 0
+    push cs
+    pop ds
+    jmp fail
+
+; CX bytes from the call file to DS:DX (DS the host's own).
+read_exact:
+read_exact_far:
+    mov bx, [cs:calls_file]
+    mov ah, 3Fh
+    int 21h
+    jc .bad
+    cmp ax, cx
+    jne .bad
+    ret
+.bad:
+    push cs
+    pop ds
+    mov ax, ST_CALL_FILE
+    mov bx, 11
+    jmp fail
+
+; ---- data ---------------------------------------------------------------------------------
+drv_name        db 'C:\SIGMA400.DRV', 0
+calls_name      db 'CALLS.BIN', 0
+results_name    db 'RESULTS.BIN', 0
+state_name      db 'STATE.BIN', 0
+scratch_name    db 'SCRATCH.BIN', 0
+planes_name     db 'PLANES.BIN', 0
+end_name        db 'END.BIN', 0
+
+align 4
+; The call file's header: tag, version, host magic, flags, call count, scratch field offset.
+header          times 16 db 0
+; One call record's fixed part.
+rec:
+rec_slot        db 0
+rec_words       db 0
+rec_mask        dw 0
+rec_outs        db 0
+rec_reserved    db 0
+rec_small       dw 0
+rec_large       dd 0
+words           times MAX_WORDS dw 0
+outs            times MAX_OUTS * 2 dw 0
+
+load_record     times 16 db 0
+layout          times 18 db 0
+result_words    dw 0, 0
+
+; END.BIN
+end_record:
+end_status      dw 0FFFFh
+end_detail      dw 0
+end_call        dd 0
+end_mode        db 0
+end_page        db 0
+end_planes      db 0
+end_reserved    db 0
+end_record_len  equ $ - end_record
+
+align 4
+call_index      dd 0
+large_end       dd 0
+got_ebp         dd 0
+got_esi         dd 0
+got_edi         dd 0
+old_int0        dd 0
+old_int6        dd 0
+target          dd 0
+small_end       dw DATA_START
+calls_file      dw 0
+results_file    dw 0
+planes_file     dw 0
+drv_file        dw 0
+small_seg       dw 0
+large_seg       dw 0
+driver_seg      dw 0
+read_seg        dw 0
+data_seg        dw 0
+data_paragraph  dw 0
+table_seg       dw 0
+scratch_seg     dw 0
+state_offset    dw 0
+state_bytes     dw 0
+select_port     dw 0
+near_return     dw 0
+sp_before       dw 0
+ret_ax          dw 0
+ret_dx          dw 0
+got_sp          dw 0
+got_ds          dw 0
+got_es          dw 0
+got_ss          dw 0
+got_fs          dw 0
+got_gs          dw 0
+plane           db 0
+vectors_hooked  db 0
+entries         times 52 dw 0
+
+align 2
+stack           times 1024 db 0
+stack_top:

@@ -1,0 +1,91 @@
+// The dosbox engine: the whole run made at once by S4RUN.COM, a DOS host program, in
+// dosbox-sigma400 (DOSBox with the SIGMA 400 card), then handed to the runner call by call
+// from the files S4RUN left.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/call_file.h"
+#include "host/engine.h"
+#include "host/runner.h"
+
+namespace sigma400::cli {
+
+// What S4RUN's run gave back, for the engine to hand out call by call.
+struct DosboxReplay {
+    std::vector<const SlotInfo*> slots;  // the calls written, in order
+    ReplayResults results;
+    bool loaded = false;  // RESULTS.BIN holds LoadEntry's record
+    bool finished = false;
+    ReplayEnd end;
+    bool timedOut = false;
+    uint32_t progress = 0;  // the call a run that timed out was making (kLoadEntryIndex: LoadEntry)
+    double timeLimitSeconds = 0;
+    std::vector<uint8_t> state, scratch, planes;
+    std::string console;
+    uint16_t residentParagraphs = 0;
+};
+
+// The dosbox-sigma400 beside the command (dosbox/dosbox-sigma400 in its folder), and
+// S4RUN.COM beside the command.
+std::string DefaultDosboxPath();
+std::string DefaultS4runPath();
+
+// One run of S4RUN: the call file it replays, and what it left.
+struct DosboxJob {
+    std::vector<uint8_t> callFile;
+    // Filled in by RunDosboxJobs:
+    bool finished = false;  // END.BIN was written
+    bool timedOut = false;  // DOSBox was ended by the time limit before this job finished
+    bool started = false;   // S4RUN began: RESULTS.BIN or END.BIN exists
+    ReplayEnd end;
+    std::vector<uint8_t> results, state, scratch, planes;
+    std::string console;
+};
+
+struct DosboxSetup {
+    std::string dosbox;  // the emulator
+    std::string image;   // the driver image
+    std::string s4run;   // the host program
+    double timeLimitSeconds = 60;
+};
+
+// Runs every job in one DOSBox, each in a folder of its own on drive C:, in a private
+// temporary folder removed afterwards. False (with `why`) when DOSBox cannot be run or its
+// files cannot be made; a job that did not finish is reported in the job itself.
+bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs, std::string* why);
+
+// One run on dosbox in two halves, so that many runs can share one DOSBox: Prepare reads
+// the calls into a call file, RunDosboxJobs runs the job, Finish hands what S4RUN left to
+// the runner as an engine would give it.
+class DosboxRun {
+  public:
+    // False (with `refused` set, status 2) when the run cannot be made.
+    bool Prepare(CallSource& calls, const RunOptions& options, RunResult* refused);
+    DosboxJob& Job() { return job_; }
+    const DosboxSetup& Setup() const { return setup_; }
+    RunResult Finish(std::ostream& json, std::ostream& console);
+
+  private:
+    RunOptions options_;
+    DosboxSetup setup_;
+    DosboxJob job_;
+    std::vector<ScriptCall> kept_;
+    std::shared_ptr<DosboxReplay> replay_;
+};
+
+// The run on dosbox: the calls collected and written to a call file, replayed by S4RUN, and
+// the results handed to the runner as an engine would give them.
+RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
+                      std::ostream& console);
+
+// The engine that serves the runner the calls S4RUN made; made by MakeEngine when
+// `options.replay` is set.
+std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
+                                         std::string* why);
+
+}  // namespace sigma400::cli

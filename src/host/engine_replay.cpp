@@ -1,0 +1,275 @@
+// The dosbox engine's run: the calls collected into a call file, replayed by S4RUN.COM in
+// dosbox-sigma400, and then handed to the runner one by one through the engine seam, so that
+// the JSON lines and the output files come from the same code as on the other engines.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/call_data.h"
+#include "host/engine_dosbox.h"
+#include "host/engine_x86.h"
+
+namespace sigma400::cli {
+
+namespace {
+
+class ReplayEngine final : public Engine {
+  public:
+    ReplayEngine(std::shared_ptr<const DosboxReplay> replay, Machine& machine)
+        : r_(std::move(replay)), m_(machine) {}
+
+    uint16_t ResidentParagraphs() const override { return r_->residentParagraphs; }
+
+    void Load(uint16_t) override {}
+
+    CallStatus FarCall(FarPtr, const uint16_t* words, size_t count, ResultKind kind,
+                       SlotResult* result, std::string* why) override {
+        const size_t call = next_++;
+        if (call == 0) return LoadEntry(words, count, result, why);
+        const size_t index = call - 1;
+        if (index >= r_->results.calls.size()) {
+            *why = Failure(static_cast<uint32_t>(index));
+            return CallStatus::Fault;
+        }
+        const ReplayedCall& c = r_->results.calls[index];
+        const SlotInfo& slot = *r_->slots[index];
+        // The out fields' bytes, written where the runner's pointers point.
+        size_t w = 0, at = 0;
+        for (int a = 0; a < slot.argCount && w < count; ++a) {
+            const ArgKind k = slot.args[a].kind;
+            if (!IsFarPointer(k)) {
+                ++w;
+                continue;
+            }
+            const FarPtr p{words[w], words[w + 1]};
+            w += 2;
+            if (!IsOutPointer(k)) continue;
+            const size_t n = static_cast<size_t>(OutBytes(k));
+            for (size_t i = 0; i < n && at + i < c.outs.size(); ++i)
+                m_.memory.WriteByte(Advance(p, static_cast<uint16_t>(i)), c.outs[at + i]);
+            at += n;
+        }
+        result->kind = kind;
+        result->value = c.ax;
+        result->pointer = FarPtr{c.dx, c.ax};
+        if (index + 1 == r_->slots.size()) Finish();
+        return CallStatus::Done;
+    }
+
+    DriverState State() const override {
+        DriverState s;
+        if (r_->state.size() == sizeof s) std::memcpy(&s, r_->state.data(), sizeof s);
+        return s;
+    }
+
+    std::string PlanesUnavailable() const override {
+        if (r_->end.planesWritten) return "";
+        return "the card's screen is not shown at the end of the run (video mode " +
+               std::to_string(r_->end.videoMode) +
+               "), so the planes cannot be read through its window under DOSBox";
+    }
+
+  private:
+    CallStatus LoadEntry(const uint16_t* words, size_t count, SlotResult* result,
+                         std::string* why) {
+        if (!r_->loaded) {
+            *why = Failure(kLoadEntryIndex);
+            return CallStatus::Fault;
+        }
+        if (count >= 2) {
+            const FarPtr hs{words[0], words[1]};
+            for (uint16_t i = 0; i < 10; ++i)
+                m_.memory.WriteByte(Advance(hs, i), r_->results.load.handshake[i]);
+        }
+        Print(0, std::min<size_t>(r_->results.load.consoleBytes, r_->console.size()));
+        result->kind = ResultKind::Word;
+        result->value = r_->results.load.ax;
+        if (r_->slots.empty()) Finish();
+        return CallStatus::Done;
+    }
+
+    // The run is over: the machine shows what S4RUN read back at its end.
+    void Finish() {
+        const size_t from = std::min<size_t>(r_->results.load.consoleBytes, r_->console.size());
+        Print(from, r_->console.size());
+        m_.bios.SetMode(static_cast<uint8_t>(r_->end.videoMode | 0x80));  // keeps the planes
+        m_.bios.SelectPage(r_->end.videoPage);
+        if (r_->planes.size() == Card::kPlanes * Card::kPlaneBytes) {
+            for (int p = 0; p < Card::kPlanes; ++p)
+                std::memcpy(m_.card.Plane(p), r_->planes.data() + p * Card::kPlaneBytes,
+                            Card::kPlaneBytes);
+        }
+        const uint16_t scratch = State().scratchFirstHalf.segment;
+        if (scratch != 0 && r_->scratch.size() == kScratchBytes)
+            m_.memory.WriteBytes(FarPtr{scratch, 0}, r_->scratch.data(), kScratchBytes);
+    }
+
+    // Text that went to DOS's console, as the driver printed it through DOS.
+    void Print(size_t from, size_t to) {
+        if (to <= from) return;
+        const FarPtr at{kCallDataSegment, 0};
+        uint16_t n = 0;
+        for (size_t i = from; i < to && n < 0xFFF0; ++i) {
+            const char c = r_->console[i];
+            if (c == '$') continue;
+            m_.memory.WriteByte(Advance(at, n++), static_cast<uint8_t>(c));
+        }
+        m_.memory.WriteByte(Advance(at, n), '$');
+        m_.dos.PrintString(at);
+        m_.memory.FillBytes(at, 0, n + 1u);
+    }
+
+    std::string Failure(uint32_t index) const {
+        if (r_->finished && r_->end.status != ReplayStatus::Done && r_->end.call == index)
+            return DescribeReplayEnd(r_->end) + " (under DOSBox)";
+        if (r_->timedOut && r_->progress == index) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", r_->timeLimitSeconds);
+            return std::string("the call did not return within the time limit of ") + limit +
+                   " seconds under DOSBox";
+        }
+        return "S4RUN ended under DOSBox before it had made this call";
+    }
+
+    std::shared_ptr<const DosboxReplay> r_;
+    Machine& m_;
+    size_t next_ = 0;
+};
+
+// The calls of a run, kept.
+class KeptCalls final : public CallSource {
+  public:
+    explicit KeptCalls(const std::vector<ScriptCall>& calls) : calls_(calls) {}
+    const ScriptCall* Next(std::string*) override {
+        return next_ < calls_.size() ? &calls_[next_++] : nullptr;
+    }
+
+  private:
+    const std::vector<ScriptCall>& calls_;
+    size_t next_ = 0;
+};
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
+                                         std::string* why) {
+    if (!options.replay) {
+        *why = "the dosbox engine has no run to replay";
+        return nullptr;
+    }
+    return std::make_unique<ReplayEngine>(options.replay, machine);
+}
+
+bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
+    options_ = options;
+    refused->outcome = RunOutcome::NoEngine;
+    if (options.checkHost) {
+        refused->outcome = RunOutcome::BadRequest;
+        refused->error =
+            "--check-host needs the driver's state after every call, and "
+            "--engine dosbox gives only the state at the end of the run";
+        return false;
+    }
+    if (options.conventionalKb != kMaxConventionalKb) {
+        refused->outcome = RunOutcome::BadRequest;
+        refused->error =
+            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
+            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        return false;
+    }
+    setup_.dosbox =
+        options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
+    setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
+    setup_.s4run = options.engine.s4runPath.empty() ? DefaultS4runPath() : options.engine.s4runPath;
+    setup_.timeLimitSeconds = options.engine.timeLimitSeconds;
+    if (!IsFile(setup_.dosbox)) {
+        refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +
+                         "': build it with scripts/build-dosbox, or name another build with "
+                         "--dosbox PATH";
+        return false;
+    }
+    if (!IsFile(setup_.s4run)) {
+        refused->error = "there is no DOS host program at '" + setup_.s4run +
+                         "': it is built beside the command (target sigma400_s4run)";
+        return false;
+    }
+    std::vector<uint8_t> imageBytes;
+    std::ifstream in(setup_.image, std::ios::binary);
+    if (in) imageBytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::string why;
+    const std::optional<DriverImage> image = in ? ReadDriverImage(imageBytes, &why) : std::nullopt;
+    if (!image) {
+        refused->error = "cannot load the image '" + setup_.image +
+                         "': " + (in ? why : std::string("it cannot be read"));
+        return false;
+    }
+    replay_ = std::make_shared<DosboxReplay>();
+    replay_->residentParagraphs = image->layout.residentParagraphs;
+    CallFileWriter writer(options.hostMagic, true);
+    std::string error;
+    for (size_t i = 0; i < options.callLimit; ++i) {
+        const ScriptCall* call = calls.Next(&error);
+        if (!call) break;
+        writer.Add(*call);
+        replay_->slots.push_back(call->slot);
+        kept_.push_back(*call);
+    }
+    if (!error.empty()) {
+        refused->outcome = RunOutcome::ScriptChanged;
+        refused->error = error;
+        return false;
+    }
+    job_.callFile = writer.Bytes();
+    return true;
+}
+
+RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
+    DosboxReplay& r = *replay_;
+    r.finished = job_.finished;
+    r.end = job_.end;
+    r.timedOut = job_.timedOut;
+    r.timeLimitSeconds = setup_.timeLimitSeconds;
+    r.state = std::move(job_.state);
+    r.scratch = std::move(job_.scratch);
+    r.planes = std::move(job_.planes);
+    r.console = std::move(job_.console);
+    if (auto results = ReadReplayResults(job_.results, r.slots)) {
+        r.results = *results;
+        r.loaded = true;
+    }
+    // Every record is on disk before the next call: the first call without one never returned.
+    r.progress = r.loaded ? static_cast<uint32_t>(r.results.calls.size()) : kLoadEntryIndex;
+    if (!job_.finished && !job_.timedOut && !job_.started) {
+        RunResult failed;
+        failed.outcome = RunOutcome::NoEngine;
+        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')";
+        return failed;
+    }
+    RunOptions replayed = options_;
+    replayed.engine.replay = replay_;
+    KeptCalls source(kept_);
+    return RunCalls(source, replayed, json, console);
+}
+
+RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
+                      std::ostream& console) {
+    DosboxRun run;
+    RunResult refused;
+    if (!run.Prepare(calls, options, &refused)) return refused;
+    std::vector<DosboxJob*> jobs{&run.Job()};
+    std::string why;
+    if (!RunDosboxJobs(run.Setup(), jobs, &why)) {
+        refused.outcome = RunOutcome::NoEngine;
+        refused.error = why;
+        return refused;
+    }
+    return run.Finish(json, console);
+}
+
+}  // namespace sigma400::cli

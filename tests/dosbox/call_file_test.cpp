@@ -1,0 +1,152 @@
+// The call file as the command writes it for S4RUN.COM, and S4RUN's result files as the
+// command reads them back: the byte layout docs/call-file.md gives.
+#include <gtest/gtest.h>
+
+#include "host/call_data.h"
+#include "host/call_file.h"
+#include "host/script.h"
+
+namespace sigma400::cli {
+namespace {
+
+uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+Script Parse(const std::string& text) {
+    const ParseResult parsed = ParseScript(text, "calls.s4");
+    EXPECT_TRUE(parsed.ok());
+    return parsed.script;
+}
+
+TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
+    const Script script = Parse("SetColour 9\nOpenDisplay 4\nPlotPoints 2 [10,-1 5,0]\n");
+    CallFileWriter writer(0x1234, true);
+    for (const ScriptCall& call : script.calls) writer.Add(call);
+    const std::vector<uint8_t>& b = writer.Bytes();
+    ASSERT_GE(b.size(), kCallFileHeaderBytes);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "S4CF");
+    EXPECT_EQ(Word(b, 4), kCallFileVersion);
+    EXPECT_EQ(Word(b, 6), 0x1234);
+    EXPECT_EQ(Word(b, 8), kCallFileWantsScratch);
+    EXPECT_EQ(Word(b, 10) | Word(b, 12) << 16, 3);
+
+    size_t at = kCallFileHeaderBytes;
+    // SetColour 9: one plain word, no out field, no data.
+    EXPECT_EQ(b[at], 8);
+    EXPECT_EQ(b[at + 1], 1);
+    EXPECT_EQ(Word(b, at + 2), 0);
+    EXPECT_EQ(b[at + 4], 0);
+    EXPECT_EQ(Word(b, at + 6), 0);
+    EXPECT_EQ(Word(b, at + 8) | Word(b, at + 10) << 16, 0);
+    EXPECT_EQ(Word(b, at + 12), 9);
+    at += kCallRecordFixedBytes + 2;
+
+    // OpenDisplay 4: two out pointers (words 0-1 and 3-4 are block 0 and an offset), the out
+    // fields listed with their sizes, and the data area holding 0EEh where they lie.
+    const CallLayout open = LayOutCall(*script.calls[1].slot, script.calls[1].args);
+    EXPECT_EQ(b[at], 0);
+    ASSERT_EQ(b[at + 1], 5);
+    EXPECT_EQ(Word(b, at + 2), 0b01001);
+    ASSERT_EQ(b[at + 4], 2);
+    const uint16_t small = Word(b, at + 6);
+    EXPECT_EQ(small, open.end - kCallDataOffset);
+    const size_t words = at + kCallRecordFixedBytes;
+    EXPECT_EQ(Word(b, words + 0), 0);
+    EXPECT_EQ(Word(b, words + 2), open.offsets[0]);
+    EXPECT_EQ(Word(b, words + 4), 4);
+    EXPECT_EQ(Word(b, words + 6), 0);
+    EXPECT_EQ(Word(b, words + 8), open.offsets[2]);
+    const size_t outs = words + 10;
+    EXPECT_EQ(Word(b, outs + 0), open.offsets[0]);
+    EXPECT_EQ(Word(b, outs + 2), 2);
+    EXPECT_EQ(Word(b, outs + 4), open.offsets[2]);
+    EXPECT_EQ(Word(b, outs + 6), 1);
+    const size_t data = outs + 8;
+    EXPECT_EQ(b[data + open.offsets[0] - kCallDataOffset], kOutFill);
+    EXPECT_EQ(b[data + open.offsets[0] - kCallDataOffset + 1], kOutFill);
+    EXPECT_EQ(b[data + open.offsets[2] - kCallDataOffset], kOutFill);
+    at = data + small;
+
+    // PlotPoints: the count, then the point list's pointer; the points in the data area.
+    const CallLayout plot = LayOutCall(*script.calls[2].slot, script.calls[2].args);
+    EXPECT_EQ(b[at], 27);
+    ASSERT_EQ(b[at + 1], 3);
+    EXPECT_EQ(Word(b, at + 2), 0b010);
+    const size_t pdata = at + kCallRecordFixedBytes + 6;
+    const size_t first = pdata + plot.offsets[1] - kCallDataOffset;
+    EXPECT_EQ(Word(b, first), 10);
+    EXPECT_EQ(Word(b, first + 2), 0xFFFF);
+    EXPECT_EQ(Word(b, first + 4), 5);
+    EXPECT_EQ(pdata + Word(b, at + 6), b.size());
+}
+
+TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {
+    const Script script = Parse("DrawBitmap <" + std::string(2 * 6000, 'F') + "> 1 1 0 0 0 0 0\n");
+    CallFileWriter writer(0xA55A, false);
+    writer.Add(script.calls[0]);
+    const std::vector<uint8_t>& b = writer.Bytes();
+    const size_t at = kCallFileHeaderBytes;
+    EXPECT_EQ(Word(b, at + 2), 1);  // word 0 is a segment
+    EXPECT_EQ(Word(b, at + 8) | Word(b, at + 10) << 16, 6000);
+    EXPECT_EQ(Word(b, at + kCallRecordFixedBytes), 1);  // the large block
+    EXPECT_EQ(b.back(), 0xFF);
+}
+
+TEST(CallFile, ResultsAreReadAsFarAsWholeRecordsGo) {
+    const Script script = Parse("GetColour\nGetScreenLimits\nGetZoom\n");
+    std::vector<const SlotInfo*> slots;
+    for (const ScriptCall& c : script.calls) slots.push_back(c.slot);
+    std::vector<uint8_t> bytes = {0xD8, 0x15, 13,   0,    0x80, 0, 0x95, 0x22,
+                                  0x34, 0x12, 0xEE, 0xEE, 7,    0, 0,    0};
+    EXPECT_FALSE(ReadReplayResults({bytes.begin(), bytes.end() - 1}, slots));
+    const std::vector<uint8_t> calls = {
+        0x0F, 0x07, 0, 0,                          // GetColour: AX
+        1,    2,    3, 4, 0x7F, 0x02, 0x8F, 0x01,  // GetScreenLimits: AX, DX, 639, 399
+        1,    0,                                   // GetZoom, cut short
+    };
+    bytes.insert(bytes.end(), calls.begin(), calls.end());
+    const auto r = ReadReplayResults(bytes, slots);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->load.ax, 0x15D8);
+    EXPECT_EQ(r->load.handshake[0], 13);
+    EXPECT_EQ(r->load.handshake[6], 0x34);
+    EXPECT_EQ(r->load.consoleBytes, 7u);
+    ASSERT_EQ(r->calls.size(), 2u);
+    EXPECT_EQ(r->calls[0].ax, 0x070F);
+    EXPECT_EQ(r->calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+}
+
+TEST(CallFile, TheEndRecordNamesTheCallAndWhatWentWrong) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        ReplayStatus status;
+        uint32_t call;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 3, 0, 0, 0, 0x42, 0, 1, 0}, ReplayStatus::Done, 3, "the run ended"},
+        {{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}, ReplayStatus::Fault, 2, "divide error"},
+        {{1, 0, 6, 0, 2, 0, 0, 0, 3, 0, 0, 0}, ReplayStatus::Fault, 2, "invalid opcode"},
+        {{2, 0, 0x11, 0, 0, 0, 0, 0, 3, 0, 0, 0}, ReplayStatus::Convention, 0, "SP, EBP"},
+        {{4, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0},
+         ReplayStatus::Load,
+         kLoadEntryIndex,
+         "cannot open"},
+    };
+    for (const Case& c : cases) {
+        const auto end = ReadReplayEnd(c.bytes);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, c.status);
+        EXPECT_EQ(end->call, c.call);
+        EXPECT_NE(DescribeReplayEnd(*end).find(c.says), std::string::npos)
+            << DescribeReplayEnd(*end);
+    }
+    EXPECT_TRUE(ReadReplayEnd(cases[0].bytes)->planesWritten);
+    EXPECT_EQ(ReadReplayEnd(cases[0].bytes)->videoMode, 0x42);
+    EXPECT_FALSE(ReadReplayEnd({9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(ReadReplayEnd({0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace sigma400::cli

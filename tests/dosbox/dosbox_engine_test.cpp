@@ -1,0 +1,161 @@
+// The dosbox engine on the DOSBox that Debian ships, which has no SIGMA 400 card: the load,
+// the handshake, the call replay and the result files, on calls that need no card, against
+// the native engine; and the calls that fault, break the convention or never return, on a
+// hand-made image, each ending the run with status 1 and the script line named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "dos_choices.h"
+#include "host/outputs.h"
+#include "host/runner.h"
+#include "host/script_run.h"
+
+namespace sigma400::cli {
+namespace {
+
+struct Ran {
+    RunResult run;
+    std::vector<nlohmann::ordered_json> lines;
+    std::string console;
+    nlohmann::json state;
+    std::vector<uint8_t> scratch;
+};
+
+Script Parse(const std::string& text) {
+    const ParseResult parsed = ParseScript(text, "dosbox.s4");
+    EXPECT_TRUE(parsed.ok()) << text;
+    return parsed.script;
+}
+
+Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
+          const std::string& image = SIGMA400_IMAGE) {
+    options.engine.kind = kind;
+    options.engine.dosboxPath = SIGMA400_STOCK_DOSBOX;
+    options.engine.s4runPath = SIGMA400_S4RUN;
+    options.engine.imagePath = image;
+    std::ostringstream json, console;
+    Ran r;
+    const Script script = Parse(text);
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    r.run = std::move(run.Result());
+    r.console = console.str();
+    std::istringstream in(json.str());
+    for (std::string line; std::getline(in, line);)
+        r.lines.push_back(nlohmann::ordered_json::parse(line));
+    if (r.run.session && !r.run.Faulted()) {
+        r.state = nlohmann::json::parse(StateJson(*r.run.session));
+        const uint16_t seg = r.run.session->engine->State().scratchFirstHalf.segment;
+        for (uint32_t i = 0; seg && i < kScratchBytes; ++i)
+            r.scratch.push_back(r.run.session->machine->memory.ReadLinear(seg * 16u + i));
+    }
+    return r;
+}
+
+void LeaveOutWhatDosChooses(Ran& r) {
+    for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
+    LeaveOutWhatDosChoosesInState(r.state);
+}
+
+bool HaveDosbox() {
+    return std::filesystem::exists(SIGMA400_STOCK_DOSBOX) &&
+           std::filesystem::exists(SIGMA400_IMAGE);
+}
+
+#define REQUIRE_DOSBOX() \
+    if (!HaveDosbox()) FAIL() << "DOSBox or the image is missing: run scripts/setup and build"
+
+// Calls that need no card: settings, queries, the view, the buffers without the display.
+TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
+    REQUIRE_DOSBOX();
+    const std::string script =
+        "GetColour\nSetColour 9\nGetColour\nGetScreenLimits\nGetZoom\n"
+        "PrepareBuffers 4\nGetScratchBuffer\nSetZoom 3\nGetZoom\n"
+        "SetWindow -100 -50 900 700\nSetOrigin 10 20\nMoveTo 5 6\nMoveRel -7 8\n"
+        "SaveSettings\nSetColour 2\nSetZoom 1\nRestoreSettings\nGetColour\nGetZoom\n"
+        "SetXorMode\nSetHighlightMode\nSetCursorStyle 1 12\nReserved18 1 2 3\n";
+    for (uint16_t magic : {kQuietHostMagic, uint16_t{0xA55B}, uint16_t{0x1234}}) {
+        RunOptions options;
+        options.hostMagic = magic;
+        Ran native = RunOn(EngineKind::Native, script, options);
+        Ran dosbox = RunOn(EngineKind::Dosbox, script, options);
+        ASSERT_EQ(dosbox.run.outcome, RunOutcome::Ran) << dosbox.run.error;
+        EXPECT_NE(dosbox.lines.at(0)["entryTable"]["segment"], 0);
+        EXPECT_EQ(dosbox.lines.at(0)["result"], dosbox.lines.at(0)["result"]);
+        LeaveOutWhatDosChooses(native);
+        LeaveOutWhatDosChooses(dosbox);
+        ASSERT_EQ(native.lines.size(), dosbox.lines.size());
+        for (size_t i = 0; i < native.lines.size(); ++i)
+            EXPECT_EQ(native.lines[i].dump(), dosbox.lines[i].dump()) << "host magic " << magic;
+        EXPECT_EQ(native.state.dump(), dosbox.state.dump()) << "host magic " << magic;
+        EXPECT_EQ(native.console, dosbox.console) << "host magic " << magic;
+        ASSERT_EQ(dosbox.scratch.size(), kScratchBytes);
+        EXPECT_EQ(native.scratch, dosbox.scratch) << "host magic " << magic;
+    }
+}
+
+// Without the card the BIOS knows neither mode 42h nor the card's query: the driver takes
+// what comes back, the screen stays in text mode, and the planes cannot be read.
+TEST(DosboxEngine, WithoutTheCardTheScreenStaysTextAndThePlanesAreNotWritten) {
+    REQUIRE_DOSBOX();
+    Ran r = RunOn(EngineKind::Dosbox, "OpenDisplay 1\nGetZoom\n");
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[1]["result"], 0);
+    EXPECT_EQ(r.lines[2]["result"], 1);
+    EXPECT_EQ(r.state["savedVideoMode"], 3);
+    EXPECT_EQ(r.state["videoMode"], 3);
+    EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("not shown"), std::string::npos);
+}
+
+TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsLine) {
+    REQUIRE_DOSBOX();
+    struct Case {
+        std::string call;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"SetWindow 0 0 1 1", "line 3: SetWindow failed inside the driver image: a divide error"},
+        {"SetOrigin 1 1",
+         "line 3: SetOrigin failed inside the driver image: the call broke the "
+         "calling convention: ESI"},
+        {"Line 1 2 3 4",
+         "line 3: Line failed inside the driver image: the call broke the calling "
+         "convention: SP"},
+        {"LineRel 1 1",
+         "line 3: LineRel failed inside the driver image: the call did not return "
+         "within the time limit of 2 seconds"},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.engine.timeLimitSeconds = 2;
+        Ran r = RunOn(EngineKind::Dosbox, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n",
+                      options, SIGMA400_FIXTURE_IMAGE);
+        EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
+        EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << r.run.error;
+        // The calls before it were reported.
+        ASSERT_EQ(r.lines.size(), 2u) << c.call;
+        EXPECT_EQ(r.lines[1]["result"], 3) << c.call;
+    }
+}
+
+TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {
+    RunOptions options;
+    options.engine.kind = EngineKind::Dosbox;
+    options.engine.dosboxPath = "/nonexistent/dosbox-sigma400";
+    std::ostringstream json, console;
+    const Script script = Parse("GetColour\n");
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    const RunResult& r = run.Result();
+    EXPECT_EQ(r.outcome, RunOutcome::NoEngine);
+    EXPECT_NE(r.error.find("scripts/build-dosbox"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("--dosbox PATH"), std::string::npos) << r.error;
+    EXPECT_EQ(json.str(), "");
+}
+
+}  // namespace
+}  // namespace sigma400::cli

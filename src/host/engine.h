@@ -30,9 +30,9 @@ struct EngineOptions {
     // x86: every memory access of the image is held to the end of its segment, as a 386 holds
     // it (an access past offset FFFFh is a fault); it costs about as much again as the call.
     bool checkSegmentEnds = true;
-    std::string dosboxPath;         // dosbox: the emulator; empty for the default
-    std::string s4runPath;          // dosbox: the DOS host program; empty: the default
-    double timeLimitSeconds = 60;   // dosbox: a run that takes longer has hung
+    std::string dosboxPath;        // dosbox: the emulator; empty for the default
+    std::string s4runPath;         // dosbox: the DOS host program; empty: the default
+    double timeLimitSeconds = 60;  // dosbox: a run that takes longer has hung
     // dosbox: what S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };

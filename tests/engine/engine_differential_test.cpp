@@ -171,7 +171,9 @@ void ExpectStackMargin(const Script& script, const std::string& name) {
     options.engine.kind = EngineKind::X86;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::ostringstream json, console;
-    const RunResult r = cli::Run(script, options, json, console);
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    const RunResult& r = run.Result();
     ASSERT_TRUE(r.session) << name << ": " << r.error;
     const StackUse stack = r.session->engine->Stack();
     ASSERT_GT(stack.stackBytes, 0u) << name;

@@ -158,7 +158,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
 
 TEST(X86Fixture, AccessesThatEndAtTheSegmentsLastByteRunAndTheStackIsMeasured) {
     const Ran r = RunFixture("CloseDisplay\nShowSignOn\nSetColour 1\n");
-    ASSERT_EQ(r.run.status, 0) << r.run.error;
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     const StackUse stack = r.run.session->engine->Stack();
     EXPECT_GE(stack.stackBytes, 256u);
     EXPECT_EQ(stack.deepest, 12u);     // ShowSignOn's six words
@@ -171,9 +171,10 @@ TEST(X86Fixture, AccessesThatEndAtTheSegmentsLastByteRunAndTheStackIsMeasured) {
     options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
     options.engine.checkSegmentEnds = false;
     std::ostringstream json, console;
-    const RunResult unchecked =
-        cli::Run(ParseScript("GetZoom\nRestoreSettings\n", "t").script, options, json, console);
-    EXPECT_EQ(unchecked.status, 0) << unchecked.error;
+    const ParseResult parsed = ParseScript("GetZoom\nRestoreSettings\n", "t");
+    ScriptRun run(parsed.script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    EXPECT_EQ(run.Result().outcome, RunOutcome::Ran) << run.Result().error;
 }
 
 TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {

@@ -14,6 +14,7 @@
 #include "host/call_data.h"
 #include "host/outputs.h"
 #include "host/script_run.h"
+#include "host/state_fields.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
@@ -107,6 +108,28 @@ std::string FindImage() {
     return packaged;
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// A state field into its member of sigma400_state: numbers as they are, the drawing mode as
+// 0 (Or) or 1 (Xor), the colour map byte by byte, the saved Settings member by member.
+template <typename T, typename V>
+void Put(T& member, V value) {
+    member = static_cast<T>(value);
+}
+void Put(int& member, DrawMode mode) {
+    member = mode == DrawMode::Xor ? 1 : 0;
+}
+void Put(uint8_t (&member)[16], const uint8_t (&map)[16]) {
+    std::memcpy(member, map, sizeof member);
+}
+void Put(sigma400_saved_settings& member, const Settings& k) {
+#define SIGMA400_C_SETTING(key, field, value) Put(member.field, value);
+    SIGMA400_SETTINGS_FIELDS(SIGMA400_C_SETTING)
+#undef SIGMA400_C_SETTING
+}
 
 }  // namespace
 
@@ -374,44 +397,11 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const DriverState s = DriverStateOf(*m.session);
-        const VideoBios::ModeAndPage video = m.session->machine->bios.GetMode();
+        const cli::ReportedState r = cli::ReportedStateOf(*m.session);
         sigma400_state o{};
-        o.pen_x = s.penX;
-        o.pen_y = s.penY;
-        o.colour = s.colour;
-        o.hardware_colour = s.hardwareColour;
-        o.draw_mode_xor = s.drawMode == DrawMode::Xor ? 1 : 0;
-        std::memcpy(o.colour_map, s.colourMap, sizeof o.colour_map);
-        o.zoom = s.zoom;
-        o.zoom_table_for = s.zoomTableFor;
-        o.zoom_table_segment = s.zoomTableSegment;
-        o.window_x_min = s.windowXMin;
-        o.window_y_min = s.windowYMin;
-        o.window_x_max = s.windowXMax;
-        o.window_y_max = s.windowYMax;
-        o.origin_x = s.originX;
-        o.origin_y = s.originY;
-        o.cursor_x = s.cursorX;
-        o.cursor_y = s.cursorY;
-        o.cursor_shown = s.cursorShown;
-        o.cursor_style = s.cursorStyle;
-        o.cursor_size = s.cursorSize;
-        const Settings& k = s.savedSettings;
-        o.saved_settings = sigma400_saved_settings{
-            k.colour,     k.zoom,       k.penX,       k.penY,    k.windowXMin,
-            k.windowYMin, k.windowXMax, k.windowYMax, k.originX, k.originY};
-        o.graphics_active = s.graphicsActive;
-        o.saved_video_mode = s.savedVideoMode;
-        o.saved_video_page = s.savedVideoPage;
-        o.region_saved = s.regionSaved;
-        o.saved_region_bytes_per_row = s.savedRegionBytesPerRow;
-        o.saved_region_rows = s.savedRegionRows;
-        o.alt_glyph_pending = s.altGlyphPending;
-        o.scratch_segment = s.scratchFirstHalf.segment;
-        o.video_mode = video.mode;
-        o.video_page = video.page;
-        o.plane_select_port = s.planeSelectPort;
+#define SIGMA400_C_FIELD(key, member, value) Put(o.member, value);
+        SIGMA400_STATE_FIELDS(SIGMA400_C_FIELD)
+#undef SIGMA400_C_FIELD
         *state = o;
         return SIGMA400_OK;
     });

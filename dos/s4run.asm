@@ -88,6 +88,7 @@ start:
     pop es
     mov byte [vectors_hooked], 1
 
+    call clear_free_memory
     call open_call_file
     call alloc_call_blocks
     call create_results
@@ -102,6 +103,41 @@ start:
     jmp finish
 
 ; ---- the call file and the host's own blocks ---------------------------------------------
+; Free memory holds what earlier programs left. The run starts from zeros, as a machine just
+; switched on, so that memory the driver allocates and reads before writing it (the
+; ScratchBuffer, a region never saved) reads the same on every run.
+clear_free_memory:
+    mov ah, 48h
+    mov bx, 0FFFFh
+    int 21h
+    mov ah, 48h
+    int 21h
+    jc .done
+    mov dx, ax              ; the block, BX paragraphs
+    mov cx, bx
+    push es
+.paragraphs:
+    jcxz .free
+    mov es, ax
+    push cx
+    xor di, di
+    mov cx, 8
+    push ax
+    xor ax, ax
+    rep stosw
+    pop ax
+    pop cx
+    inc ax
+    dec cx
+    jmp .paragraphs
+.free:
+    mov es, dx
+    mov ah, 49h
+    int 21h
+    pop es
+.done:
+    ret
+
 open_call_file:
     mov ax, 3D00h
     mov dx, calls_name

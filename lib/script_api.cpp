@@ -16,7 +16,9 @@ using sigma400::lib::OnMachine;
 namespace {
 
 std::optional<std::vector<uint8_t>> NoFileReading(const std::string&, size_t, std::string* why) {
-    *why = "this script may not read files (the embedder has not allowed it; use <hex bytes>)";
+    *why =
+        "this script may not read files here: write the bytes into it as <hex bytes> or "
+        "\"text\" (sigma400 run reads files)";
     return std::nullopt;
 }
 

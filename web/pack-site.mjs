@@ -29,11 +29,48 @@ for (const file of scripts(path.join(root, "examples"))) {
   examples.push({ file: name, label: name, text: read(file) });
 }
 
+// Each slot's line from the slot guide (docs/slots.md): the first sentence of its entry
+// after the call forms, as the slot list shows it. An entry is the text under a "#### "
+// heading, which names the slots it covers, up to the next heading; a '#' inside a fenced
+// block is no heading.
+function slotLines(guide) {
+  const lines = {};
+  let names = null;
+  let body = [];
+  let fenced = false;
+  const flush = () => {
+    if (!names) return;
+    const text = body.join(" ").replace(/\s+/g, " ").trim();
+    // The call forms: `Call args` (world) · `Other` → `result` `{...}`, then ". " or ": ".
+    const rest = text.replace(/^(?:`[^`]*`|\((?:world|screen)\)|[·→,.:]|\d+|\s)+/, "");
+    const sentence = /^(.*?[.!?])(?:\s+(?=[A-Z`"(])|$)/.exec(rest);
+    const line = (sentence ? sentence[1] : rest).replace(/`/g, "").replace(/\*\*/g, "");
+    const anchor = names.join(", ").toLowerCase().replace(/[^a-z0-9 -]/g, "").replace(/ /g, "-");
+    for (const name of names) lines[name] = { line, anchor };
+  };
+  for (const line of guide.split("\n")) {
+    if (line.startsWith("```")) fenced = !fenced;
+    if (!fenced && line.startsWith("#")) {
+      flush();
+      names = line.startsWith("#### ") ? line.slice(5).split(", ") : null;
+      body = [];
+    } else if (names) {
+      body.push(line);
+    }
+  }
+  flush();
+  return lines;
+}
+
 const temporary = `${siteDir}.tmp-${process.pid}`;
 fs.rmSync(temporary, { recursive: true, force: true });
-fs.mkdirSync(temporary, { recursive: true });
+fs.mkdirSync(path.join(temporary, "docs"), { recursive: true });
 for (const file of fs.readdirSync(path.join(here, "page"))) {
   fs.copyFileSync(path.join(here, "page", file), path.join(temporary, file));
+}
+// The documents the page links to: the script reference and the slot guide.
+for (const file of ["scripts.md", "slots.md"]) {
+  fs.copyFileSync(path.join(root, "docs", file), path.join(temporary, "docs", file));
 }
 fs.copyFileSync(path.join(wasmDir, "sigma400.js"), path.join(temporary, "sigma400.js"));
 const wasm = fs.readFileSync(path.join(wasmDir, "sigma400.wasm"));
@@ -44,6 +81,16 @@ fs.writeFileSync(path.join(temporary, "sigma400-wasm.js"),
 fs.writeFileSync(path.join(temporary, "examples.js"),
   "// The scripts of examples/, the demo first.\n" +
   `globalThis.sigma400Examples = ${JSON.stringify(examples, null, 1)};\n`);
+fs.writeFileSync(path.join(temporary, "slot-guide.js"),
+  "// Each slot's line from docs/slots.md, and its entry's anchor there.\n" +
+  `globalThis.sigma400SlotGuide = ${JSON.stringify(slotLines(read(path.join(root, "docs", "slots.md"))), null, 1)};\n`);
+// The worker's whole source, the module's glue first, for a worker made from it as a blob:
+// a page opened from the file system may not start a worker from a file.
+const workerSource = [path.join(wasmDir, "sigma400.js"), path.join(here, "page", "bridge.js"),
+  path.join(here, "page", "worker.js")].map(read).join("\n");
+fs.writeFileSync(path.join(temporary, "worker-source.js"),
+  "// The page's worker (sigma400.js, bridge.js, worker.js) as one text.\n" +
+  `globalThis.sigma400WorkerSource = ${JSON.stringify(workerSource)};\n`);
 
 const old = `${siteDir}.old-${process.pid}`;
 if (fs.existsSync(siteDir)) fs.renameSync(siteDir, old);

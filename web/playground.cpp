@@ -1,19 +1,37 @@
 // The playground's entry points: plain C functions that the page calls in the WebAssembly
-// module. They sit on libsigma400's C API alone (sigma400/sigma400.h), as any embedder does:
-// one machine, a script run per change, and the run's outcome gathered into one JSON text.
+// module. The runs go through libsigma400's C API (sigma400/sigma400.h), as any embedder's
+// do: one machine, a script run per change, and the run's outcome gathered into one JSON
+// text. Which lines of a script are calls comes from the script reader itself, so that the
+// page never parses a script of its own.
 #include <nlohmann/json.hpp>
-#include <string>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/script.h"
 #include "sigma400/sigma400.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+struct Call {
+    int line;
+    const char* slot;
+};
+
 struct Playground {
     sigma400_machine* machine = nullptr;
     std::string report;
-    std::string slots;
+    std::string facts;
+    std::string view;
+    // The calls of the last script read, and whether it read without errors; kept while the
+    // text stays the same, so that moving the step slider reads the script only once.
+    std::string readText;
+    bool readOk = false;
+    std::vector<Call> calls;
     uint8_t pixels[SIGMA400_INDEX_BYTES] = {};
     uint8_t palette[64] = {};
 };
@@ -27,31 +45,87 @@ std::string Text(const char* text) {
     return text ? text : "";
 }
 
+// Reads `text` through the script reader, as a run checks it, keeping its calls. An @PATH
+// literal is refused, as the run refuses it; its error comes from the run.
+void ReadCalls(Playground& p, std::string_view text) {
+    if (p.readText.size() == text.size() && p.readText == text) return;
+    p.readText.assign(text);
+    p.calls.clear();
+    std::unique_ptr<sigma400::cli::ByteSource> source = sigma400::cli::MemorySource(p.readText);
+    sigma400::cli::LiteralFiles files([](const std::string&, size_t, std::string* why) {
+        *why = "no files";
+        return std::optional<std::vector<uint8_t>>();
+    });
+    size_t errors = 0;
+    const sigma400::cli::CheckSummary summary = sigma400::cli::CheckLines(
+        *source, "script", files,
+        [&](const sigma400::cli::ScriptCall& call, uint64_t) {
+            p.calls.push_back(Call{call.line, call.slot->name});
+        },
+        [&](const sigma400::cli::ScriptError&) { ++errors; });
+    p.readOk = errors == 0 && summary.failure.empty();
+}
+
+// How the run went, in the words the page acts on: "ran" (the picture is the script's),
+// "driver" (the driver failed a call: the picture is the machine at the failure), "script"
+// (the script has errors and nothing ran) or "failed" (the run could not start).
+const char* Outcome(sigma400_status status) {
+    switch (status) {
+        case SIGMA400_OK:
+            return "ran";
+        case SIGMA400_ERROR_DRIVER:
+            return "driver";
+        case SIGMA400_ERROR_SCRIPT:
+            return "script";
+        default:
+            return "failed";
+    }
+}
+
+// The world coordinates that the view of `state` maps to screen column (or row) `screen`,
+// as [first, last], or null when none is. A window-relative world offset w is drawn at
+// origin + ZoomTable(w), and the table holds w div zoom (zoom 0 draws as zoom 1).
+Json WorldRange(int min, int max, int origin, int zoom, int screen) {
+    const int k = screen - origin;
+    if (k < 0 || min > max) return nullptr;
+    const int z = zoom ? zoom : 1;
+    const long lo = min + long{k} * z;
+    if (lo > max) return nullptr;
+    return Json::array({lo, std::min<long>(max, lo + z - 1)});
+}
+
 }  // namespace
 
 extern "C" {
 
-// Checks the script `text` (named `name` in messages) and runs it on the page's machine:
-// every call when `steps` is negative, none but LoadEntry when it is 0, else the first
-// `steps` calls. Returns the library's status; s4p_report then describes the run.
+// Reads the script `text` (named `name` in messages) and runs it on the page's machine:
+// every call when `steps` is negative, none when it is 0 (the machine right after
+// LoadEntry), else the first `steps` calls. A script with errors runs no call; its errors
+// are reported whatever `steps` is. Returns the library's status; s4p_report then
+// describes the run, and s4p_pixels and s4p_view show its screen.
 int s4p_run(const char* name, const char* text, int length, int steps) {
     Playground& p = Page();
     Json report;
+    const std::string_view script(text, static_cast<size_t>(length));
+    ReadCalls(p, script);
     sigma400_status status = SIGMA400_OK;
     if (!p.machine) status = sigma400_create(nullptr, &p.machine);
     if (status == SIGMA400_OK) {
         sigma400_script_options options;
         sigma400_script_options_init(&options);
         options.path = name;
-        options.call_limit = steps > 0 ? static_cast<size_t>(steps) : 0;
-        // Step 0 is the machine right after LoadEntry: what a script without calls leaves.
-        // The whole script is still checked first, so that its errors are reported.
-        status = sigma400_run_script(p.machine, text, static_cast<size_t>(length), &options);
-        if (steps == 0 && status == SIGMA400_OK)
+        if (p.readOk && steps == 0) {
+            // A script without calls leaves the machine as LoadEntry does.
             status = sigma400_run_script(p.machine, "", 0, &options);
+        } else {
+            const bool part = p.readOk && steps > 0 && static_cast<size_t>(steps) < p.calls.size();
+            options.call_limit = part ? static_cast<size_t>(steps) : 0;  // 0: every call
+            status = sigma400_run_script(p.machine, text, static_cast<size_t>(length), &options);
+        }
     }
     report["status"] = status;
     report["statusText"] = sigma400_status_text(status);
+    report["outcome"] = Outcome(status);
     if (!p.machine) {
         report["failure"] = sigma400_last_error();
         p.report = report.dump();
@@ -74,11 +148,25 @@ int s4p_run(const char* name, const char* text, int length, int steps) {
         sigma400_script_output(p.machine, &out);
         report["json"] = Text(out);
         sigma400_state_json(p.machine, &out);
-        report["state"] = Text(out);
-        size_t calls = 0;
-        sigma400_calls_made(p.machine, &calls);
-        report["calls"] = calls;
+        report["state"] = Json::parse(Text(out));
+        size_t made = 0;
+        sigma400_calls_made(p.machine, &made);
+        report["made"] = made;
+        Json calls = Json::array();
+        for (const Call& c : p.calls) calls.push_back(Json::array({c.line, c.slot}));
+        report["calls"] = std::move(calls);
         sigma400_screen_indices(p.machine, p.pixels, sizeof p.pixels);
+        sigma400_state state;
+        sigma400_read_state(p.machine, &state);
+        Json columns = Json::array();
+        Json rows = Json::array();
+        for (int x = 0; x < SIGMA400_SCREEN_WIDTH; ++x)
+            columns.push_back(
+                WorldRange(state.window_x_min, state.window_x_max, state.origin_x, state.zoom, x));
+        for (int y = 0; y < SIGMA400_SCREEN_HEIGHT; ++y)
+            rows.push_back(
+                WorldRange(state.window_y_min, state.window_y_max, state.origin_y, state.zoom, y));
+        p.view = Json{{"columns", columns}, {"rows", rows}}.dump();
     } else if (status != SIGMA400_ERROR_SCRIPT) {
         report["failure"] = sigma400_last_error();
     }
@@ -87,9 +175,11 @@ int s4p_run(const char* name, const char* text, int length, int steps) {
 }
 
 // The outcome of the last s4p_run as JSON text: status and statusText (the library's),
-// messages (what `sigma400 run` writes on standard error), errors (line, column, message),
-// and for a run that took place json (the result lines), state (the --state text), calls
-// (how many were made); failure for a run that could not start.
+// outcome (what the page does with it: "ran", "driver", "script", "failed"), messages
+// (what `sigma400 run` writes on standard error), errors (line, column, message); for a run
+// that took place also json (the result lines), state (the --state object), made (how many
+// calls were made) and calls (every call of the script as [line, slot name]); failure for
+// a run that could not start.
 const char* s4p_report() {
     return Page().report.c_str();
 }
@@ -100,18 +190,22 @@ const uint8_t* s4p_pixels() {
     return Page().pixels;
 }
 
-// 16 RGBA quadruples: the colour the card shows for each pixel value.
-const uint8_t* s4p_palette() {
-    Playground& p = Page();
-    sigma400_palette_rgba(p.palette);
-    return p.palette;
+// The view of the last run that took place, as JSON text: "columns" (640) and "rows" (400),
+// for each screen column or row the world coordinates it shows as [first, last], or null.
+const char* s4p_view() {
+    return Page().view.c_str();
 }
 
-// The slot table as JSON: number, name, arguments (name, kind as `sigma400 slots` writes it,
-// and whether the runner supplies it), argument bytes, result.
-const char* s4p_slots() {
+// What the page takes from the library once, as JSON text: the screen's width and height,
+// the 16 colours as RGBA quadruples (the colour the card shows for each pixel value), and
+// the slot table: number, name, arguments (name, kind as `sigma400 slots` writes it, and
+// whether the runner supplies it), argument bytes, result.
+const char* s4p_facts() {
     Playground& p = Page();
-    if (!p.slots.empty()) return p.slots.c_str();
+    if (!p.facts.empty()) return p.facts.c_str();
+    sigma400_palette_rgba(p.palette);
+    Json palette = Json::array();
+    for (uint8_t b : p.palette) palette.push_back(b);
     Json slots = Json::array();
     for (int n = 0; n < SIGMA400_SLOT_COUNT; ++n) {
         sigma400_slot_info slot;
@@ -130,8 +224,13 @@ const char* s4p_slots() {
                          {"bytes", slot.arg_bytes},
                          {"result", Text(slot.result_name)}});
     }
-    p.slots = slots.dump();
-    return p.slots.c_str();
+    p.facts = Json{
+        {"width", SIGMA400_SCREEN_WIDTH},
+        {"height", SIGMA400_SCREEN_HEIGHT},
+        {"palette", palette},
+        {"slots",
+         slots}}.dump();
+    return p.facts.c_str();
 }
 
 }  // extern "C"

@@ -1,26 +1,9 @@
-// Pixel addressing, row steps, span cutting and the single-pixel writer.
+// Span cutting and the single-pixel writer.
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
 
 namespace sigma400 {
-
-uint16_t Driver::PixelAddress(int x, int y) {
-    return static_cast<uint16_t>(kRowOffsetTable.row[y] + (static_cast<unsigned>(x) >> 3));
-}
-
-// Down a row: the next bank, or from the last bank on to the first bank of the next group.
-uint16_t Driver::RowStepDown(uint16_t offset) {
-    uint16_t o = static_cast<uint16_t>(offset + 0x2000);
-    if (o & 0x8000) o = static_cast<uint16_t>(o + 0x8050);
-    return o;
-}
-
-uint16_t Driver::RowStepUp(uint16_t offset) {
-    uint16_t o = static_cast<uint16_t>(offset - 0x2000);
-    if (o & 0x8000) o = static_cast<uint16_t>(o + 0x7FB0);
-    return o;
-}
 
 int Driver::SplitSpan(int x1, int x2, SpanPair* pairs) {
     const int b = x1 >> 3;

@@ -25,7 +25,7 @@ void FullWidthInPlane(PlaneWindow window, int top, int bottom) {
         const int last = bottom - ((bottom - bank) & 3);
         if (first > last) continue;
         Op::Whole(window + kRowOffsetTable.row[first],
-                  kRowOffsetTable.row[last] - kRowOffsetTable.row[first] + 80);
+                  kRowOffsetTable.row[last] - kRowOffsetTable.row[first] + CardFacts::kRowBytes);
     }
 }
 
@@ -68,7 +68,7 @@ void RectInPlane(PlaneWindow window, const ScreenRect& r, const SpanPair* pairs,
 
 template <typename Op>
 void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
-    SpanPair pairs[80];
+    SpanPair pairs[CardFacts::kRowBytes];
     const int pairCount = r.left == r.right ? 0 : Driver::SplitSpan(r.left, r.right, pairs);
     ForEachPlane(d, planes, [&](PlaneWindow w, int) { RectInPlane<Op>(w, r, pairs, pairCount); });
 }

@@ -11,7 +11,7 @@ namespace sigma400 {
 
 namespace {
 
-constexpr uint16_t kRowBytes = 80;
+constexpr uint16_t kRowBytes = CardFacts::kRowBytes;
 // Whole snapshot rows the buffer holds: 204 (16,320 bytes).
 constexpr uint16_t kSnapshotRowsMax = kScratchBytes / kRowBytes;
 

@@ -3,16 +3,21 @@
 
 #include <cstdint>
 
+#include "platform/seam_types.h"
+
 namespace sigma400 {
 
 struct RowOffsets {
-    uint16_t row[400];
+    uint16_t row[CardFacts::kHeight];
 };
 
 // Row y begins at (y mod 4) x 8192 + (y div 4) x 80: four interleaved banks of 8 KB.
 constexpr RowOffsets MakeRowOffsets() {
     RowOffsets t{};
-    for (int y = 0; y < 400; ++y) t.row[y] = static_cast<uint16_t>((y % 4) * 8192 + (y / 4) * 80);
+    for (int y = 0; y < CardFacts::kHeight; ++y) {
+        t.row[y] = static_cast<uint16_t>((y % CardFacts::kBanks) * CardFacts::kBankBytes +
+                                         (y / CardFacts::kBanks) * CardFacts::kRowBytes);
+    }
     return t;
 }
 

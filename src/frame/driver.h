@@ -13,6 +13,7 @@
 
 #include "cursor/cursor_storage.h"
 #include "display/plane_ops.h"
+#include "display/tables.h"
 #include "frame/driver_state.h"
 #include "lines/line_storage.h"
 #include "platform/far_ptr.h"
@@ -40,8 +41,8 @@ struct SpanPair {
 class Driver {
   public:
     static constexpr uint16_t kDefaultCodeSegment = 0x1234;
-    static constexpr int kMaxX = 639;
-    static constexpr int kMaxY = 399;
+    static constexpr int kMaxX = CardFacts::kWidth - 1;
+    static constexpr int kMaxY = CardFacts::kHeight - 1;
     static constexpr int kColourCount = 16;
     static bool OnScreen(int x, int y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 
@@ -175,6 +176,9 @@ class Driver {
     void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);  // 40
 
     void GlyphWriter(uint8_t code, int sx, int sy);
+    // The n cells of codes[] side by side from screen point (sx, sy) on, as GlyphWriter
+    // writes each.
+    void GlyphRun(const uint8_t* codes, int n, int sx, int sy);
 
     // ---- Cursor (src/cursor) -------------------------------------------------------------
     void PlaceCursor(uint8_t show, int16_t x, int16_t y);  // 13
@@ -193,6 +197,29 @@ class Driver {
 
 constexpr DriverState Driver::*Driver::StateMember() {
     return &Driver::s_;
+}
+
+inline uint16_t Driver::PixelAddress(int x, int y) {
+    return static_cast<uint16_t>(kRowOffsetTable.row[y] + (static_cast<unsigned>(x) >> 3));
+}
+
+// Down a row: the next bank, or from the last bank on to the first bank of the next group.
+// A step that leaves the plane (bit 15 set, in either direction) lands one group of rows on
+// or back in the bank at the other end.
+inline uint16_t Driver::RowStepDown(uint16_t offset) {
+    uint16_t o = static_cast<uint16_t>(offset + CardFacts::kBankBytes);
+    if (o & CardFacts::kPlaneBytes) {
+        o = static_cast<uint16_t>(o - CardFacts::kPlaneBytes + CardFacts::kRowBytes);
+    }
+    return o;
+}
+
+inline uint16_t Driver::RowStepUp(uint16_t offset) {
+    uint16_t o = static_cast<uint16_t>(offset - CardFacts::kBankBytes);
+    if (o & CardFacts::kPlaneBytes) {
+        o = static_cast<uint16_t>(o + CardFacts::kPlaneBytes - CardFacts::kRowBytes);
+    }
+    return o;
 }
 
 }  // namespace sigma400

@@ -51,7 +51,7 @@ uint16_t Driver::PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarP
         s_.zoomTableFor = 0xFFFF;
         s_.zoomTableParagraphs = 0;
         if (maxZoom != 1) {
-            uint32_t entries = 640u * maxZoom;
+            uint32_t entries = uint32_t{CardFacts::kWidth} * maxZoom;
             if (entries == 0 || entries > 0xFFFF) entries = 32768;
             const uint16_t n = static_cast<uint16_t>(entries / 8 + 1);
             const DosResult r = AllocateTop(m_.dos, n);

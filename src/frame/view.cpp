@@ -47,7 +47,8 @@ void Driver::SetZoom(uint16_t zoom) {
         s_.zoom = zoom;
         return;
     }
-    const uint32_t count = 640u * zoom < 32768u ? 640u : 32767u / zoom;
+    constexpr uint32_t kWidth = CardFacts::kWidth;
+    const uint32_t count = kWidth * zoom < 32768u ? kWidth : 32767u / zoom;
     const uint32_t entries = count * zoom;
     if (entries > ZoomTableCapacity()) return;
     const uint32_t base = LinearAddress(FarPtr{s_.zoomTableSegment, 0});

@@ -176,6 +176,13 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
             "--engine dosbox gives only the state at the end of the run";
         return false;
     }
+    if (options.conventionalKb != kMaxConventionalKb) {
+        refused->outcome = RunOutcome::BadRequest;
+        refused->error =
+            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
+            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        return false;
+    }
     setup_.dosbox =
         options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
     setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;

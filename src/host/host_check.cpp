@@ -13,10 +13,11 @@ constexpr const char* kTags[] = {
     "display-closed", "window-unset", "window-reversed", "view-off-screen", "zoom",
     "open-status",    "no-scratch",   "point-count",     "bitmap-data",     "bitmap-shape",
     "bitmap-size",    "region",       "colour",          "byte-range",      "grid-spacing",
+    "text-length",    "colour-zero",  "region-spoiled",
 };
 
 static_assert(std::size(kTags) == kHostLimitCount, "a tag for every limit");
-static_assert(static_cast<int>(HostLimit::GridSpacing) + 1 == kHostLimitCount,
+static_assert(static_cast<int>(HostLimit::RegionSpoiled) + 1 == kHostLimitCount,
               "kHostLimitCount counts every limit");
 
 // How a slot meets the limits: whether it draws through the view (world coordinates, the
@@ -26,6 +27,7 @@ enum Use : uint8_t {
     kWorld = 1,    // draws through the view
     kScreen = 2,   // draws or reads the screen in screen coordinates
     kScratch = 4,  // works in the ScratchBuffer
+    kColour = 8,   // draws in the current colour, combined under the drawing mode
 };
 
 struct SlotUse {
@@ -33,37 +35,38 @@ struct SlotUse {
     uint8_t use;
 };
 
-// Every slot that draws, reads the screen or needs the ScratchBuffer; the rest only set or
-// report state. DrawBitmap and the tracks need the ScratchBuffer only for some calls (a
-// transform, a slanted filled body): they are checked by their arguments.
+// Every slot that draws, reads the screen or needs the ScratchBuffer, and which of them draw
+// in the current colour (all but ClearRect, InvertRect, the cursor and the region copies);
+// the rest only set or report state. DrawBitmap and the tracks need the ScratchBuffer only for
+// some calls (a transform, a slanted filled body): they are checked by their arguments.
 constexpr SlotUse kUses[] = {
     {"ShowSignOn", kScreen},
     {"PlaceCursor", kWorld},
-    {"DrawArcBand", kWorld | kScratch},
-    {"WideLine", kWorld},
-    {"WideLineRel", kWorld},
-    {"DrawOval", kWorld},
-    {"DrawOvalRel", kWorld},
-    {"PatternLine", kWorld},
-    {"PatternLineRel", kWorld},
-    {"DrawGrid", kWorld},
-    {"DrawGridOffset", kWorld},
-    {"PlotPoints", kWorld},
-    {"Line", kWorld},
-    {"LineRel", kWorld},
-    {"DrawBitmap", kWorld},
-    {"BitmapTextZ", kWorld},
-    {"BitmapTextZRel", kWorld},
-    {"StrokeTextZ", kWorld},
-    {"StrokeTextZRel", kWorld},
-    {"BitmapText", kWorld},
-    {"BitmapTextRel", kWorld},
-    {"StrokeText", kWorld},
-    {"StrokeTextRel", kWorld},
-    {"DrawTrack", kWorld},
-    {"DrawTrackRel", kWorld},
+    {"DrawArcBand", kWorld | kScratch | kColour},
+    {"WideLine", kWorld | kColour},
+    {"WideLineRel", kWorld | kColour},
+    {"DrawOval", kWorld | kColour},
+    {"DrawOvalRel", kWorld | kColour},
+    {"PatternLine", kWorld | kColour},
+    {"PatternLineRel", kWorld | kColour},
+    {"DrawGrid", kWorld | kColour},
+    {"DrawGridOffset", kWorld | kColour},
+    {"PlotPoints", kWorld | kColour},
+    {"Line", kWorld | kColour},
+    {"LineRel", kWorld | kColour},
+    {"DrawBitmap", kWorld | kColour},
+    {"BitmapTextZ", kWorld | kColour},
+    {"BitmapTextZRel", kWorld | kColour},
+    {"StrokeTextZ", kWorld | kColour},
+    {"StrokeTextZRel", kWorld | kColour},
+    {"BitmapText", kWorld | kColour},
+    {"BitmapTextRel", kWorld | kColour},
+    {"StrokeText", kWorld | kColour},
+    {"StrokeTextRel", kWorld | kColour},
+    {"DrawTrack", kWorld | kColour},
+    {"DrawTrackRel", kWorld | kColour},
     {"ClearRect", kWorld},
-    {"FillRect", kWorld},
+    {"FillRect", kWorld | kColour},
     {"InvertRect", kWorld},
     {"SaveRegion", kScreen | kScratch},
     {"RestoreRegion", kScreen},
@@ -162,6 +165,15 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                  "card is in its graphics mode");
     }
     if (use & kWorld) CheckView(call, s);
+    if ((use & kColour) && s.graphicsActive != 0 && s.hardwareColour == 0 &&
+        s.drawMode == DrawMode::Or) {
+        Warn(call, call.column, HostLimit::ColourZero,
+             name +
+                 " draws in colour 0, which sets no bit in normal drawing: nothing changes on "
+                 "the screen (ClearRect clears to colour 0)");
+    }
+    CheckSavedRegion(call, s);
+    if (name == "SetWindow") windowSetOn_ = call.line;
     if ((use & kScratch) && s.scratchFirstHalf.segment == 0) {
         Warn(call, call.column, HostLimit::NoScratch,
              name +
@@ -220,7 +232,59 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
         }
     } else if (name == "SaveRegion" || name == "SnapshotRows") {
         CheckRegion(call);
+    } else if (name == "BitmapText" || name == "BitmapTextRel" || name == "StrokeText" ||
+               name == "StrokeTextRel") {
+        CheckText(call);
     }
+}
+
+void HostChecker::CheckText(const ScriptCall& call) {
+    const ScriptArg& text = call.args[0];
+    const std::span<const uint8_t> bytes = text.Data();
+    const size_t after = bytes.empty() ? 0 : bytes.size() - 1;
+    if (!bytes.empty() && bytes[0] <= after) return;
+    const std::string name = call.slot->name;
+    Warn(call, text.column, HostLimit::TextLength,
+         bytes.empty()
+             ? name + " is given no bytes at all: its length byte is read from beyond the literal"
+             : name + " reads " + Num(bytes[0]) + " bytes of text (the literal's first byte, " +
+                   "its length), but the literal holds " + Num(static_cast<int32_t>(after)) +
+                   " after it: the rest is read from beyond the literal ('\"...\"' gets its "
+                   "length byte from the runner)");
+}
+
+// SaveRegion keeps its rectangle at the start of the ScratchBuffer, where SnapshotRows, the
+// arc band's row list, a transformed bitmap and a slanted track's fill also work: after any of
+// them RestoreRegion puts back other bytes.
+void HostChecker::CheckSavedRegion(const ScriptCall& call, const DriverState& s) {
+    const std::string name = call.slot->name;
+    if (name == "SaveRegion") {
+        spoiledOn_ = 0;
+        return;
+    }
+    if (name == "RestoreRegion") {
+        if (s.regionSaved && spoiledOn_ != 0) {
+            Warn(call, call.column, HostLimit::RegionSpoiled,
+                 "RestoreRegion puts back the saved rectangle from the ScratchBuffer, but " +
+                     spoiledBy_ + " on line " + Num(spoiledOn_) +
+                     " wrote over it there: other bytes come back");
+        }
+        spoiledOn_ = 0;
+        return;
+    }
+    if (!s.regionSaved || spoiledOn_ != 0) return;
+    bool writes = name == "SnapshotRows" || name == "DrawArcBand";
+    if (name == "DrawBitmap") writes = (call.args[7].word & 0xFF) != 0;
+    if (name == "DrawTrack" || name == "DrawTrackRel") {
+        const bool rel = name == "DrawTrackRel";
+        const int32_t dx = rel ? Signed(call.args[0]) : Signed(call.args[2]) - Signed(call.args[0]);
+        const int32_t dy = rel ? Signed(call.args[1]) : Signed(call.args[3]) - Signed(call.args[1]);
+        writes = dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy) &&
+                 (call.args[rel ? 3 : 5].word & 0xFF) != 0;
+    }
+    if (!writes) return;
+    spoiledOn_ = call.line;
+    spoiledBy_ = name;
 }
 
 void HostChecker::After(const ScriptCall& call, const DriverState& s, const CallOuts& outs) {
@@ -243,9 +307,12 @@ void HostChecker::CheckView(const ScriptCall& call, const DriverState& s) {
     const std::string name = call.slot->name;
     if (s.windowXMin == 0 && s.windowYMin == 0 && s.windowXMax == 0 && s.windowYMax == 0) {
         Warn(call, call.column, HostLimit::WindowUnset,
-             name +
-                 " draws while the window is still the single point (0, 0)-(0, 0) it "
-                 "starts as: call SetWindow first");
+             windowSetOn_ != 0
+                 ? name + " draws through the window (0, 0)-(0, 0) that SetWindow set on line " +
+                       Num(windowSetOn_) + ": a single point, so at most one pixel shows"
+                 : name +
+                       " draws while the window is still the single point (0, 0)-(0, 0) it "
+                       "starts as: call SetWindow first");
         return;
     }
     if (s.windowXMin > s.windowXMax || s.windowYMin > s.windowYMax) {

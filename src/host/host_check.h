@@ -29,8 +29,11 @@ enum class HostLimit : uint8_t {
     Colour,          // a colour above 15
     ByteRange,       // a byte argument above 255
     GridSpacing,     // a grid spacing of 0
+    TextLength,      // a length-prefixed text whose length byte reaches past its literal
+    ColourZero,      // drawing in colour 0 in normal drawing, which sets no bit
+    RegionSpoiled,   // RestoreRegion after a call wrote over the saved rectangle
 };
-inline constexpr int kHostLimitCount = 15;
+inline constexpr int kHostLimitCount = 18;
 
 // The tag of a limit, as warnings end in it ("display-closed", ...).
 const char* HostLimitTag(HostLimit limit);
@@ -58,6 +61,8 @@ class HostChecker : public CallObserver {
     void CheckZoom(const ScriptCall& call, const DriverState& s);
     void CheckBitmap(const ScriptCall& call, const DriverState& s);
     void CheckRegion(const ScriptCall& call);
+    void CheckText(const ScriptCall& call);
+    void CheckSavedRegion(const ScriptCall& call, const DriverState& s);
 
     std::string path_;
     std::ostream& err_;
@@ -65,6 +70,9 @@ class HostChecker : public CallObserver {
     uint64_t total_ = 0;
     uint16_t tableBefore_ = 0;  // zoomTableSegment before the current call
     uint16_t preparedFor_ = 0;  // the maxZoom the ZoomTable was built for
+    int windowSetOn_ = 0;       // the line of the last SetWindow, or 0
+    int spoiledOn_ = 0;         // the line of a call that wrote over the saved rectangle, or 0
+    std::string spoiledBy_;     // that call's slot
 };
 
 }  // namespace sigma400::cli

@@ -55,8 +55,38 @@ size_t Distance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+namespace {
+
+// Whether `part`, in lower case, begins `name` (`atStart`) or one of its capitalised parts.
+bool HoldsAsPart(std::string_view name, std::string_view part, bool atStart) {
+    for (size_t at = 0; at + part.size() <= name.size(); ++at) {
+        const bool boundary = at == 0 || (!atStart && name[at] >= 'A' && name[at] <= 'Z');
+        if (boundary && Lower(name.substr(at, part.size())) == part) return true;
+    }
+    return false;
+}
+
+// The shortest of `names` that hold `part` so, at most three.
+std::vector<std::string_view> ShortestHolding(std::span<const std::string_view> names,
+                                              std::string_view part, bool atStart) {
+    std::vector<std::string_view> found;
+    for (std::string_view name : names) {
+        if (!HoldsAsPart(name, part, atStart)) continue;
+        if (!found.empty() && name.size() > found.front().size()) continue;
+        if (!found.empty() && name.size() < found.front().size()) found.clear();
+        if (found.size() < 3) found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
 std::vector<std::string_view> NearestNames(std::string_view word,
-                                           std::span<const std::string_view> names) {
+                                           std::span<const std::string_view> names, size_t* work) {
+    size_t longest = 0;
+    for (std::string_view name : names) longest = std::max(longest, name.size());
+    // No name can be meant: and the cost stays bounded however long the word is.
+    if (word.size() > longest + kSuggestMargin) return {};
     const std::string lower = Lower(word);
     const std::string plain = WithTableWords(lower);
     // A third of the word may be wrong, and at least one letter.
@@ -65,12 +95,21 @@ std::vector<std::string_view> NearestNames(std::string_view word,
     std::vector<std::string_view> nearest;
     for (std::string_view name : names) {
         const std::string n = Lower(name);
+        if (work) *work += (lower.size() + plain.size()) * n.size();
         const size_t d = std::min(Distance(lower, n), Distance(plain, n));
         if (d > best) continue;
         if (d < best) nearest.clear();
         best = d;
         if (nearest.size() < 3) nearest.push_back(name);
     }
+    if (word.size() < 3 || (!nearest.empty() && best <= 1)) return nearest;
+    // A name the word begins beats one two edits away ("DrawArc": DrawArcBand, not
+    // DrawGrid); with none near at all, a name that holds the word as a part will do.
+    std::vector<std::string_view> begun = ShortestHolding(names, lower, true);
+    if (!begun.empty()) return begun;
+    if (!nearest.empty()) return nearest;
+    std::vector<std::string_view> holding = ShortestHolding(names, lower, false);
+    return holding.empty() ? ShortestHolding(names, plain, false) : holding;
     return nearest;
 }
 

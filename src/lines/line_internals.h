@@ -59,7 +59,7 @@ enum class WalkStyle : uint8_t { Solid, Patterned };
 // The Bresenham walk with off-screen pixels discarded, solid or dashed.
 void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style);
 // A solid line with both ends on the screen: walked once into the first plane and the line
-// storage, then written into the others.
-void RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1);
+// storage, then written into the others. Returns the number of writes it stored.
+int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1);
 
 }  // namespace sigma400

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/seam_types.h"
+
 namespace sigma400 {
 
-// The pixels of one byte that a walked y-major line sets: at most 400, one a row.
+// The pixels of one byte that a walked line sets.
 struct ByteWrite {
     uint16_t offset;
     uint8_t mask;
@@ -18,13 +20,30 @@ struct WordWrite {
 };
 
 // What a solid line with both ends on the screen is walked into while its first plane is
-// written, for the further planes to replay. A run of an x-major line takes one word, and
-// one more for each multiple of 64 pixels it crosses; the runs of a line lie side by side
-// along x, and the screen holds 9 such multiples inside it, so a line in at most 400 runs
-// takes at most 409 words.
+// written, for the further planes to replay.
+//
+// A y-major line sets one pixel a row: at most kHeight byte writes.
+//
+// An x-major line is walked as runs, one a row, at most kHeight of them, lying side by side
+// along x: each run begins in the byte (or the word) where the one before it ends, or in the
+// next. With 64-bit words (the wide plane operations), a run takes one word and one more for
+// each multiple of 64 pixels it crosses; the screen holds kWidth / 64 - 1 such multiples
+// inside it, each crossed by one run at most, so a line takes at most kHeight + 9 words. A
+// byte at a time (the narrow ones), a run takes one byte and one more for each multiple of 8
+// it crosses, kRowBytes - 1 of them: at most kHeight + 79 byte writes, and y-major lines
+// share the same list.
 struct LineStorage {
-    ByteWrite byteWrites[400];
-    WordWrite wordWrites[409];
+    static constexpr int kColumnWrites = CardFacts::kHeight;
+    static constexpr int kRunWords = CardFacts::kHeight + CardFacts::kWidth / 64 - 1;
+    static constexpr int kRunBytes = CardFacts::kHeight + CardFacts::kRowBytes - 1;
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+    static constexpr int kByteWrites = kRunBytes > kColumnWrites ? kRunBytes : kColumnWrites;
+    ByteWrite byteWrites[kByteWrites];
+#else
+    static constexpr int kByteWrites = kColumnWrites;
+    ByteWrite byteWrites[kByteWrites];
+    WordWrite wordWrites[kRunWords];
+#endif
 };
 
 }  // namespace sigma400

@@ -1,5 +1,6 @@
-// The solid line rasterizer with its shortcuts: spans a byte at a time, columns by row
-// steps, 45-degree diagonals by stepped addresses; other lines go to the Bresenham walk.
+// The solid line rasterizer with its shortcuts: spans a byte at a time, columns a group of
+// four rows at a time, 45-degree diagonals by stepped addresses; other lines go to the
+// Bresenham walk.
 //
 // Coordinates off the screen are accepted: each shortcut cuts its run to the screen and
 // the walk discards off-screen pixels, so a line that leaves the screen keeps exactly the
@@ -66,8 +67,8 @@ void RasterSpan(Driver& d, int y, int x0, int x1) {
 
 namespace {
 
-// A run of pixels one per row downwards, moving kDir (-1, 0 or +1) pixels across per row:
-// columns and 45-degree diagonals. The first four pixels come by RowStepDown and a bit
+// A run of pixels one per row downwards, moving kDir (-1 or +1) pixels across per row: the
+// 45-degree diagonals. The first four pixels come by RowStepDown and a bit
 // step; every pixel after them lies in the same bank as the pixel four rows above it, 80
 // bytes on and four pixels across, so the run keeps one (offset, mask) per bank and steps
 // each by a row group, independently of the others.
@@ -100,7 +101,7 @@ void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
             uint8_t m = masks[k];
             for (int i = k; i < pixels; i += 4) {
                 Op::Apply(w + o, m);
-                o = static_cast<uint16_t>(o + 80);
+                o = static_cast<uint16_t>(o + CardFacts::kRowBytes);
                 if constexpr (kDir > 0) {
                     if (m & 0xF0) {
                         m = static_cast<uint8_t>(m >> 4);
@@ -123,13 +124,48 @@ void SteppedRun(Driver& d, uint16_t offset, uint8_t mask, int pixels) {
 
 }  // namespace
 
+namespace {
+
+// Rows y to y + rows - 1 of one plane's column from byte o on, the mask being the column's pixel.
+// The four rows of a group (rows 4k to 4k + 3) lie in the four banks at one place, kBankBytes
+// apart, and the next group begins kRowBytes on: so the rows up to the first whole group go
+// one at a time, the whole groups four at a time from their bank-0 byte, and the rest one at
+// a time again. The values come as arguments, so that they stay in registers across the
+// writes into the window.
+template <class Op>
+void ColumnInPlane(PlaneWindow w, uint16_t o, uint8_t mask, uint16_t y, uint16_t rows) {
+    constexpr uint16_t kBank = CardFacts::kBankBytes;
+    for (; (y & 3) != 0 && rows != 0; ++y, --rows) {
+        Op::Apply(w + o, mask);
+        o = Driver::RowStepDown(o);
+    }
+    for (uint16_t groups = rows >> 2; groups != 0; --groups) {
+        Op::Apply(w + o, mask);
+        Op::Apply(w + o + kBank, mask);
+        Op::Apply(w + o + 2 * kBank, mask);
+        Op::Apply(w + o + 3 * kBank, mask);
+        o = static_cast<uint16_t>(o + CardFacts::kRowBytes);
+    }
+    for (rows &= 3; rows != 0; --rows) {
+        Op::Apply(w + o, mask);
+        o = Driver::RowStepDown(o);
+    }
+}
+
+}  // namespace
+
 // Rows y0..y1 (y0 <= y1) of column x.
 void RasterColumn(Driver& d, int x, int y0, int y1) {
     if (x < 0 || x > Driver::kMaxX) return;
     if (y0 < 0) y0 = 0;
     if (y1 > Driver::kMaxY) y1 = Driver::kMaxY;
     if (y0 > y1) return;
-    SteppedRun<0>(d, Driver::PixelAddress(x, y0), kBitMaskTable[x & 7], y1 - y0 + 1);
+    const uint16_t start = Driver::PixelAddress(x, y0);
+    const uint8_t mask = kBitMaskTable[x & 7];
+    ForEachColourPlane(d, [start, mask, y0, y1](PlaneWindow w, auto op) {
+        ColumnInPlane<decltype(op)>(w, start, mask, static_cast<uint16_t>(y0),
+                                    static_cast<uint16_t>(y1 - y0 + 1));
+    });
 }
 
 // |x1 - x0| = |y1 - y0|: from the upper end down, one pixel per row and one across.

@@ -77,13 +77,15 @@ void WalkAllPlanes(Driver& d, int x0, int y0, int x1, int y1) {
 // Everything comes and goes as arguments, not through references, so that the compiler
 // keeps it in registers across the stores.
 //
-// The run goes as words of eight bytes, each eight bytes of the row that begin at a multiple
-// of eight, with the run's pixels set in its mask and nothing else; a run that crosses into
-// the next word goes on there. A row holds ten such words, so no word reaches beyond its
-// row, and combining the zero bits of a mask changes no pixel.
+// With the wide plane operations the run goes as words of eight bytes, each eight bytes of
+// the row that begin at a multiple of eight, with the run's pixels set in its mask and
+// nothing else; a run that crosses into the next word goes on there. A row holds ten such
+// words, so no word reaches beyond its row, and combining the zero bits of a mask changes no
+// pixel. A byte at a time, the run goes as the bytes it touches: the first with the run's
+// left end, the whole ones, the last with its right end.
 struct RowRun {
-    template <class Op, class Write>
-    static Write* Add(Write* out, PlaneWindow w, int u0, int u1, int v) {
+    template <class Op>
+    static WordWrite* Add(WordWrite* out, PlaneWindow w, int u0, int u1, int v) {
         const unsigned row = kRowOffsetTable.row[v];
         unsigned word = static_cast<unsigned>(u0) & ~63u;  // the word's first pixel
         const unsigned end = static_cast<unsigned>(u1) - word;
@@ -92,20 +94,39 @@ struct RowRun {
         return Put<Op>(out, w, mask ^ kRunWordMasks.from[end], row + word / 8);
     }
     // A run that reaches past the word: whole words until the rest fits.
-    template <class Op, class Write>
-    [[gnu::noinline]] static Write* Long(Write* out, PlaneWindow w, uint64_t mask, unsigned row,
-                                         unsigned word, unsigned end) {
+    template <class Op>
+    [[gnu::noinline]] static WordWrite* Long(WordWrite* out, PlaneWindow w, uint64_t mask,
+                                             unsigned row, unsigned word, unsigned end) {
         for (; end > 64; end -= 64, word += 64, mask = kRunWordMasks.from[0]) {
             out = Put<Op>(out, w, mask, row + word / 8);
         }
         return Put<Op>(out, w, mask ^ kRunWordMasks.from[end], row + word / 8);
     }
-    template <class Op, class Write>
-    static Write* Put(Write* out, PlaneWindow w, uint64_t mask, unsigned offset) {
+    template <class Op>
+    static WordWrite* Put(WordWrite* out, PlaneWindow w, uint64_t mask, unsigned offset) {
         __builtin_memcpy(out->maskBytes, &mask, sizeof mask);
         out->offset = static_cast<uint16_t>(offset);
         Op::ApplyWord(w + offset, mask);
         return out + 1;
+    }
+
+    template <class Op>
+    [[gnu::always_inline]] static ByteWrite* Add(ByteWrite* out, PlaneWindow w, int u0, int u1,
+                                                 int v) {
+        const uint16_t row = kRowOffsetTable.row[v];
+        const auto first = static_cast<uint16_t>(u0);
+        const auto last = static_cast<uint16_t>(u1 - 1);
+        auto offset = static_cast<uint16_t>(row + (first >> 3));
+        const auto end = static_cast<uint16_t>(row + (last >> 3));
+        uint8_t mask = kLeftMaskTable[first & 7];
+        for (; offset != end; ++offset, mask = 0xFF) {
+            *out++ = {offset, mask};
+            Op::Apply(w + offset, mask);
+        }
+        mask = static_cast<uint8_t>(mask & kRightMaskTable[last & 7]);
+        *out++ = {offset, mask};
+        Op::Apply(w + offset, mask);
+        return out;
     }
 };
 // The rows of an x-major line from (u0, v0), major length a > 0, minor length b <= a,
@@ -147,18 +168,44 @@ struct RowWalk {
     }
 };
 // A y-major line has each pixel on a row of its own, one byte write each, so it is walked a
-// pixel at a time by Bresenham's walk itself, without the run walk's division and per-run
-// set-up.
+// pixel at a time, without the run walk's division and per-run set-up. The steps are those
+// of Bresenham's walk (lines/bresenham.h: the error term starts at 2b - a, and the minor
+// step is taken when it is strictly positive), but the byte and the mask follow the pixel
+// instead of being looked up for it: down a row by RowStepDown, across a pixel by a shift of the
+// mask, into the next or previous byte when the mask leaves its own. Out of line, the walk
+// has the registers to itself.
 struct ColumnWalk {
-    template <int kStep, class Op, class Write>
-    static Write* Walk(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
-        BresenhamWalk(u0, v0, a, b, kStep, 0, a, [&out, w](int y, int x) {
-            const auto offset =
-                static_cast<uint16_t>(kRowOffsetTable.row[y] + (static_cast<unsigned>(x) >> 3));
-            const uint8_t mask = kBitMaskTable[x & 7];
+    template <int kStep, class Op>
+    [[gnu::noinline]] static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0, int v0, int a,
+                                             int b) {
+        uint16_t offset = Driver::PixelAddress(v0, u0);
+        uint8_t mask = kBitMaskTable[v0 & 7];
+        const int straight = 2 * b;
+        const int diagonal = 2 * b - 2 * a;
+        int error = 2 * b - a;
+        for (int n = a + 1; n != 0; --n) {
             *out++ = {offset, mask};
             Op::Apply(w + offset, mask);
-        });
+            offset = Driver::RowStepDown(offset);
+            if (error > 0) {
+                error += diagonal;
+                if constexpr (kStep > 0) {
+                    mask = static_cast<uint8_t>(mask >> 1);
+                    if (mask == 0) {
+                        mask = 0x80;
+                        ++offset;
+                    }
+                } else {
+                    mask = static_cast<uint8_t>(mask << 1);
+                    if (mask == 0) {
+                        mask = 0x01;
+                        --offset;
+                    }
+                }
+            } else {
+                error += straight;
+            }
+        }
         return out;
     }
 };
@@ -200,9 +247,10 @@ void ApplyWrites(PlaneWindow w, const Write* writes, const Write* end) {
 
 // Walks the line into the first plane that the colour selects, storing its writes from
 // `writes` on, then makes the stored writes in every further plane; `forward` tells whether
-// the minor coordinate grows along the walk.
+// the minor coordinate grows along the walk. Returns the end of the stored writes (`writes`
+// itself when the colour selects no plane).
 template <class Walker, class Write>
-void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
+const Write* WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, int b) {
     const Write* end = writes;
     ForEachColourPlane(
         d,
@@ -212,6 +260,7 @@ void WriteLine(Driver& d, Write* writes, bool forward, int u0, int v0, int a, in
                           : Walker::template Walk<-1, Op>(writes, w, u0, v0, a, b);
         },
         [&](PlaneWindow w, auto op) { ApplyWrites<decltype(op)>(w, writes, end); });
+    return end;
 }
 
 }  // namespace
@@ -228,8 +277,10 @@ void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
 }
 
 // The walk's pixels do not depend on the plane, so they are found once, while they are
-// written into the first plane, as word writes in LineStorage::wordWrites (an x-major line) or
-// byte writes in byteWrites (a y-major one); each further plane then takes the writes in turn.
+// written into the first plane, as word writes in LineStorage::wordWrites (an x-major line on
+// the wide plane operations) or byte writes in byteWrites (a y-major line, and an x-major one
+// on the narrow operations); each further plane then takes the writes in turn. The choice of
+// axis and start is LineWalk::Of's.
 //
 // An x-major line is found a run at a time rather than a pixel at a time: the pixels of a
 // run share a row. Along the major axis, with A = |dx| > 0 and B = |dy|, the k-th pixel
@@ -239,22 +290,19 @@ void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
 // follow from one division per line: each start lies 2A div 2B pixels beyond the one
 // before, one more when the remainder reaches 2B. A line with B = 0 is one run. The pixels
 // are exactly those of the walk.
-void RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
-    const int a = x1 > x0 ? x1 - x0 : x0 - x1;
-    const int b = y1 > y0 ? y1 - y0 : y0 - y1;
-    if (a >= b) {
-        if (x0 > x1) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        WriteLine<RowWalk>(d, d.lineStorage.wordWrites, y0 <= y1, x0, y0, a, b);
-    } else {
-        if (y0 > y1) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-        }
-        WriteLine<ColumnWalk>(d, d.lineStorage.byteWrites, x0 <= x1, y0, x0, b, a);
+int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
+    const LineWalk line = LineWalk::Of(x0, y0, x1, y1);
+    const bool forward = line.t > 0;
+    ByteWrite* const bytes = d.lineStorage.byteWrites;
+    if (!line.xMajor) {
+        return WriteLine<ColumnWalk>(d, bytes, forward, line.u0, line.v0, line.a, line.b) - bytes;
     }
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+    return WriteLine<RowWalk>(d, bytes, forward, line.u0, line.v0, line.a, line.b) - bytes;
+#else
+    WordWrite* const words = d.lineStorage.wordWrites;
+    return WriteLine<RowWalk>(d, words, forward, line.u0, line.v0, line.a, line.b) - words;
+#endif
 }
 
 // Dashes of two pixels with gaps of two, restarted at every call: no span, column or

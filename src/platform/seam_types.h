@@ -10,13 +10,26 @@ namespace sigma400 {
 
 // The SIGMA 400 card: four bit planes of 32 KB, one of which at a time is visible through
 // the window at segment B800h, selected by a byte written to the plane-select port.
+//
+// A plane holds the 640 x 400 screen a bit a pixel, bit 7 of a byte the leftmost of its eight
+// pixels, in four interleaved banks: row y begins at (y mod 4) x kBankBytes + (y div 4) x
+// kRowBytes.
 struct CardFacts {
     static constexpr uint32_t kPlaneBytes = 0x8000;
     static constexpr int kPlanes = 4;
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 400;
+    static constexpr int kRowBytes = kWidth / 8;
+    static constexpr int kBanks = 4;
+    static constexpr uint16_t kBankBytes = 0x2000;
     static constexpr uint16_t kWindowSegment = 0xB800;
     static constexpr uint16_t kPlaneSelectOffset = 0x0E;
     static constexpr uint16_t kDefaultIoBase = 0x0240;
 };
+// The banks share the plane, and each holds its quarter of the rows.
+static_assert(CardFacts::kBanks * CardFacts::kBankBytes == CardFacts::kPlaneBytes);
+static_assert(CardFacts::kHeight / CardFacts::kBanks * CardFacts::kRowBytes <=
+              CardFacts::kBankBytes);
 
 // DOS's own error codes.
 enum class DosError : uint16_t {

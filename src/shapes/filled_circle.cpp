@@ -44,6 +44,14 @@ Reach WalkRowPairs(int32_t r, RowPair&& rowPair) {
     return last;
 }
 
+// The offsets of a row pair scaled up by the zoom (low 16 bits), so that the mapping scales
+// them down again and the disc keeps r screen pixels at every zoom.
+inline int32_t ScaleByZoom(int32_t v, uint16_t zoom) {
+    return zoom == 1 ? v : static_cast<uint16_t>(v * zoom);
+}
+
+#if !defined(SIGMA400_NARROW_PLANE_OPS)
+
 // Masks of sixteen bytes, 128 pixels: from[p] holds pixels p to 127, to[p] pixels 0 to p, so
 // that pixels p0..p1 are the bytewise AND of from[p0] and to[p1].
 struct PieceMasks {
@@ -90,38 +98,98 @@ inline int PieceStart(int x) {
 
 // The mask of pixels p0..p1 (0 <= p0 <= p1 <= 127) of a piece, written to out.
 inline void PieceMask(uint8_t* out, int p0, int p1) {
-    if constexpr (kWidePlaneOps) {
-        Store16(out, Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]));
-    } else {
-        for (int j = 0; j < 16; ++j) {
-            out[j] = static_cast<uint8_t>(kPieceMasks.from[p0][j] & kPieceMasks.to[p1][j]);
-        }
+    Store16(out, Load16(kPieceMasks.from[p0]) & Load16(kPieceMasks.to[p1]));
+}
+
+// Screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[], from
+// pieces[0] on: pieces of sixteen bytes from the run's first byte on, the last one moved back
+// to end on the row's last byte, so that no piece leaves the row; a piece never takes a pixel
+// an earlier piece of the row has taken. Returns the end of the pieces.
+inline RowPiece* AddRunPieces(RowPiece* piece, const uint16_t* rows, int n, int x0, int x1) {
+    int start = PieceStart(x0);
+    for (;;) {
+        // Pixels p0..p1 of the piece's 128.
+        const int p0 = x0 - 8 * start;
+        const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
+        PieceMask(piece->mask, p0, p1);
+        piece->rows = static_cast<uint8_t>(n);
+        for (int k = 0; k < n; ++k) piece->offset[k] = static_cast<uint16_t>(rows[k] + start);
+        ++piece;
+        if (p1 == x1 - 8 * start) return piece;
+        x0 = 8 * start + 128;
+        start = PieceStart(x0);
     }
 }
 
-// The offsets of a row pair scaled up by the zoom (low 16 bits), so that the mapping scales
-// them down again and the disc keeps r screen pixels at every zoom.
-inline int32_t ScaleByZoom(int32_t v, uint16_t zoom) {
-    return zoom == 1 ? v : static_cast<uint16_t>(v * zoom);
+// One piece into the plane window, in each of its rows.
+template <class Op>
+inline void ApplyPiece(PlaneWindow window, const RowPiece& piece) {
+    Op::ApplyPiece(window + piece.offset[0], piece.mask);
+    if (piece.rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
 }
+
+#else
+
+// A byte at a time a piece is the row's whole run, so every disc on the screen goes the way
+// of the small ones.
+constexpr int32_t kOnePieceRadius = Driver::kMaxY / 2;
+static_assert(kOnePieceRadius + 2 <= ShapeStorage::kRowPieceCapacity);
+
+// The run of screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[]
+// as one piece; returns the end of the pieces.
+[[gnu::always_inline]] inline RowPiece* AddRunPieces(RowPiece* piece, const uint16_t* rows, int n,
+                                                     int x0, int x1) {
+    const auto first = static_cast<uint16_t>(static_cast<unsigned>(x0) >> 3);
+    const auto last = static_cast<uint16_t>(static_cast<unsigned>(x1) >> 3);
+    piece->bytes = static_cast<uint8_t>(last - first + 1);
+    piece->firstMask = kLeftMaskTable[x0 & 7];
+    piece->lastMask = kRightMaskTable[x1 & 7];
+    if (first == last) piece->firstMask = static_cast<uint8_t>(piece->firstMask & piece->lastMask);
+    piece->rows = static_cast<uint8_t>(n);
+    for (int k = 0; k < n; ++k) piece->offset[k] = static_cast<uint16_t>(rows[k] + first);
+    return piece + 1;
+}
+
+// The run of a piece in one row from p on: its first byte, the whole bytes, its last byte.
+template <class Op>
+[[gnu::always_inline]] inline void ApplyRun(PlaneWindow p, int bytes, uint8_t firstMask,
+                                            uint8_t lastMask) {
+    Op::Apply(p, firstMask);
+    if (bytes == 1) return;
+    Op::Whole(p + 1, bytes - 2);
+    Op::Apply(p + bytes - 1, lastMask);
+}
+// One piece into the plane window, in each of its rows. The piece's fields are read before
+// the writes into the window.
+template <class Op>
+[[gnu::always_inline]] inline void ApplyPiece(PlaneWindow window, const RowPiece& piece) {
+    const int bytes = piece.bytes;
+    const uint8_t firstMask = piece.firstMask;
+    const uint8_t lastMask = piece.lastMask;
+    const uint16_t second = piece.offset[1];
+    const bool pair = piece.rows == 2;
+    ApplyRun<Op>(window + piece.offset[0], bytes, firstMask, lastMask);
+    if (pair) ApplyRun<Op>(window + second, bytes, firstMask, lastMask);
+}
+
+#endif
 
 // Combines count pieces with one plane's window by Op. Kept out of line so that the window
 // stays one pointer instead of being rebuilt from the card's storage for every piece.
 template <class Op>
 [[gnu::noinline]] void ApplyPieces(PlaneWindow window, const RowPiece* pieces, int count) {
-    const auto apply = [window](const RowPiece& piece) {
-        Op::ApplyPiece(window + piece.offset[0], piece.mask);
-        if (piece.rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
-    };
-    // Four pieces a round: the loop's own steps are shared.
     const RowPiece* end = pieces + count;
-    for (; end - pieces >= 4; pieces += 4) {
-        apply(pieces[0]);
-        apply(pieces[1]);
-        apply(pieces[2]);
-        apply(pieces[3]);
+    // Four pieces of sixteen bytes a round: the loop's own steps are shared. A byte at a
+    // time, the piece's own work outweighs the loop's.
+    if constexpr (kWidePlaneOps) {
+        for (; end - pieces >= 4; pieces += 4) {
+            ApplyPiece<Op>(window, pieces[0]);
+            ApplyPiece<Op>(window, pieces[1]);
+            ApplyPiece<Op>(window, pieces[2]);
+            ApplyPiece<Op>(window, pieces[3]);
+        }
     }
-    for (; pieces != end; ++pieces) apply(*pieces);
+    for (; pieces != end; ++pieces) ApplyPiece<Op>(window, *pieces);
 }
 
 // The driver's store of pieces, written into the planes whenever it fills and at the end.
@@ -129,25 +197,11 @@ class PieceStore {
   public:
     explicit PieceStore(Driver& d) : d_(d), pieces_(d.shapeStorage.rowPieces) {}
 
-    // Screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[]: pieces
-    // of sixteen bytes from the run's first byte on, the last one moved back to end on the
-    // row's last byte, so that no piece leaves the row; a piece never takes a pixel an
-    // earlier piece of the row has taken.
+    // Screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[], as
+    // AddRunPieces cuts them.
     void AddRun(const uint16_t* rows, int n, int x0, int x1) {
         if (count_ > ShapeStorage::kRowPieceCapacity - ShapeStorage::kRowPairPieces) WriteOut();
-        int start = PieceStart(x0);
-        for (;;) {
-            // Pixels p0..p1 of the piece's 128.
-            const int p0 = x0 - 8 * start;
-            const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
-            RowPiece& piece = pieces_[count_++];
-            PieceMask(piece.mask, p0, p1);
-            piece.rows = static_cast<uint8_t>(n);
-            for (int k = 0; k < n; ++k) piece.offset[k] = static_cast<uint16_t>(rows[k] + start);
-            if (p1 == x1 - 8 * start) return;
-            x0 = 8 * start + 128;
-            start = PieceStart(x0);
-        }
+        count_ = static_cast<int>(AddRunPieces(pieces_ + count_, rows, n, x0, x1) - pieces_);
     }
 
     // Every piece into every plane of the colour, in the drawing mode; the store is then
@@ -181,14 +235,10 @@ Reach OnePieceDisc(Driver& d, int screenX, int screenY, int32_t r) {
         walked = true;
         RowPiece* piece = pieces;
         last = WalkRowPairs(r, [&piece, window, screenX, screenY](int32_t a, int32_t b) {
-            const int start = PieceStart(screenX - a);
-            PieceMask(piece->mask, screenX - a - 8 * start, screenX + a - 8 * start);
-            piece->rows = 2;
-            const int ys[2] = {screenY + b, screenY - b};
-            for (int k = 0; k < 2; ++k) {
-                piece->offset[k] = static_cast<uint16_t>(kRowOffsetTable.row[ys[k]] + start);
-                Op::ApplyPiece(window + piece->offset[k], piece->mask);
-            }
+            const uint16_t rows[2] = {kRowOffsetTable.row[screenY + b],
+                                      kRowOffsetTable.row[screenY - b]};
+            AddRunPieces(piece, rows, 2, screenX - a, screenX + a);
+            ApplyPiece<Op>(window, *piece);
             ++piece;
         });
         count = static_cast<int>(piece - pieces);

@@ -1,5 +1,7 @@
 #include "shapes/span_list.h"
 
+#include "frame/driver.h"
+
 namespace sigma400 {
 namespace {
 
@@ -11,7 +13,7 @@ int32_t Clamp16(int32_t v) {
 
 int32_t SpanList::LastViewRow(const DriverState& s) {
     int32_t below = int32_t{s.windowYMax} - s.windowYMin;
-    const int32_t screenRows = 399 - int32_t{s.originY};
+    const int32_t screenRows = Driver::kMaxY - int32_t{s.originY};
     if (screenRows < below) below = screenRows;
     const int32_t last = s.windowYMin + below;
     return last > 32767 ? 32767 : last;

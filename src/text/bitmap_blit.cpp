@@ -9,8 +9,8 @@ namespace sigma400 {
 
 namespace {
 
-constexpr int kRowBytes = 80;
-constexpr int kRows = 400;
+constexpr int kRowBytes = CardFacts::kRowBytes;
+constexpr int kRows = CardFacts::kHeight;
 
 }  // namespace
 

@@ -47,12 +47,13 @@ void RenderBitmapText(Driver& d, int16_t x, int16_t y) {
     if (y > state.windowYMax || y - 7 < state.windowYMin) return;  // all eight rows in the window
     const int sx = x - state.windowXMin + state.originX;
     const int sy = y - state.windowYMin + state.originY;
-    for (int k = 0; k < n; ++k) {
-        const int cx = x + 8 * k;
-        if (cx < state.windowXMin) continue;
-        if (cx + 8 > state.windowXMax) break;  // cx + 8: a cell ending on windowXMax is left out
-        d.GlyphWriter(textBuffer[1 + k], sx + 8 * k, sy);
-    }
+    // The cells k with windowXMin <= x + 8k and x + 8k + 8 <= windowXMax (a cell ending on
+    // windowXMax is left out): a run of them.
+    int first = 0;
+    while (first < n && x + 8 * first < state.windowXMin) ++first;
+    int end = first;
+    while (end < n && x + 8 * end + 8 <= state.windowXMax) ++end;
+    d.GlyphRun(textBuffer + 1 + first, end - first, sx + 8 * first, sy);
 }
 
 }  // namespace sigma400

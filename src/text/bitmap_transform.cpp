@@ -11,7 +11,7 @@ namespace sigma400 {
 
 namespace {
 
-constexpr uint32_t kHalfBytes = 8192;
+constexpr uint32_t kHalfBytes = kScratchBytes / 2;
 constexpr uint32_t kMaxStride = 127;
 
 inline bool BitAt(const HostMemory& memory, FarPtr row, uint32_t column) {

@@ -2,6 +2,7 @@
 // docs/figures/NAME.s4 today (scripts/render-figures renders them again), each script runs
 // clean under --check-host, and each script the guide shows is the figure's script.
 #include <regex>
+#include <sstream>
 
 #include "cli_fixture.h"
 
@@ -47,10 +48,25 @@ TEST_F(FigureScripts, PicturesAreCurrent) {
         std::string options;
         ASSERT_TRUE(FigureOptions(Slurp(script), &options))
             << script << " needs a '# figure:' line (--scale N, --crop X,Y,W,H)";
-        const Outcome o = Sigma("run " + Quote(script.string()) + " -o now.png --check-host " +
-                                "--strict" + options);
+        // A figure may show a broken host limit on purpose, named on a "# shows limits:" line;
+        // it warns of those alone.
+        const std::string text = Slurp(script);
+        std::smatch shown;
+        const bool showsLimits =
+            std::regex_search(text, shown, std::regex("(^|\n)# shows limits:([ a-z-]*)\n"));
+        const Outcome o = Sigma("run " + Quote(script.string()) + " -o now.png --check-host" +
+                                (showsLimits ? "" : " --strict") + options);
         EXPECT_EQ(o.status, 0) << name << ": " << o.err;
-        EXPECT_EQ(o.err.find("warning:"), std::string::npos) << name << ": " << o.err;
+        std::istringstream lines(o.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": warning: ") == std::string::npos) continue;
+            const size_t tag = line.rfind(" [");
+            const std::string limit =
+                tag == std::string::npos ? "" : line.substr(tag + 2, line.size() - tag - 3);
+            EXPECT_TRUE(showsLimits && !limit.empty() &&
+                        (shown[2].str() + " ").find(" " + limit + " ") != std::string::npos)
+                << name << ": " << line;
+        }
         const Png now = ReadPng("now.png");
         Write("kept.png", Slurp(script.parent_path() / (name + ".png")));
         const Png kept = ReadPng("kept.png");

@@ -111,6 +111,28 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
          {"t.s4:4:11: warning:", "[byte-range]", "[colour]"}},
         {std::string(kOpen) + "DrawGrid 0\n",
          {"t.s4:4:10: warning: DrawGrid with spacing 0", "[grid-spacing]"}},
+        {std::string(kOpen) + "BitmapText <FF41> 10 10\n",
+         {"t.s4:4:12: warning: BitmapText reads 255 bytes of text (the literal's first byte, its "
+          "length), but the literal holds 1 after it",
+          "[text-length]"}},
+        {std::string(kOpen) + "StrokeText <16> 10 10 1\n",
+         {"t.s4:4:12: warning: StrokeText reads 22 bytes of text", "holds 0 after it",
+          "[text-length]"}},
+        {std::string(kOpen) + "SetColour 0\nFillRect 0 0 9 9\n",
+         {"t.s4:5:1: warning: FillRect draws in colour 0, which sets no bit in normal drawing",
+          "[colour-zero]"}},
+        {std::string(kOpen) + "SaveRegion 0 0 99 9\nSnapshotRows 0 4\nRestoreRegion\n",
+         {"t.s4:6:1: warning: RestoreRegion puts back the saved rectangle from the ScratchBuffer, "
+          "but SnapshotRows on line 5 wrote over it there",
+          "[region-spoiled]"}},
+        {std::string(kOpen) + "SaveRegion 0 0 99 9\nDrawArcBand 200 200 300 200 200 300 50 5\n"
+                              "RestoreRegion\n",
+         {"t.s4:6:1: warning: RestoreRegion", "but DrawArcBand on line 5 wrote over it",
+          "[region-spoiled]"}},
+        {"OpenDisplay 1\nSetWindow 0 0 0 0\nLine 0 0 5 5\n",
+         {"t.s4:3:1: warning: Line draws through the window (0, 0)-(0, 0) that SetWindow set on "
+          "line 2: a single point",
+          "[window-unset]"}},
     };
     for (const auto& c : cases) {
         const Outcome o = RunScript(
@@ -147,7 +169,11 @@ TEST_F(HostCheck, CleanScriptsGetNoWarning) {
         {"clean.s4", std::string(kOpen) + "PlotPoints 5 [10,10 1,1 0,0]\n"
                                           "DrawBitmap <FFFF 0000 FFFF 0000> 16 1 0 0 15 3 1\n"
                                           "SetColour 0x0F\nDrawOval 100 100 10 10 1\n"
-                                          "SaveRegion 0 0 639 50\nSnapshotRows 0 204\n"},
+                                          "SaveRegion 0 0 639 50\nSnapshotRows 0 204\n"
+                                          "BitmapText <02 41 42> 0 0\nStrokeText <00FF> 0 0 1\n"
+                                          "SaveRegion 0 0 99 9\nFillRect 0 0 9 9\n"
+                                          "RestoreRegion\nSetXorMode\nSetColour 0\n"
+                                          "ClearRect 0 0 9 9\n"},
     };
     for (const auto& [name, script] : scripts) {
         const Outcome o = RunScript(script, "--check-host --strict", name);

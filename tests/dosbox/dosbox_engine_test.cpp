@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "dos_choices.h"
 #include "host/outputs.h"
 #include "host/runner.h"
 #include "host/script_run.h"
@@ -54,20 +55,9 @@ Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
     return r;
 }
 
-// What differs by nature: the image's size and place, and segments that DOS chooses.
 void LeaveOutWhatDosChooses(Ran& r) {
-    for (auto& line : r.lines) {
-        if (line["slot"] == "LoadEntry") {
-            line.erase("result");
-            line.erase("entryTable");
-        }
-        line.erase("scratchSegmentOut");
-        if (line["result"].is_object()) line["result"].erase("segment");
-        if (line.contains("descriptorOut")) line["descriptorOut"].erase("segment");
-    }
-    for (const char* field : {"zoomTableSegment", "scratchSegment"}) {
-        if (r.state.contains(field)) r.state[field] = r.state[field] != 0;
-    }
+    for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
+    LeaveOutWhatDosChoosesInState(r.state);
 }
 
 bool HaveDosbox() {

@@ -1,83 +1,109 @@
 // The playground page: runs the script in the editor through the driver compiled to
 // WebAssembly on every change and shows the screen, the result lines and the driver state.
+// The runs go in a worker (worker.js), one at a time: typing never waits for a run, the
+// picture follows when the run ends, and a run past the time budget is stopped.
 "use strict";
 
-const WIDTH = 640;
-const HEIGHT = 400;
-const LINK_NAME = "script.s4"; // the name a script from a link goes by
+const LINK_NAME = "script.s4"; // the name a script from a link, or a typed one, goes by
+// A script of more lines than this is run again only after a pause in typing.
+const PAUSE_LINES = 20000;
+const PAUSE_MS = 400;
+const SUPERSEDE_MS = 250; // a run that has taken this long is stopped for a newer request
+const RESULT_LINES_SHOWN = 5000; // result lines beyond these are left out of the panel
 
-// The WebAssembly module. Served over http(s) it loads sigma400.wasm; opened from the file
-// system, where the browser fetches no files, it takes the same bytes from sigma400-wasm.js.
-async function loadModule() {
-  const inline = () =>
-    new Promise((resolve, reject) => {
-      const script = document.createElement("script");
-      script.src = "sigma400-wasm.js";
-      script.onload = () => {
-        const text = atob(globalThis.sigma400WasmBase64);
-        resolve(Uint8Array.from(text, (c) => c.charCodeAt(0)));
-      };
-      script.onerror = () => reject(new Error("sigma400-wasm.js could not be loaded"));
-      document.head.append(script);
-    });
+// The WebAssembly module, compiled. Served over http(s) it comes from sigma400.wasm; opened
+// from the file system, where the browser fetches no files, from sigma400-wasm.js.
+async function compileModule() {
   if (location.protocol !== "file:") {
     try {
-      return await createSigma400({ printErr: () => {} });
+      const response = await fetch("sigma400.wasm");
+      if (response.ok) return await WebAssembly.compile(await response.arrayBuffer());
     } catch {
       // A server that does not hand out the .wasm: fall back to the inline copy.
     }
   }
-  return createSigma400({ wasmBinary: await inline() });
-}
-
-// Status codes of libsigma400 (sigma400/sigma400.h) that the page tells apart.
-const SIGMA400_OK = 0;
-const SIGMA400_ERROR_DRIVER = 12;
-const SIGMA400_ERROR_SCRIPT = 13;
-
-// The machine in the module, through the page's C entry points over libsigma400.
-class Machine {
-  constructor(module) {
-    this.m = module;
-    this.palette = this.bytes(module._s4p_palette(), 64); // RGBA for each pixel value
-    this.slots = JSON.parse(module.UTF8ToString(module._s4p_slots()));
-  }
-
-  bytes(pointer, length) {
-    return this.m.HEAPU8.slice(pointer, pointer + length);
-  }
-
-  // Checks `text` and runs its first `steps` calls (all for -1): the report and the screen's
-  // pixel values.
-  run(name, text, steps) {
-    const m = this.m;
-    const bytes = new TextEncoder().encode(text);
-    const nameBytes = new TextEncoder().encode(name + "\0");
-    const textAt = m._malloc(bytes.length + 1);
-    const nameAt = m._malloc(nameBytes.length);
-    m.HEAPU8.set(bytes, textAt);
-    m.HEAPU8.set(nameBytes, nameAt);
-    try {
-      m._s4p_run(nameAt, textAt, bytes.length, steps);
-    } finally {
-      m._free(textAt);
-      m._free(nameAt);
-    }
-    const report = JSON.parse(m.UTF8ToString(m._s4p_report()));
-    const pixels = this.bytes(m._s4p_pixels(), WIDTH * HEIGHT);
-    return { report, pixels };
-  }
-}
-
-// The calls of a script that reads without errors, as [line, slot name]: one call to each
-// line that holds more than blanks and a comment, named by its first word.
-function callsOf(text) {
-  const calls = [];
-  text.split("\n").forEach((line, i) => {
-    const m = /^[ \t\v\f]*([^ \t\v\f\r#]+)/.exec(line);
-    if (m) calls.push([i + 1, m[1]]);
+  await new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = "sigma400-wasm.js";
+    script.onload = resolve;
+    script.onerror = () => reject(new Error("sigma400-wasm.js could not be loaded"));
+    document.head.append(script);
   });
-  return calls;
+  const text = atob(globalThis.sigma400WasmBase64);
+  return WebAssembly.compile(Uint8Array.from(text, (c) => c.charCodeAt(0)));
+}
+
+// The worker that runs scripts: one run at a time, each within the time budget. A run that
+// outlasts it, or that a newer request stops, ends with the worker, and a fresh worker
+// takes its place.
+class Runner {
+  constructor(module) {
+    this.module = module;
+    this.source = URL.createObjectURL(new Blob([globalThis.sigma400WorkerSource], { type: "text/javascript" }));
+    this.busy = false;
+    this.finish = null; // ends the run under way with an answer
+  }
+
+  // Starts a worker; resolves to the library's facts.
+  start() {
+    this.worker?.terminate();
+    const worker = new Worker(this.source);
+    this.worker = worker;
+    this.ready = new Promise((resolve, reject) => {
+      worker.onmessage = (event) => {
+        if (event.data.type === "ready") resolve(event.data.facts);
+        else reject(new Error(event.data.message));
+      };
+      worker.onerror = (event) => reject(new Error(event.message || "the worker did not start"));
+      worker.postMessage({ type: "start", module: this.module });
+    });
+    this.ready.catch(() => {});
+    return this.ready;
+  }
+
+  // Runs one request; resolves to {result, ms}, {timedOut: true} when the budget ran out,
+  // {cancelled: true} when cancel() stopped it, or {stopped: message} when the module failed.
+  run(request, budgetMs) {
+    this.busy = true;
+    this.started = performance.now();
+    return new Promise((resolve) => {
+      let timer = 0;
+      this.finish = (answer) => {
+        clearTimeout(timer);
+        this.busy = false;
+        this.finish = null;
+        resolve(answer);
+      };
+      this.ready.then(() => {
+        if (!this.busy) return;
+        timer = setTimeout(() => {
+          this.start();
+          this.finish({ timedOut: true });
+        }, budgetMs);
+        this.worker.onmessage = (event) => {
+          const m = event.data;
+          if (m.type === "done") this.finish({ result: m.result, ms: m.ms });
+          else if (m.type === "stopped") {
+            this.start();
+            this.finish({ stopped: m.message });
+          }
+        };
+        this.worker.postMessage({ type: "run", ...request });
+      }, (error) => this.finish({ stopped: error.message }));
+    });
+  }
+
+  // How long the run under way has taken, in ms (0 for none).
+  age() {
+    return this.busy ? performance.now() - this.started : 0;
+  }
+
+  // Stops the run under way, if any.
+  cancel() {
+    if (!this.finish) return;
+    this.start();
+    this.finish({ cancelled: true });
+  }
 }
 
 const ui = {
@@ -85,30 +111,41 @@ const ui = {
   editor: new Editor(document.getElementById("script"), document.getElementById("gutter"),
     document.getElementById("backdrop")),
   messages: document.getElementById("messages"),
+  notice: document.getElementById("notice"),
+  linkNotice: document.getElementById("link-notice"),
   timing: document.getElementById("timing"),
   scale: document.getElementById("scale"),
+  budget: document.getElementById("budget"),
   frame: document.getElementById("screen-frame"),
   canvas: document.getElementById("screen"),
   step: document.getElementById("step"),
   stepLabel: document.getElementById("step-label"),
   play: document.getElementById("play"),
+  speed: document.getElementById("speed"),
+  toEnd: document.getElementById("to-end"),
   inspector: document.getElementById("inspector"),
   json: document.getElementById("json"),
-  state: document.getElementById("state"),
+  state: document.querySelector("#state tbody"),
   slots: document.querySelector("#slots tbody"),
   downloadPng: document.getElementById("download-png"),
   downloadScript: document.getElementById("download-script"),
 };
 
+const INSPECTOR_HINT = ui.inspector.textContent;
+
 const page = {
-  machine: null,
+  runner: null,
+  facts: null, // the screen's size, the palette and the slot table, from the module
   name: "demo.s4", // the script's name in messages and downloads
   calls: [], // [line, slot] of every call of the last script that ran
   following: true, // the step slider sits at the last call and stays there as calls are added
-  shown: null, // the last run that drew: {report, pixels, state}
-  pending: false,
+  shown: null, // the last run that drew: {report, pixels, view}
+  wanted: false, // a run is wanted for the editor's text as it is now
+  pauseTimer: 0,
   fragmentTimer: 0,
-  playTimer: 0,
+  playing: false,
+  pointer: null, // the screen pixel under the mouse, or null
+  edited: 0, // when the text last changed (performance.now()), for the keystroke timing
   switching: Promise.resolve(), // the example switches under way, in order
 };
 
@@ -121,44 +158,92 @@ function element(tag, className, text) {
 
 // ---- Running ------------------------------------------------------------------------------
 
-function scheduleRender() {
-  if (page.pending) return;
-  page.pending = true;
-  requestAnimationFrame(() => {
-    page.pending = false;
-    try {
-      render();
-    } catch (error) {
-      // The module stopped (a trap inside it): nothing more can run until the page reloads.
-      ui.messages.replaceChildren(element("div", "failure",
-        `The driver's module stopped (${error.message || error}); reload the page to go on. The script is kept in the link.`));
-      document.body.dataset.status = "stopped";
-    }
-  });
+// Asks for a run of the editor's text at the slider's step. A run under way is left to end;
+// the newest request follows it.
+function requestRun() {
+  page.wanted = true;
+  document.body.dataset.run = "running";
+  if (!page.runner) return;
+  // A long run of an older text is not waited for.
+  if (page.runner.age() > SUPERSEDE_MS) page.runner.cancel();
+  if (!page.runner.busy) runNext();
 }
 
-function render() {
-  const text = ui.editor.text;
-  const steps = page.following ? -1 : Number(ui.step.value);
-  const started = performance.now();
-  const run = page.machine.run(page.name, text, steps);
-  const report = run.report;
-  const ran = report.status === SIGMA400_OK || report.status === SIGMA400_ERROR_DRIVER;
-  if (ran) {
-    page.calls = callsOf(text);
-    ui.step.max = String(page.calls.length);
-    ui.step.value = String(page.following ? page.calls.length : Math.min(steps, page.calls.length));
-    run.state = JSON.parse(report.state);
-    page.shown = run;
-    draw(run.pixels);
-    ui.json.textContent = report.json;
-    ui.state.textContent = report.state;
+async function runNext() {
+  if (!page.wanted) return;
+  page.wanted = false;
+  const request = {
+    name: page.name,
+    text: ui.editor.text,
+    steps: page.following ? -1 : Number(ui.step.value),
+  };
+  const asked = page.edited;
+  const answer = await page.runner.run(request, budgetMs());
+  if (answer.result) {
+    show(answer.result, answer.ms, asked);
+  } else if (answer.cancelled) {
+    // A newer request follows.
+  } else if (answer.timedOut) {
+    stopPlaying();
+    showStopped(`The script ran for more than the time budget of ${budgetSeconds()} s and was stopped; ` +
+      "the last picture that ran is shown. Give it more time:", true);
+  } else {
+    stopPlaying();
+    showStopped(`The driver's module stopped (${answer.stopped}); it was started again. ` +
+      "The script is kept in the link.", false);
   }
-  const elapsed = performance.now() - started; // the run and the drawing
+  if (page.playing && !page.wanted) requestAnimationFrame(playNext);
+  else if (!page.wanted && !page.pauseTimer) document.body.dataset.run = "idle";
+  runNext();
+}
+
+function budgetSeconds() {
+  const seconds = Number(ui.budget.value);
+  return Number.isFinite(seconds) && seconds > 0 ? seconds : 5;
+}
+
+function budgetMs() {
+  return budgetSeconds() * 1000;
+}
+
+// The time budget ran out, or the module stopped: the message, and for the budget a way to
+// raise it and run again.
+function showStopped(text, offerMore) {
+  const box = element("div", "failure", text);
+  if (offerMore) {
+    const more = element("button", "", `Run with ${budgetSeconds() * 4} s`);
+    more.type = "button";
+    more.id = "more-time";
+    more.addEventListener("click", () => {
+      ui.budget.value = String(budgetSeconds() * 4);
+      ui.notice.replaceChildren();
+      requestRun();
+    });
+    box.append(" ", more);
+  }
+  ui.notice.replaceChildren(box);
+  ui.frame.classList.add("stale");
+  ui.timing.textContent = "stopped";
+  document.body.dataset.status = offerMore ? "budget" : "stopped";
+}
+
+function show(result, ms, asked) {
+  const report = result.report;
+  const ran = report.outcome === "ran" || report.outcome === "driver";
+  ui.notice.replaceChildren();
+  if (ran) {
+    page.calls = report.calls;
+    ui.step.max = String(page.calls.length);
+    if (page.following) ui.step.value = String(page.calls.length);
+    page.shown = result;
+    draw(result.pixels);
+    showResultLines(report.json);
+    showState(report.state);
+  }
   ui.frame.classList.toggle("stale", !ran);
   ui.timing.textContent = ran
-    ? `${report.calls} of ${page.calls.length} calls in ${elapsed.toFixed(1)} ms`
-    : report.status === SIGMA400_ERROR_SCRIPT
+    ? `${report.made} of ${page.calls.length} calls in ${ms.toFixed(1)} ms`
+    : report.outcome === "script"
       ? "the script has errors: the last picture that ran is shown"
       : "the script could not run";
   showMessages(report);
@@ -166,35 +251,72 @@ function render() {
   ui.editor.mark(report.errors, stepLine());
   document.body.dataset.status = String(report.status);
   document.body.dataset.rendered = String(Number(document.body.dataset.rendered || 0) + 1);
+  if (asked) document.body.dataset.latency = (performance.now() - asked).toFixed(1);
 }
 
 function draw(pixels) {
+  const { width, height, palette } = page.facts;
   const context = ui.canvas.getContext("2d");
-  const image = context.createImageData(WIDTH, HEIGHT);
+  const image = context.createImageData(width, height);
   const rgba = new Uint32Array(image.data.buffer);
   const colours = new Uint32Array(16);
-  const bytes = new Uint8Array(colours.buffer);
-  bytes.set(page.machine.palette);
+  new Uint8Array(colours.buffer).set(palette);
   for (let i = 0; i < pixels.length; i++) rgba[i] = colours[pixels[i]];
   context.putImageData(image, 0, 0);
+  // The pixel under the mouse has changed with the picture.
+  if (page.pointer) inspectAt(page.pointer.x, page.pointer.y);
+}
+
+// The result lines, as `sigma400 run` prints them; a long list is cut after its first lines.
+function showResultLines(json) {
+  let end = 0;
+  for (let n = 0; n < RESULT_LINES_SHOWN && end < json.length; n++) {
+    const at = json.indexOf("\n", end);
+    end = at === -1 ? json.length : at + 1;
+  }
+  if (end >= json.length) {
+    ui.json.textContent = json;
+    return;
+  }
+  let more = 0;
+  for (let at = json.indexOf("\n", end); at !== -1; at = json.indexOf("\n", at + 1)) more++;
+  ui.json.textContent = json.slice(0, end) + `... and ${more} more lines (sigma400 run prints them all)\n`;
+}
+
+// The driver state as a table of fields and values; the fields of savedSettings as
+// "savedSettings.colour", a list as its values in a row.
+function showState(state) {
+  const rows = [];
+  const add = (name, value) => {
+    if (value !== null && typeof value === "object" && !Array.isArray(value)) {
+      for (const [k, v] of Object.entries(value)) add(`${name}.${k}`, v);
+      return;
+    }
+    const row = element("tr", Array.isArray(value) ? "list" : "");
+    row.append(element("th", "", name), element("td", "", Array.isArray(value) ? value.join(" ") : String(value)));
+    rows.push(row);
+  };
+  for (const [k, v] of Object.entries(state)) add(k, v);
+  ui.state.replaceChildren(...rows);
 }
 
 // The run's messages as `sigma400 run` writes them on standard error; an error's line takes
 // the caret to its place.
 function showMessages(report) {
   ui.messages.replaceChildren();
-  const place = new RegExp(`^${page.name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}:(\\d+):(\\d+): error: `);
+  let next = 0; // the errors come in the messages in their order
   for (const text of report.messages.split("\n").filter((t) => t !== "")) {
-    const at = place.exec(text);
-    if (!at) {
+    const error = report.errors[next];
+    if (!error || text !== `${page.name}:${error.line}:${error.column}: error: ${error.message}`) {
       ui.messages.append(element("div", "console", text));
       continue;
     }
+    next++;
     const line = element("a", "error", text);
     line.href = "#";
     line.addEventListener("click", (event) => {
       event.preventDefault();
-      ui.editor.reveal(Number(at[1]), Math.max(1, Number(at[2])));
+      ui.editor.reveal(error.line, Math.max(1, error.column));
     });
     ui.messages.append(line);
   }
@@ -213,67 +335,70 @@ function showStep() {
   if (k === 0) {
     ui.stepLabel.textContent = `before the first call (LoadEntry only)`;
   } else {
-    const [line, slot] = page.calls[k - 1];
+    const [line, slot] = page.calls[Math.min(k, n) - 1];
     ui.stepLabel.textContent = `call ${k} of ${n}: line ${line}, ${slot}`;
   }
 }
 
-// Play runs the slider from the first call to the last, a call a frame; Stop or any move of
-// the slider ends it.
+// Play moves the slider from the first call to the last, by the chosen number of calls a
+// frame; Stop, a move of the slider or an edit ends it, and "To the end" jumps there.
 function play() {
-  if (page.playTimer) {
+  if (page.playing) {
     stopPlaying();
     return;
   }
   if (Number(ui.step.value) >= page.calls.length) ui.step.value = "0";
+  page.playing = true;
   ui.play.textContent = "Stop";
-  const next = () => {
-    const k = Number(ui.step.value) + 1;
-    ui.step.value = String(Math.min(k, page.calls.length));
-    page.following = k >= page.calls.length;
-    render();
-    if (page.following) stopPlaying();
-    else page.playTimer = requestAnimationFrame(next);
-  };
-  page.playTimer = requestAnimationFrame(next);
+  page.following = false;
+  requestRun();
+}
+
+function playNext() {
+  if (!page.playing) return;
+  const k = Math.min(Number(ui.step.value) + Number(ui.speed.value), page.calls.length);
+  ui.step.value = String(k);
+  page.following = k >= page.calls.length;
+  if (page.following) stopPlaying();
+  requestRun();
 }
 
 function stopPlaying() {
-  cancelAnimationFrame(page.playTimer);
-  page.playTimer = 0;
+  page.playing = false;
   ui.play.textContent = "Play";
+}
+
+function toEnd() {
+  stopPlaying();
+  page.following = true;
+  ui.step.value = ui.step.max;
+  requestRun();
 }
 
 // ---- The pixel inspector -----------------------------------------------------------------
 
-// The world coordinates inside the window that the view maps to screen column (axis "X") or
-// row ("Y") `screen`, as "120" or "120..121", or null for none. The driver maps world w to
-// ZoomTable(w - windowMin) + origin, and the table holds offset div zoom.
-function worldRange(state, axis, screen) {
-  const min = state[`window${axis}Min`];
-  const max = state[`window${axis}Max`];
-  const zoom = state.zoom || 1;
-  const k = screen - state[`origin${axis}`];
-  if (k < 0 || min > max) return null;
-  const lo = min + k * zoom;
-  const hi = Math.min(max, lo + zoom - 1);
-  if (lo > max) return null;
-  return lo === hi ? String(lo) : `${lo}..${hi}`;
+function inspect(event) {
+  if (!page.facts) return;
+  const { width, height } = page.facts;
+  const rect = ui.canvas.getBoundingClientRect();
+  const x = Math.floor(((event.clientX - rect.left) * width) / rect.width);
+  const y = Math.floor(((event.clientY - rect.top) * height) / rect.height);
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  page.pointer = { x, y };
+  inspectAt(x, y);
 }
 
-function inspect(event) {
+const range = (r) => (r[0] === r[1] ? String(r[0]) : `${r[0]}..${r[1]}`);
+
+function inspectAt(x, y) {
   const run = page.shown;
   if (!run) return;
-  const rect = ui.canvas.getBoundingClientRect();
-  const x = Math.floor(((event.clientX - rect.left) * WIDTH) / rect.width);
-  const y = Math.floor(((event.clientY - rect.top) * HEIGHT) / rect.height);
-  if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT) return;
-  const value = run.pixels[y * WIDTH + x];
-  const wx = worldRange(run.state, "X", x);
-  const wy = worldRange(run.state, "Y", y);
-  const world = wx !== null && wy !== null ? `world x ${wx}, y ${wy}` : "outside the window of the view";
+  const value = run.pixels[y * page.facts.width + x];
+  const wx = run.view.columns[x];
+  const wy = run.view.rows[y];
+  const world = wx && wy ? `world x ${range(wx)}, y ${range(wy)}` : "outside the window of the view";
   const bits = [3, 2, 1, 0].map((p) => (value >> p) & 1).join("");
-  const p = page.machine.palette;
+  const p = page.facts.palette;
   const swatch = element("span", "swatch");
   swatch.style.background = `rgb(${p[4 * value]}, ${p[4 * value + 1]}, ${p[4 * value + 2]})`;
   ui.inspector.replaceChildren(
@@ -284,6 +409,14 @@ function inspect(event) {
   ui.inspector.dataset.x = x;
   ui.inspector.dataset.y = y;
   ui.inspector.dataset.value = value;
+}
+
+function clearInspector() {
+  page.pointer = null;
+  ui.inspector.textContent = INSPECTOR_HINT;
+  delete ui.inspector.dataset.x;
+  delete ui.inspector.dataset.y;
+  delete ui.inspector.dataset.value;
 }
 
 // ---- The script's sources: examples and the link -------------------------------------------
@@ -300,9 +433,11 @@ function fillExamples() {
   ui.examples.append(own);
 }
 
-// The menu names the example the editor holds, or says that the script is the user's own.
+// The menu names the example the editor holds, or says that the script is the user's own:
+// an edited example, or a script of the user's (from a link, or typed over the whole text).
 function showSource() {
-  const match = globalThis.sigma400Examples.find((e) => e.text === ui.editor.text);
+  const text = ui.editor.text;
+  const match = globalThis.sigma400Examples.find((e) => e.text === text);
   const own = ui.examples.querySelector('option[value=""]');
   own.textContent = page.name === LINK_NAME ? "(your script)" : `${page.name}, edited`;
   ui.examples.value = match ? match.file : "";
@@ -318,7 +453,8 @@ function openScript(name, text) {
   page.following = true;
   ui.editor.text = text;
   showSource();
-  render();
+  clearInspector();
+  requestRun();
 }
 
 async function openFromFragment() {
@@ -327,7 +463,8 @@ async function openFromFragment() {
     text = await Codec.scriptFromFragment(location.hash);
   } catch (error) {
     openScript("demo.s4", exampleNamed("demo.s4").text);
-    ui.messages.prepend(element("div", "failure", `This link's script could not be opened: ${error.message}. The demo is shown instead.`));
+    ui.linkNotice.replaceChildren(element("div", "failure", `This link could not be opened: ${error.message}. The demo is shown instead.`));
+    document.body.dataset.link = "refused";
     return;
   }
   if (text === null) {
@@ -342,7 +479,7 @@ async function openFromFragment() {
 // history: Back leaves the page as it always would.
 function scheduleFragment() {
   clearTimeout(page.fragmentTimer);
-  page.fragmentTimer = setTimeout(writeFragment, 250);
+  page.fragmentTimer = setTimeout(writeFragment, ui.editor.lineCount > PAUSE_LINES ? 1500 : 250);
 }
 
 async function writeFragment() {
@@ -371,16 +508,22 @@ function save(blob, name) {
 // ---- Slots ---------------------------------------------------------------------------------
 
 function fillSlots() {
-  for (const slot of page.machine.slots) {
+  for (const slot of page.facts.slots) {
     const row = element("tr");
-    row.append(element("td", "", String(slot.number)), element("td", "", slot.name));
+    const guide = globalThis.sigma400SlotGuide[slot.name];
+    const name = element("td");
+    const link = element("a", "", slot.name);
+    link.href = `docs/slots.md#${guide ? guide.anchor : ""}`;
+    name.append(link);
+    row.append(element("td", "", String(slot.number)), name);
     const args = element("td");
     slot.args.forEach((a, i) => {
       if (i) args.append(", ");
       args.append(element("span", a.out ? "arg out" : "arg", `${a.kind} ${a.name}`));
     });
     if (!slot.args.length) args.append("none");
-    row.append(args, element("td", "", String(slot.bytes)), element("td", "", slot.result));
+    row.append(args, element("td", "", String(slot.bytes)), element("td", "", slot.result),
+      element("td", "what", guide ? guide.line : ""));
     ui.slots.append(row);
   }
 }
@@ -392,36 +535,65 @@ function fillSlots() {
 function setScale() {
   const ratio = window.devicePixelRatio || 1;
   const device = Number(ui.scale.value) * Math.max(1, Math.round(ratio));
-  ui.canvas.style.width = `${(WIDTH * device) / ratio}px`;
-  ui.canvas.style.height = `${(HEIGHT * device) / ratio}px`;
+  ui.canvas.style.width = `${(ui.canvas.width * device) / ratio}px`;
+  ui.canvas.style.height = `${(ui.canvas.height * device) / ratio}px`;
+}
+
+// An edit runs the script again: at once for a short script, after a pause in typing for a
+// long one.
+function edited() {
+  page.edited = performance.now();
+  stopPlaying();
+  showSource();
+  ui.linkNotice.replaceChildren();
+  clearTimeout(page.pauseTimer);
+  page.pauseTimer = 0;
+  if (ui.editor.lineCount > PAUSE_LINES) {
+    document.body.dataset.run = "running";
+    page.pauseTimer = setTimeout(() => {
+      page.pauseTimer = 0;
+      requestRun();
+    }, PAUSE_MS);
+  } else {
+    requestRun();
+  }
+  scheduleFragment();
 }
 
 async function main() {
   fillExamples();
   try {
-    page.machine = new Machine(await loadModule());
+    page.runner = new Runner(await compileModule());
+    page.facts = await page.runner.start();
   } catch (error) {
     ui.messages.replaceChildren(element("div", "failure", `The driver's WebAssembly module could not be loaded: ${error.message || error}`));
     return;
   }
+  ui.canvas.width = page.facts.width;
+  ui.canvas.height = page.facts.height;
   fillSlots();
   setScale();
 
-  ui.editor.textarea.addEventListener("input", () => {
-    stopPlaying();
-    showSource();
-    scheduleRender();
-    scheduleFragment();
+  // Typing over the whole text makes the script the user's own, not an edited example.
+  ui.editor.textarea.addEventListener("beforeinput", () => {
+    const t = ui.editor.textarea;
+    if (t.value.length && t.selectionStart === 0 && t.selectionEnd === t.value.length) page.name = LINK_NAME;
   });
+  ui.editor.textarea.addEventListener("input", edited);
   ui.play.addEventListener("click", play);
+  ui.toEnd.addEventListener("click", toEnd);
   ui.step.addEventListener("input", () => {
     stopPlaying();
     page.following = Number(ui.step.value) === page.calls.length;
-    scheduleRender();
+    requestRun();
+  });
+  ui.budget.addEventListener("change", () => {
+    if (document.body.dataset.status === "budget") requestRun();
   });
   ui.scale.addEventListener("change", setScale);
   window.addEventListener("resize", setScale); // also when the page moves to another display
   ui.canvas.addEventListener("mousemove", inspect);
+  ui.canvas.addEventListener("mouseleave", clearInspector);
   ui.examples.addEventListener("change", () => {
     const example = exampleNamed(ui.examples.value);
     if (!example) return;
@@ -442,7 +614,8 @@ async function main() {
   ui.downloadPng.addEventListener("click", async (event) => {
     event.preventDefault();
     if (!page.shown) return;
-    save(await Codec.encodePng(page.shown.pixels, WIDTH, HEIGHT, page.machine.palette), `${baseName()}.png`);
+    const { width, height, palette } = page.facts;
+    save(await Codec.encodePng(page.shown.pixels, width, height, palette), `${baseName()}.png`);
   });
 
   await openFromFragment();

@@ -76,12 +76,53 @@ const Codec = (() => {
     return "#z=" + toBase64Url(packed);
   }
 
+  // The most a link's script may inflate to. A short link can hold gigabytes of text;
+  // inflating stops at this size, before the text is held.
+  const MAX_SCRIPT_BYTES = 8 << 20;
+
+  const tooLarge = () => new Error(`its script is larger than the ${MAX_SCRIPT_BYTES >> 20} MiB the page ` +
+    "takes from a link; save the script as a file and run it with sigma400 run");
+
+  // Inflates `packed`, refusing it as soon as it passes MAX_SCRIPT_BYTES.
+  async function inflate(packed) {
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream("deflate-raw")).getReader();
+    const parts = [];
+    let size = 0;
+    for (;;) {
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch {
+        throw new Error("the link's script is damaged (it does not inflate)");
+      }
+      if (chunk.done) break;
+      size += chunk.value.length;
+      if (size > MAX_SCRIPT_BYTES) {
+        reader.cancel().catch(() => {});
+        throw tooLarge();
+      }
+      parts.push(chunk.value);
+    }
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
   // The script a fragment holds, or null when it holds none. Besides the page's own "#z=",
   // "#s=" takes the script as plain percent-encoded text, for links written by hand. A
-  // fragment that cannot be decoded throws, with the reason.
+  // fragment that cannot be decoded, or holds more than MAX_SCRIPT_BYTES, throws, with the
+  // reason.
   async function scriptFromFragment(hash) {
     const fragment = hash.startsWith("#") ? hash.slice(1) : hash;
-    if (fragment.startsWith("s=")) return decodeURIComponent(fragment.slice(2));
+    if (fragment.startsWith("s=")) {
+      const text = decodeURIComponent(fragment.slice(2));
+      if (text.length > MAX_SCRIPT_BYTES) throw tooLarge();
+      return text;
+    }
     if (!fragment.startsWith("z=")) return null;
     let packed;
     try {
@@ -89,13 +130,8 @@ const Codec = (() => {
     } catch {
       throw new Error("the link's script is not valid base64url");
     }
-    try {
-      const bytes = await pipe(packed, new DecompressionStream("deflate-raw"));
-      return new TextDecoder().decode(bytes);
-    } catch {
-      throw new Error("the link's script is damaged (it does not inflate)");
-    }
+    return new TextDecoder().decode(await inflate(packed));
   }
 
-  return { encodePng, scriptToFragment, scriptFromFragment };
+  return { encodePng, scriptToFragment, scriptFromFragment, MAX_SCRIPT_BYTES };
 })();

@@ -1,5 +1,7 @@
 // The script editor: a plain textarea with line numbers beside it and, behind its text, a
 // layer that marks the lines with errors, the error's column and the line of the current step.
+// Only the lines in view are painted, once a frame at most, so that a script of any length
+// types as fast as a short one.
 "use strict";
 
 class Editor {
@@ -7,11 +9,18 @@ class Editor {
     this.textarea = textarea;
     this.gutter = gutter;
     this.backdrop = backdrop;
-    this.errors = [];
+    this.errors = new Map(); // line -> its first error
     this.stepLine = 0;
-    this.lineCount = 0;
-    textarea.addEventListener("scroll", () => this.follow());
-    textarea.addEventListener("input", () => this.paint());
+    this.starts = [0]; // where each line starts in the text
+    this.indexed = false;
+    this.frame = 0;
+    this.paints = 0; // how often the lines were painted, for the tests
+    textarea.addEventListener("scroll", () => this.schedule());
+    textarea.addEventListener("input", () => {
+      this.indexed = false;
+      this.schedule();
+    });
+    new ResizeObserver(() => this.schedule()).observe(textarea);
     textarea.addEventListener("keydown", (e) => {
       // Tab indents instead of leaving the editor; Shift+Tab still moves the focus on.
       if (e.key === "Tab" && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
@@ -29,37 +38,44 @@ class Editor {
     this.textarea.value = value;
     this.textarea.scrollTop = 0;
     this.textarea.scrollLeft = 0;
-    this.paint();
+    this.indexed = false;
+    this.schedule();
+  }
+
+  get lineCount() {
+    this.index();
+    return this.starts.length;
   }
 
   // `errors`: {line, column, message} with 1-based lines; `stepLine`: the line of the call
   // the step slider shows, or 0.
   mark(errors, stepLine) {
     const moved = stepLine !== this.stepLine;
-    this.errors = errors;
+    this.errors = new Map();
+    for (const e of errors) if (!this.errors.has(e.line)) this.errors.set(e.line, e);
     this.stepLine = stepLine;
-    this.paint();
     if (moved && stepLine) this.show(stepLine);
+    this.schedule();
   }
 
   // Puts the caret at a line and a column (1-based, in bytes of the line's UTF-8 text, as
   // the script reader counts them).
   reveal(line, column) {
-    const lines = this.text.split("\n");
-    let at = 0;
-    for (let i = 0; i < line - 1 && i < lines.length; i++) at += lines[i].length + 1;
-    at += Editor.charIndex(lines[line - 1] || "", column);
+    this.index();
+    const n = Math.min(Math.max(1, line), this.starts.length);
+    const at = this.starts[n - 1] + Editor.charIndex(this.lineText(n), column);
     this.textarea.focus();
     this.textarea.setSelectionRange(at, at);
-    this.show(line);
+    this.show(n);
   }
 
   // Scrolls line `line` into view, if it is out of it, leaving the caret where it is.
   show(line) {
-    const lineHeight = this.textarea.scrollHeight / Math.max(1, this.lineCount);
-    const top = (line - 1) * lineHeight;
-    if (top < this.textarea.scrollTop || top > this.textarea.scrollTop + this.textarea.clientHeight - lineHeight) {
-      this.textarea.scrollTop = Math.max(0, top - this.textarea.clientHeight / 3);
+    const { height, padding } = this.metrics();
+    const top = padding + (line - 1) * height;
+    const view = this.textarea;
+    if (top < view.scrollTop || top > view.scrollTop + view.clientHeight - 2 * height) {
+      view.scrollTop = Math.max(0, top - view.clientHeight / 3);
     }
   }
 
@@ -76,24 +92,54 @@ class Editor {
     return i;
   }
 
-  paint() {
-    const lines = this.text.split("\n");
-    const errorLines = new Map();
-    for (const e of this.errors) if (!errorLines.has(e.line)) errorLines.set(e.line, e);
+  index() {
+    if (this.indexed) return;
+    const text = this.text;
+    const starts = [0];
+    for (let at = text.indexOf("\n"); at !== -1; at = text.indexOf("\n", at + 1)) starts.push(at + 1);
+    this.starts = starts;
+    this.indexed = true;
+  }
 
-    if (lines.length !== this.lineCount || this.errors.length || this.gutterMarked) {
-      this.lineCount = lines.length;
-      this.gutterMarked = this.errors.length > 0;
-      const numbers = [];
-      for (let n = 1; n <= lines.length; n++) {
-        numbers.push(errorLines.has(n) ? `<span class="error-line">${n}</span>` : String(n));
-      }
-      this.gutter.innerHTML = numbers.join("\n");
+  // Line `n` (1-based) without its line end.
+  lineText(n) {
+    const text = this.text;
+    const start = this.starts[n - 1];
+    const end = n < this.starts.length ? this.starts[n] - 1 : text.length;
+    return text.slice(start, end);
+  }
+
+  metrics() {
+    if (!this.measured) {
+      const style = getComputedStyle(this.textarea);
+      this.measured = { height: parseFloat(style.lineHeight), padding: parseFloat(style.paddingTop) };
     }
+    return this.measured;
+  }
 
-    const html = lines.map((text, i) => {
-      const n = i + 1;
-      const error = errorLines.get(n);
+  schedule() {
+    if (this.frame) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = 0;
+      this.paint();
+    });
+  }
+
+  // Paints the line numbers and the marks of the lines in view, and a line either side.
+  paint() {
+    this.index();
+    this.paints++;
+    const { height, padding } = this.metrics();
+    const view = this.textarea;
+    const count = this.starts.length;
+    const first = Math.min(count - 1, Math.max(0, Math.floor((view.scrollTop - padding) / height) - 1));
+    const last = Math.min(count, Math.ceil((view.scrollTop + view.clientHeight) / height) + 1);
+    const numbers = [];
+    const lines = [];
+    for (let n = first + 1; n <= last; n++) {
+      const error = this.errors.get(n);
+      numbers.push(error ? `<span class="error-line">${n}</span>` : String(n));
+      const text = this.lineText(n);
       let body = Editor.escape(text);
       if (error && error.column > 0) {
         const at = Editor.charIndex(text, error.column);
@@ -103,17 +149,18 @@ class Editor {
           Editor.escape(text.slice(at + 1));
       }
       const cls = error ? " error-line" : n === this.stepLine ? " step-line" : "";
-      return `<div class="line${cls}">${body || "\u200b"}</div>`;
-    });
-    this.backdrop.innerHTML = html.join("");
-    this.follow();
-  }
-
-  follow() {
-    const x = this.textarea.scrollLeft;
-    const y = this.textarea.scrollTop;
-    this.backdrop.style.transform = `translate(${-x}px, ${-y}px)`;
-    this.gutter.style.transform = `translateY(${-y}px)`;
+      lines.push(`<div class="line${cls}" data-line="${n}">${body || "\u200b"}</div>`);
+    }
+    // The gutter is as wide as the largest line number, so that it keeps its width as the
+    // view scrolls.
+    this.gutter.style.minWidth = `calc(${String(count).length + 1}ch + 16px)`;
+    this.gutter.innerHTML = numbers.join("\n");
+    this.backdrop.innerHTML = lines.join("");
+    const y = first * height - view.scrollTop;
+    const x = view.scrollLeft;
+    this.backdrop.style.minWidth = `calc(100% + ${x}px)`;
+    this.backdrop.style.transform = `translate(${-x}px, ${y}px)`;
+    this.gutter.style.transform = `translateY(${y}px)`;
   }
 
   static escape(text) {

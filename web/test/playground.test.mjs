@@ -9,11 +9,15 @@ import {
   settled, site, typeScript,
 } from "./support.mjs";
 
-// A script with a zoomed view, XOR drawing and a call that reports through out pointers.
+// A script with a zoomed view, XOR drawing and a call that reports through out pointers,
+// with comment and blank lines among its calls (lines 2, 4 and 7 are no calls).
 const SCRIPT = `OpenDisplay 4
+# the whole screen first
 SetWindow 0 0 639 399
+   # an indented comment
 SetColour 2
 FillRect 20 20 300 200
+
 SetWindow 100 50 500 300
 SetOrigin 320 200
 SetZoom 2
@@ -25,7 +29,28 @@ GetScreenLimits
 BitmapText "zoom 2" 120 280
 `;
 
+const SCRIPT_CALLS = [1, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16]; // its call lines
 const SCRIPT_ERROR = "13"; // SIGMA400_ERROR_SCRIPT
+
+// The driver state as the page's table shows it, and a --state object in the same form:
+// savedSettings' fields as "savedSettings.NAME", a list as its values.
+async function stateTable(page) {
+  return page.locator("#state tr").evaluateAll((rows) =>
+    Object.fromEntries(rows.map((r) => [r.cells[0].textContent, r.cells[1].textContent])));
+}
+
+function flatState(text) {
+  const out = {};
+  const add = (name, value) => {
+    if (value !== null && typeof value === "object" && !Array.isArray(value)) {
+      for (const [k, v] of Object.entries(value)) add(`${name}.${k}`, v);
+    } else {
+      out[name] = Array.isArray(value) ? value.join(" ") : String(value);
+    }
+  };
+  for (const [k, v] of Object.entries(JSON.parse(text))) add(k, v);
+  return out;
+}
 
 let browser;
 before(async () => {
@@ -121,7 +146,7 @@ describe("a typed script", () => {
 
   test("shows the command's result lines and driver state", async () => {
     assert.equal(await page.textContent("#json"), expected.stdout);
-    assert.equal(await page.textContent("#state"), expected.state);
+    assert.deepEqual(await stateTable(page), flatState(expected.state));
   });
 
   test("downloads the command's picture as a PNG", async () => {
@@ -222,7 +247,7 @@ describe("the step slider", () => {
   test("shows the picture, the lines and the state after each number of calls", async () => {
     const page = await pageAt(`${fileUrl}#s=${encodeURIComponent(SCRIPT)}`);
     const lines = SCRIPT.split("\n");
-    const callLines = lines.map((l, i) => (l.trim() ? i + 1 : 0)).filter(Boolean);
+    const callLines = SCRIPT_CALLS;
     assert.equal(await page.getAttribute("#step", "max"), String(callLines.length));
     for (const k of [0, 4, 9, callLines.length]) {
       await page.locator("#step").fill(String(k));
@@ -232,7 +257,7 @@ describe("the step slider", () => {
       assert.equal(expected.status, 0, expected.stderr);
       assertSame(await compareCanvas(page, expected.png), `after ${k} calls`);
       assert.equal(await page.textContent("#json"), expected.stdout);
-      assert.equal(await page.textContent("#state"), expected.state);
+      assert.deepEqual(await stateTable(page), flatState(expected.state));
       const label = await page.textContent("#step-label");
       if (k === 0) assert.match(label, /before the first call/);
       else assert.match(label, new RegExp(`call ${k} of ${callLines.length}: line ${callLines[k - 1]}, `));
@@ -244,31 +269,49 @@ describe("the step slider", () => {
     await settled(page);
     assert.equal(await page.getAttribute("#step", "max"), String(callLines.length + 1));
     assert.equal(await page.inputValue("#step"), String(callLines.length + 1));
-    // Play draws call by call from the first to the last, and stops there.
+    // Play draws call by call from the first to the last, and stops there: at one call a
+    // frame it shows every step; at ten a frame it takes a tenth of the frames.
     const end = await canvasDigest(page);
-    const seen = await page.evaluate(() => {
+    const n = callLines.length + 1;
+    const play = (speed) => page.evaluate(async (speed) => {
+      document.getElementById("speed").value = speed;
       const steps = new Set();
       const slider = document.getElementById("step");
       const watch = setInterval(() => steps.add(slider.value), 1);
       document.getElementById("play").click();
-      return new Promise((resolve) => {
+      await new Promise((resolve) => {
         const done = setInterval(() => {
           if (document.getElementById("play").textContent === "Play") {
             clearInterval(done);
-            clearInterval(watch);
-            resolve(steps.size);
+            resolve();
           }
         }, 5);
       });
-    });
-    assert.ok(seen > 3, `Play showed ${seen} steps`);
-    assert.equal(await page.inputValue("#step"), String(callLines.length + 1));
+      clearInterval(watch);
+      return [...steps].map(Number);
+    }, String(speed));
+    const slow = await play(1);
+    await settled(page);
+    assert.ok(slow.length > 3, `Play showed ${slow.length} steps`);
+    assert.equal(await page.inputValue("#step"), String(n));
+    assert.equal(await canvasDigest(page), end);
+    const fast = await play(10);
+    await settled(page);
+    assert.ok(fast.every((k) => k % 10 === 0 || k === n), `Play at 10 calls a frame showed ${fast}`);
+    assert.equal(await canvasDigest(page), end);
+    // "To the end" shows the last call's picture at once.
+    await page.locator("#step").fill("2");
+    await settled(page);
+    assert.notEqual(await canvasDigest(page), end);
+    await page.click("#to-end");
+    await settled(page);
+    assert.equal(await page.inputValue("#step"), String(n));
     assert.equal(await canvasDigest(page), end);
     // Part way, the step line is marked in the editor.
     await page.locator("#step").fill("2");
     await settled(page);
     assert.equal(await page.locator("#backdrop .step-line").count(), 1);
-    assert.equal(await page.locator("#backdrop .step-line").textContent(), lines[1]);
+    assert.equal(await page.locator("#backdrop .step-line").textContent(), lines[callLines[1] - 1]);
     await noProblems(page);
   });
 });
@@ -289,7 +332,7 @@ describe("the URL fragment", () => {
 
   test("a damaged link says so and opens the demo", async () => {
     const page = await pageAt(`${fileUrl}#z=AAAA`);
-    assert.match(await page.textContent("#messages"), /could not be opened/);
+    assert.match(await page.textContent("#link-notice"), /could not be opened/);
     assert.equal(await page.inputValue("#examples"), "demo.s4");
     await noProblems(page);
   });
@@ -346,7 +389,202 @@ describe("the example menu", () => {
     const rows = await page.locator("#slots tbody tr").count();
     assert.equal(rows, 52);
     const line = await page.locator("#slots tbody tr").nth(29).textContent();
-    assert.match(line, /^29LineRels16 dx, s16 dy4-$/);
+    assert.match(line, /^29LineRels16 dx, s16 dy4-A solid line one pixel wide, /);
+    await noProblems(page);
+  });
+});
+
+describe("a long script", () => {
+  // 3,000 numbered calls: each line says its own number, so that the gutter and the text
+  // can be checked against each other wherever the editor is scrolled.
+  const LINES = 3000;
+  const text = ["OpenDisplay 1", "SetWindow 0 0 639 399",
+    ...Array.from({ length: LINES - 2 }, (_, i) => `PlotPoints 1 [${i % 640},${Math.floor(i / 640)}]`)].join("\n");
+
+  test("the editor shows every line, with its number, wherever it is scrolled", async () => {
+    const page = await pageAt(`${fileUrl}#s=`);
+    await page.fill("#script", text);
+    await settled(page);
+    const view = () => page.evaluate(() => {
+      const t = document.getElementById("script");
+      const box = t.getBoundingClientRect();
+      // The lines whose box meets the textarea's, in the gutter and in the marks layer.
+      const inView = (nodes) => [...nodes].filter((n) => {
+        const r = n.getBoundingClientRect();
+        return r.bottom > box.top + 6 && r.top < box.bottom - 6;
+      });
+      const gutterLines = document.getElementById("gutter").textContent.split("\n");
+      const gutterTop = document.getElementById("gutter").getBoundingClientRect().top + 6;
+      const lineHeight = parseFloat(getComputedStyle(t).lineHeight);
+      const numbers = gutterLines.map((n, i) => ({ n: Number(n), top: gutterTop + i * lineHeight }))
+        .filter((g) => g.top + lineHeight > box.top + 6 && g.top < box.bottom - 6).map((g) => g.n);
+      const marks = inView(document.querySelectorAll("#backdrop .line")).map((l) => Number(l.dataset.line));
+      const first = Math.floor(t.scrollTop / lineHeight) + 1;
+      return { numbers, marks, first, scrollTop: t.scrollTop, max: t.scrollHeight - t.clientHeight };
+    });
+    const seen = new Set();
+    for (const fraction of [0, 0.25, 0.5, 0.9, 1]) {
+      await page.evaluate((f) => {
+        const t = document.getElementById("script");
+        t.scrollTop = f * (t.scrollHeight - t.clientHeight);
+      }, fraction);
+      await settled(page);
+      const v = await view();
+      assert.ok(v.numbers.length > 10, `at ${fraction}: ${v.numbers.length} numbers in view`);
+      // The numbers in view run on without a gap from the first line in view.
+      assert.deepEqual(v.numbers, v.numbers.map((_, i) => v.numbers[0] + i), `at ${fraction}`);
+      assert.ok(Math.abs(v.numbers[0] - v.first) <= 1, `at ${fraction}: first number ${v.numbers[0]}, first line ${v.first}`);
+      assert.deepEqual(v.marks, v.numbers, `at ${fraction}: the marks layer follows the gutter`);
+      v.numbers.forEach((n) => seen.add(n));
+    }
+    assert.ok(seen.has(1) && seen.has(LINES), "the first and the last line are shown");
+    // An error far down is marked where it is, once it is scrolled to.
+    await page.evaluate(() => {
+      const t = document.getElementById("script");
+      t.focus();
+      t.setSelectionRange(t.value.length, t.value.length);
+    });
+    await page.keyboard.type(" zz");
+    await settled(page);
+    assert.equal(await page.getAttribute("body", "data-status"), SCRIPT_ERROR);
+    await page.locator("#messages .error").first().click();
+    await settled(page);
+    assert.deepEqual(await page.locator("#gutter .error-line").allTextContents(), [String(LINES)]);
+    assert.equal(await page.locator(`#backdrop .line.error-line`).getAttribute("data-line"), String(LINES));
+    await noProblems(page);
+  });
+
+  test("the picture follows each edit, at once, as the command draws the edited script", async () => {
+    const page = await pageAt(`${fileUrl}#s=${encodeURIComponent(text)}`);
+    assert.match(await page.textContent("#timing"), new RegExp(`^${LINES} of ${LINES} calls`));
+    await page.click("#script");
+    await page.keyboard.press("Control+End");
+    const edits = ["\nSetColour 12", "\nFillRect 100 100 300 200", "\nSetXorMode", "\nFillRect 200 150 400 250"];
+    let edited = text;
+    for (const edit of edits) {
+      await page.keyboard.type(edit);
+      await settled(page);
+      edited += edit;
+      const expected = runCommand(edited + "\n");
+      assertSame(await compareCanvas(page, expected.png), `after typing ${JSON.stringify(edit)}`);
+    }
+    await noProblems(page);
+  });
+});
+
+describe("the pixel inspector", () => {
+  test("stays in view over every part of the screen at every scale and window size", async () => {
+    for (const [width, height] of [[1400, 1000], [1000, 700], [1920, 1080]]) {
+      const page = await openPage(browser, fileUrl, { width, height });
+      for (const scale of ["1", "2", "3", "4"]) {
+        await page.selectOption("#scale", scale);
+        const screen = page.locator("#screen");
+        for (const [fx, fy] of [[0.1, 0.02], [0.5, 0.5], [0.9, 0.98]]) {
+          await screen.scrollIntoViewIfNeeded();
+          const box = await screen.boundingBox();
+          // The point of the screen to hover, scrolled into the window first.
+          const x = fx * box.width;
+          const y = fy * box.height;
+          await page.evaluate(({ x, y }) => {
+            const r = document.getElementById("screen").getBoundingClientRect();
+            const frame = document.getElementById("screen-frame");
+            frame.scrollLeft = Math.max(0, x - frame.clientWidth / 2);
+            frame.scrollTop = Math.max(0, y - frame.clientHeight / 2);
+            const top = r.top + window.scrollY + y - frame.scrollTop;
+            window.scrollTo(0, Math.max(0, top - window.innerHeight / 2));
+          }, { x, y });
+          await screen.hover({ position: { x, y } });
+          const where = `window ${width}x${height}, scale ${scale}, at ${fx},${fy} of the screen`;
+          assert.ok(await page.getAttribute("#inspector", "data-x"), `${where}: nothing inspected`);
+          const inspector = await page.locator("#inspector").boundingBox();
+          assert.ok(inspector.y >= 0 && inspector.y + inspector.height <= height + 0.5,
+            `${where}: the inspector is at y ${inspector.y}..${inspector.y + inspector.height}`);
+        }
+      }
+      await noProblems(page);
+    }
+  });
+
+  test("follows the picture as it changes under the mouse, and clears when the mouse leaves", async () => {
+    const page = await pageAt(`${fileUrl}#s=`);
+    await typeScript(page, "OpenDisplay 1\nSetWindow 0 0 639 399\nSetColour 4\n");
+    await page.locator("#screen").hover({ position: { x: 50.5, y: 50.5 } });
+    assert.equal(await page.getAttribute("#inspector", "data-value"), "0");
+    // An edit draws under the mouse: the inspector shows the new pixel.
+    await page.keyboard.type("FillRect 0 0 100 100\n");
+    await settled(page);
+    assert.equal(await page.getAttribute("#inspector", "data-value"), "4");
+    // During Play, at each step.
+    const values = await page.evaluate(async () => {
+      const seen = new Set();
+      document.getElementById("speed").value = "1";
+      const watch = setInterval(() => seen.add(document.getElementById("inspector").dataset.value), 1);
+      document.getElementById("play").click();
+      await new Promise((resolve) => {
+        const done = setInterval(() => {
+          if (document.getElementById("play").textContent === "Play") {
+            clearInterval(done);
+            resolve();
+          }
+        }, 5);
+      });
+      clearInterval(watch);
+      return [...seen];
+    });
+    assert.ok(values.includes("0") && values.includes("4"), `during Play the inspector showed ${values}`);
+    await page.mouse.move(5, 5);
+    assert.match(await page.textContent("#inspector"), /Move the mouse over the screen/);
+    await noProblems(page);
+  });
+});
+
+describe("the page's words", () => {
+  test("a script typed over the whole of an example is the user's own, not an edited example", async () => {
+    const page = await pageAt(fileUrl);
+    await page.click("#script");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("\nSetColour 3");
+    assert.equal(await page.locator("#examples option:checked").textContent(), "demo.s4, edited");
+    await typeScript(page, "OpenDisplay 1\n");
+    assert.equal(await page.locator("#examples option:checked").textContent(), "(your script)");
+    const download = page.waitForEvent("download");
+    await page.click("#download-script");
+    assert.equal((await download).suggestedFilename(), "script.s4");
+    await noProblems(page);
+  });
+
+  test("an @file literal says what a visitor can write instead", async () => {
+    const page = await pageAt(`${fileUrl}#s=`);
+    await typeScript(page, "OpenDisplay 1\nBitmapText @title.txt 0 0\n");
+    const message = await page.locator("#messages .error").textContent();
+    assert.match(message, /<hex bytes>/);
+    assert.doesNotMatch(message, /embedder/);
+    await noProblems(page);
+  });
+
+  test("the footer links the script reference and the slot guide, which the site holds", async () => {
+    const page = await pageAt(fileUrl);
+    const links = await page.locator("footer a").evaluateAll((a) => a.map((x) => x.getAttribute("href")));
+    assert.deepEqual(links, ["docs/scripts.md", "docs/slots.md"]);
+    for (const link of links) {
+      assert.equal(fs.readFileSync(path.join(site, link), "utf8"), fs.readFileSync(path.join(root, link), "utf8"));
+    }
+    await noProblems(page);
+  });
+
+  test("the slot list gives each slot its line from the slot guide", async () => {
+    const page = await pageAt(fileUrl);
+    const rows = await page.locator("#slots tbody tr").evaluateAll((r) =>
+      r.map((row) => ({ name: row.cells[1].textContent, line: row.cells[5].textContent, href: row.cells[1].querySelector("a").getAttribute("href") })));
+    assert.equal(rows.length, 52);
+    const guide = fs.readFileSync(path.join(root, "docs", "slots.md"), "utf8").replace(/`/g, "").replace(/\s+/g, " ");
+    for (const row of rows) {
+      assert.ok(row.line.length > 10, `${row.name}: "${row.line}"`);
+      assert.ok(guide.includes(row.line), `${row.name}: "${row.line}" is not in the guide`);
+      assert.match(row.href, /^docs\/slots\.md#[a-z0-9-]+$/);
+    }
+    const line = rows.find((r) => r.name === "FillRect");
+    assert.match(line.line, /^A rectangle /);
     await noProblems(page);
   });
 });

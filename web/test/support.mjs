@@ -38,12 +38,15 @@ export async function openPage(browser, url, viewport = { width: 1400, height: 9
   page.problems = problems;
   await page.goto(url);
   await page.waitForSelector("body[data-ready=true]", { timeout: 15000 });
+  await settled(page);
   return page;
 }
 
-// Waits until the render that the last input scheduled has run.
-export async function settled(page) {
+// Waits until the runs that the last input asked for have ended and the page has drawn
+// them: the page marks the body data-run="running" from the input to the last run's end.
+export async function settled(page, timeout = 30000) {
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.waitForFunction(() => document.body.dataset.run !== "running", null, { timeout, polling: 5 });
 }
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",

@@ -6,6 +6,7 @@
 
 #include "frame/driver.h"
 #include "frame/image.h"
+#include "frame/slot_table.h"
 #include "image_facts.h"
 #include "platform/realmode/image_layout.h"
 
@@ -78,16 +79,22 @@ Driver& TheDriver() {
 // them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
 // pointer's segment in the high half (DX). The common entry pushes the arguments, so this one
 // function takes them on the stack.
+//
+// Every far call comes through a thunk of the image's own head, which pushes its own code
+// offset and all of its slot's argument bytes: a slot's call goes straight to the slot's
+// adapter, whose result is already packed as the thunk hands it back. The load entry, at
+// offset 0, goes through the dispatcher.
 extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
                                                   uint16_t count) {
     Driver& d = TheDriver();
-    const uint16_t cs = d.State().codeSegment;
-    if (target == 0) {
-        // The load: the header's CardName pointer gets the data segment where it now lies.
-        d.machine().memory.WriteWord(FarPtr{cs, kCardNamePointerOffset + 2}, DataSegment());
+    if (target != 0) {
+        const unsigned n = static_cast<uint16_t>(target - kStubBase) / kStubSize;
+        return n < kSlotCount ? kSlotCalls[n].invoke(d, words) : 0;
     }
+    // The load: the header's CardName pointer gets the data segment where it now lies.
+    const uint16_t cs = d.State().codeSegment;
+    d.machine().memory.WriteWord(FarPtr{cs, kCardNamePointerOffset + 2}, DataSegment());
     SlotResult r;
     if (!d.FarCall(FarPtr{cs, target}, words, count, &r)) return 0;
-    if (r.kind == ResultKind::Far) return uint32_t{r.pointer.segment} << 16 | r.pointer.offset;
     return r.value;
 }

@@ -1,0 +1,209 @@
+// The dosbox engine on dosbox-sigma400, DOSBox with the SIGMA 400 card, held to the native
+// engine's outputs: every example script and seeded random scripts give the same JSON lines,
+// printed text, state, ScratchBuffer and planes, apart from what DOS chooses (segments).
+// Starting DOSBox costs most of a second, so the scripts run in batches, many to one DOSBox.
+// A difference is reported with the script shrunk to the few lines that still show it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "dos_choices.h"
+#include "host/engine_dosbox.h"
+#include "host/outputs.h"
+#include "host/script_run.h"
+#include "random_script.h"
+
+namespace sigma400::cli::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The device build: the one scripts/build-dosbox leaves beside the command, or the one
+// SIGMA400_DOSBOX names.
+std::string Device() {
+    const char* named = std::getenv("SIGMA400_DOSBOX");
+    return named && *named ? named : SIGMA400_DOSBOX_SIGMA400;
+}
+
+#define REQUIRE_DEVICE()                                                          \
+    if (!fs::exists(Device()))                                                    \
+    GTEST_SKIP() << Device()                                                      \
+                 << " is not built (scripts/build-dosbox; SIGMA400_DOSBOX names " \
+                    "another build)"
+
+Script Parse(const std::string& text, const std::string& path = "random.s4") {
+    const ParseResult parsed = ParseScript(text, path);
+    EXPECT_TRUE(parsed.ok()) << text;
+    return parsed.script;
+}
+
+// One run's outputs with what DOS chooses left out.
+struct Outputs {
+    std::string outcome;
+    std::string error;
+    std::vector<std::string> lines;
+    std::string console;
+    std::string state;
+    std::vector<uint8_t> planes;
+    std::vector<uint8_t> scratch;
+    bool cardShown = false;         // the state's video mode is the card's at the end
+    std::string planesUnavailable;  // why the engine could not read the planes
+};
+
+Outputs Collect(RunResult& r, const std::string& json, const std::string& console) {
+    Outputs o;
+    o.outcome = OutcomeName(r.outcome);
+    o.error = r.error;
+    o.console = console;
+    std::istringstream in(json);
+    for (std::string line; std::getline(in, line);) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+        LeaveOutWhatDosChoosesInLine(j);
+        o.lines.push_back(j.dump());
+    }
+    if (r.session && !r.Faulted()) {
+        nlohmann::json state = nlohmann::json::parse(StateJson(*r.session));
+        LeaveOutWhatDosChoosesInState(state);
+        o.state = state.dump();
+        o.cardShown = state["videoMode"] == 0x42;
+        o.planesUnavailable = r.session->engine->PlanesUnavailable();
+        if (o.planesUnavailable.empty()) o.planes = PlaneBytes(*r.session->machine);
+        const uint16_t seg = r.session->engine->State().scratchFirstHalf.segment;
+        for (uint32_t i = 0; seg && i < kScratchBytes; ++i)
+            o.scratch.push_back(r.session->machine->memory.ReadLinear(seg * 16u + i));
+    }
+    return o;
+}
+
+Outputs Native(const Script& script, RunOptions options) {
+    std::ostringstream json, console;
+    ScriptRun run(script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    return Collect(run.Result(), json.str(), console.str());
+}
+
+// The scripts on dosbox, all in one DOSBox.
+std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options) {
+    options.engine.kind = EngineKind::Dosbox;
+    options.engine.dosboxPath = Device();
+    options.engine.s4runPath = SIGMA400_S4RUN;
+    options.engine.imagePath = SIGMA400_IMAGE;
+    options.engine.timeLimitSeconds = 30 + 0.5 * static_cast<double>(scripts.size());
+    std::vector<std::unique_ptr<DosboxRun>> runs;
+    std::vector<DosboxJob*> jobs;
+    for (const Script& script : scripts) {
+        struct Calls final : CallSource {
+            explicit Calls(const Script& s) : s_(s) {}
+            const ScriptCall* Next(std::string*) override {
+                return next_ < s_.calls.size() ? &s_.calls[next_++] : nullptr;
+            }
+            const Script& s_;
+            size_t next_ = 0;
+        } calls(script);
+        auto run = std::make_unique<DosboxRun>();
+        RunResult refused;
+        EXPECT_TRUE(run->Prepare(calls, options, &refused)) << refused.error;
+        jobs.push_back(&run->Job());
+        runs.push_back(std::move(run));
+    }
+    std::string why;
+    EXPECT_TRUE(RunDosboxJobs(runs.at(0)->Setup(), jobs, &why)) << why;
+    std::vector<Outputs> out;
+    for (auto& run : runs) {
+        std::ostringstream json, console;
+        RunResult r = run->Finish(json, console);
+        out.push_back(Collect(r, json.str(), console.str()));
+    }
+    return out;
+}
+
+// Empty when the two agree; otherwise the first difference of each kind.
+std::string Differences(const Outputs& native, const Outputs& dosbox) {
+    std::ostringstream why;
+    if (native.outcome != dosbox.outcome || native.error != dosbox.error)
+        why << "outcome " << native.outcome << " \"" << native.error << "\" on native, "
+            << dosbox.outcome << " \"" << dosbox.error << "\" on dosbox\n";
+    for (size_t i = 0; i < std::max(native.lines.size(), dosbox.lines.size()); ++i) {
+        const std::string a = i < native.lines.size() ? native.lines[i] : "(none)";
+        const std::string b = i < dosbox.lines.size() ? dosbox.lines[i] : "(none)";
+        if (a != b) {
+            why << "JSON line " << i << ": native " << a << ", dosbox " << b << '\n';
+            break;
+        }
+    }
+    if (native.console != dosbox.console) why << "the printed text differs\n";
+    if (native.state != dosbox.state)
+        why << "state: native " << native.state << "\n       dosbox " << dosbox.state << '\n';
+    // The planes can be read through the window only while the card's screen is shown.
+    if (!dosbox.planesUnavailable.empty()) {
+        if (native.cardShown) why << "no planes from dosbox: " << dosbox.planesUnavailable << '\n';
+    } else if (native.planes != dosbox.planes) {
+        const auto d = std::mismatch(native.planes.begin(), native.planes.end(),
+                                     dosbox.planes.begin(), dosbox.planes.end());
+        why << "planes differ first at byte " << (d.first - native.planes.begin()) << '\n';
+    }
+    if (native.scratch != dosbox.scratch) why << "the ScratchBuffers differ\n";
+    return why.str();
+}
+
+std::string Differences(const std::string& text, const RunOptions& options = {}) {
+    const Script script = Parse(text);
+    return Differences(Native(script, options), OnDosbox({script}, options).at(0));
+}
+
+TEST(DosboxDifferential, EveryExampleScript) {
+    REQUIRE_DEVICE();
+    std::vector<Script> scripts;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(SIGMA400_EXAMPLES)) {
+        if (entry.path().extension() != ".s4") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        scripts.push_back(
+            Parse(std::string(std::istreambuf_iterator<char>(in), {}), entry.path().string()));
+        names.push_back(entry.path().string());
+    }
+    ASSERT_GT(scripts.size(), 5u);
+    for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
+        RunOptions options;
+        options.hostMagic = magic;
+        const std::vector<Outputs> dosbox = OnDosbox(scripts, options);
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            EXPECT_EQ(Differences(Native(scripts[i], options), dosbox[i]), "")
+                << names[i] << " with host magic " << magic;
+        }
+    }
+}
+
+TEST(DosboxDifferential, SeededRandomScripts) {
+    REQUIRE_DEVICE();
+    constexpr uint32_t kScripts = 300;
+    constexpr uint32_t kBatch = 100;
+    for (uint32_t first = 1; first <= kScripts; first += kBatch) {
+        std::vector<std::string> texts;
+        std::vector<Script> scripts;
+        for (uint32_t seed = first; seed < first + kBatch; ++seed) {
+            texts.push_back(RandomScript(seed * 2246822519u));
+            scripts.push_back(Parse(texts.back()));
+        }
+        const std::vector<Outputs> dosbox = OnDosbox(scripts, {});
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            const std::string why = Differences(Native(scripts[i], {}), dosbox[i]);
+            if (why.empty()) continue;
+            const std::string small =
+                Shrink(texts[i], [](const std::string& t) { return !Differences(t).empty(); });
+            ADD_FAILURE() << "seed " << first + i << ": the engines differ:\n"
+                          << why << "shrunk to:\n"
+                          << small << "which gives:\n"
+                          << Differences(small);
+            return;  // one shrunk failure says more than many
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sigma400::cli::test

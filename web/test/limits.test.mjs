@@ -1,0 +1,100 @@
+// Scripts and links that would hold up a page that ran them on its own thread: a link that
+// inflates to far more than a script, a script that takes many seconds, and a long script
+// typed into. The page refuses the first with a message, runs the others in its worker and
+// keeps answering while they run, and stops a run at its time budget.
+import assert from "node:assert/strict";
+import zlib from "node:zlib";
+import { after, before, describe, test } from "node:test";
+import { fileUrl, launch, openPage, settled } from "./support.mjs";
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// A link as the page writes it: "#z=" and the deflated text in base64url.
+function link(text) {
+  const packed = zlib.deflateRawSync(Buffer.from(text), { level: 9 });
+  return `${fileUrl}#z=${packed.toString("base64url")}`;
+}
+
+// 5,000 grids over the whole screen: many seconds of drawing.
+const GRIDS = "OpenDisplay 1\nSetWindow 0 0 639 399\nDrawGrid 1\n".repeat(5000);
+
+describe("a link", () => {
+  // 16 MiB of one comment, and 64 MiB: links of about 22,000 and 87,000 characters.
+  for (const mib of [16, 64]) {
+    test(`that inflates to ${mib} MiB is refused with a message, before it is inflated, and the demo opens`, async () => {
+      const url = link("#".repeat(mib << 20));
+      assert.ok(url.length < 100000, `${url.length} characters`);
+      const page = await openPage(browser, url);
+      assert.equal(await page.getAttribute("body", "data-link"), "refused");
+      assert.match(await page.textContent("#link-notice"), /could not be opened: its script is larger than the 8 MiB the page takes from a link/);
+      assert.equal(await page.inputValue("#examples"), "demo.s4");
+      assert.deepEqual(page.problems, []);
+      await page.close();
+    });
+  }
+});
+
+describe("a script that runs for seconds", () => {
+  test("runs off the page's thread: the page answers input while it runs, and stops it at the time budget", async () => {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    const problems = [];
+    page.on("pageerror", (e) => problems.push(e.message));
+    await page.goto(link(GRIDS));
+    await page.waitForSelector("body[data-ready=true]");
+    assert.equal(await page.getAttribute("body", "data-run"), "running");
+    // While the script runs, the page takes a click and a key, and the editor changes.
+    await page.click("details:has(#slots) summary");
+    assert.equal(await page.locator("#slots").evaluate((d) => d.closest("details").open), true);
+    await page.click("#script");
+    await page.keyboard.press("Control+Home");
+    await page.keyboard.type("# typed while it runs\n");
+    assert.match(await page.inputValue("#script"), /^# typed while it runs\nOpenDisplay 1\n/);
+    assert.equal(await page.getAttribute("body", "data-run"), "running");
+    // The edit stopped the run of the old text, and the edited script runs in its place until
+    // the budget runs out (5 s by default): the page says so and offers more time.
+    await page.waitForSelector("body[data-status=budget]", { timeout: 30000 });
+    assert.match(await page.textContent("#notice"), /ran for more than the time budget of 5 s and was stopped/);
+    await page.waitForSelector("body[data-run=idle]", { timeout: 30000 });
+    // More time runs it again, with the budget raised.
+    await page.click("#more-time");
+    assert.equal(await page.inputValue("#budget"), "20");
+    assert.equal(await page.getAttribute("body", "data-run"), "running");
+    assert.equal(await page.textContent("#notice"), "");
+    // A new script does not wait for a long run of the old one to end.
+    await page.waitForTimeout(500);
+    await page.fill("#script", "OpenDisplay 1\nSetWindow 0 0 639 399\nFillRect 0 0 9 9\n");
+    await settled(page, 5000);
+    assert.equal(await page.getAttribute("body", "data-status"), "0");
+    assert.match(await page.textContent("#timing"), /^3 of 3 calls/);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+});
+
+describe("a link of 100,000 lines", () => {
+  test("opens, and is edited without holding up the page", async () => {
+    const lines = ["OpenDisplay 1", "SetWindow 0 0 639 399",
+      ...Array.from({ length: 99998 }, (_, i) => `PlotPoints 1 [${i % 640},${Math.floor(i / 640) % 400}]`)];
+    const page = await openPage(browser, link(lines.join("\n") + "\n"));
+    assert.match(await page.textContent("#timing"), /^100000 of 100000 calls/);
+    assert.equal(await page.locator("#gutter").textContent().then((t) => t.split("\n")[0]), "1");
+    // Typing at the end: each key reaches the editor while the script waits for a pause and
+    // then runs; the picture follows the last edit.
+    await page.click("#script");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("FillRect 0 0 9 9");
+    assert.match(await page.inputValue("#script"), /FillRect 0 0 9 9$/);
+    await settled(page);
+    assert.match(await page.textContent("#timing"), /^100001 of 100001 calls/);
+    await page.keyboard.press("Control+End");
+    assert.ok(await page.locator("#gutter").textContent().then((t) => t.includes("100001")));
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+});

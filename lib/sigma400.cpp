@@ -247,7 +247,7 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (result) {
             result->kind = static_cast<sigma400_result_kind>(r.kind);
-            result->value = r.kind == ResultKind::Byte ? (r.value & 0xFF) : r.value;
+            result->value = r.value;  // a byte result is its byte alone, as CallSlot keeps it
             result->segment = r.pointer.segment;
             result->offset = r.pointer.offset;
         }

@@ -9,6 +9,7 @@
 #include "host/engine_dosbox.h"
 #include "host/json_lines.h"
 #include "host/run_messages.h"
+#include "host/state_fields.h"
 
 namespace sigma400::cli {
 
@@ -240,6 +241,10 @@ const char* OutcomeName(RunOutcome outcome) {
 
 DriverState DriverStateOf(const Session& session) {
     return session.engine->State();
+}
+
+ReportedState ReportedStateOf(const Session& session) {
+    return ReportedState{DriverStateOf(session), session.machine->bios.GetMode()};
 }
 
 RunResult OpenSession(const RunOptions& options) {

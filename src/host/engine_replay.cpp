@@ -234,7 +234,6 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     r.finished = job_.finished;
     r.end = job_.end;
     r.timedOut = job_.timedOut;
-    r.progress = job_.progress;
     r.timeLimitSeconds = setup_.timeLimitSeconds;
     r.state = std::move(job_.state);
     r.scratch = std::move(job_.scratch);
@@ -244,6 +243,8 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
         r.results = *results;
         r.loaded = true;
     }
+    // Every record is on disk before the next call: the first call without one never returned.
+    r.progress = r.loaded ? static_cast<uint32_t>(r.results.calls.size()) : kLoadEntryIndex;
     if (!job_.finished && !job_.timedOut && !job_.started) {
         RunResult failed;
         failed.outcome = RunOutcome::NoEngine;

@@ -135,17 +135,14 @@ constexpr SlotInfo kSlots[kSlotCount] = {
 };
 
 namespace {
-constexpr SlotCalls CallsOf(const SlotInfo (&slots)[kSlotCount]) {
-    SlotCalls calls{};
-    for (int n = 0; n < kSlotCount; ++n)
-        calls.row[n] = {slots[n].invoke, slots[n].bytes, slots[n].result};
-    return calls;
+constexpr SlotInvokers InvokersOf(const SlotInfo (&slots)[kSlotCount]) {
+    SlotInvokers invokers{};
+    for (int n = 0; n < kSlotCount; ++n) invokers.row[n] = slots[n].invoke;
+    return invokers;
 }
 }  // namespace
 
-// Only the dispatcher's table is reached from a far call: a build that never looks a slot up
-// by name (the 16-bit image) links no row of kSlots and none of its names.
-constexpr SlotCalls kSlotCalls = CallsOf(kSlots);
+constexpr SlotInvokers kSlotInvokers = InvokersOf(kSlots);
 
 const SlotInfo* FindSlot(const char* name) {
     for (const SlotInfo& s : kSlots) {

@@ -83,14 +83,6 @@ struct SlotInfo {
     SlotInvoker invoke;
 };
 
-// What a far call into a slot needs, and nothing more: the dispatcher's table. It holds no
-// names, so the 16-bit image, which never reads them, carries none.
-struct SlotCall {
-    SlotInvoker invoke;
-    uint8_t bytes;
-    ResultKind result;
-};
-
 namespace detail {
 
 template <typename T>
@@ -208,14 +200,16 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
     return s;
 }
 
-// The dispatcher's table, made from kSlots at compile time.
-struct SlotCalls {
-    SlotCall row[kSlotCount];
-    constexpr const SlotCall& operator[](int n) const { return row[n]; }
+// The slots' invokers alone, in slot order, made from kSlots at compile time: all that the
+// 16-bit image's entry needs (it finds a slot's argument bytes in its thunk and hands the
+// packed result back as it is), so that the image links neither kSlots' rows nor their names.
+struct SlotInvokers {
+    SlotInvoker row[kSlotCount];
+    constexpr SlotInvoker operator[](int n) const { return row[n]; }
 };
 
 extern const SlotInfo kSlots[kSlotCount];
-extern const SlotCalls kSlotCalls;
+extern const SlotInvokers kSlotInvokers;
 
 // The slot whose name is `name`, or nullptr.
 const SlotInfo* FindSlot(const char* name);

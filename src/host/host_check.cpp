@@ -38,6 +38,8 @@ constexpr int32_t kScratchHalfBytes = kTransformHalfBytes;
 static_assert(kScreenMaxX == 639 && kScreenMaxY == 399, "(0, 0)-(639, 399)");
 static_assert(kScratchWhole == 16384 && kScratchHalfBytes == 8192, "16,384 and 8,192 bytes");
 static_assert(kTransformMaxStride == 127, "rows of at most 127 bytes");
+static_assert(CardFacts::kRowBytes == 80 && kScratchWhole / CardFacts::kRowBytes == 204,
+              "1 to 204 rows of 80 bytes");
 
 std::string Num(int32_t v) {
     return std::to_string(v);
@@ -400,7 +402,7 @@ void HostChecker::CheckRegion(const ScriptCall& call) {
             Warn(call, call.args[0].column, HostLimit::Region,
                  "SnapshotRows from row " + Num(first) + ", below the last screen row 399");
         }
-        if (count == 0 || 80 * count > kScratchWhole) {
+        if (count == 0 || uint32_t{CardFacts::kRowBytes} * count > kScratchWhole) {
             Warn(call, call.args[1].column, HostLimit::Region,
                  "SnapshotRows of " + Num(count) +
                      " rows: 1 to 204 rows of 80 bytes fit the 16,384-byte ScratchBuffer");

@@ -89,5 +89,5 @@ extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t retf, const uint16_t*
                                      DataSegment());
         return d.LoadEntry(FarPtr{words[0], words[1]});
     }
-    return kSlotCalls[n].invoke(d, words);
+    return kSlotInvokers[n](d, words);
 }

@@ -13,8 +13,9 @@
 ; DS, ES, SS, FS, GS, EBP, ESI and EDI as the host left them. The host sets the direction
 ; flag before each call: the driver must not rely on the host's. A call that breaks the convention, or faults
 ; (divide error or invalid opcode inside the driver), ends the run at once with exit code 1;
-; END.BIN names the call and what went wrong. Before each call PROGRESS.BIN receives the
-; call's index, so that whoever ends a run that hangs can tell which call never returned.
+; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN is committed
+; to disk before the next call, so that whoever ends a run that hangs can tell from their
+; count which call never returned.
 ;
 ; After the last call it writes STATE.BIN (the DriverState where the image's layout record
 ; says), SCRATCH.BIN when the call file asks for it and a ScratchBuffer exists, PLANES.BIN
@@ -306,7 +307,6 @@ load_entry:
     pop es
 
     mov dword [call_index], 0FFFFFFFFh
-    call write_progress
     mov word [target], 0
     mov ax, [driver_seg]
     mov [target + 2], ax
@@ -340,7 +340,7 @@ load_entry:
     mov dx, load_record
     mov cx, 16
     call write_results
-    call reopen_results
+    call commit_results
 
     ; The host copies the EntryTable once.
     push ds
@@ -366,10 +366,9 @@ run_calls:
     jae .done
     call read_call
     call place_call
-    call write_progress
     call make_call
     call write_call_result
-    call reopen_results
+    call commit_results
     inc dword [call_index]
     jmp .next
 .done:
@@ -804,35 +803,13 @@ finish:
     int 21h
 
 ; ---- files ----------------------------------------------------------------------------------
-; The call's index into PROGRESS.BIN, the file closed again so that it is on disk before the
-; driver runs.
-write_progress:
-    mov dx, progress_name
-    call create_file
-    mov bx, ax
-    mov dx, call_index
-    mov cx, 4
-    mov ah, 40h
-    int 21h
-    call check_written
-    mov ah, 3Eh
-    int 21h
-    ret
-
-; RESULTS.BIN closed and opened again at its end, so that every record so far is on disk
-; before the next call runs (a call that never returns leaves the records before it).
-reopen_results:
+; RESULTS.BIN's records so far handed to the operating system before the next call runs, so
+; that a call that never returns leaves the records of the calls before it, and their count
+; names it. DOSBox keeps a file's writes in a buffer that its commit (int 21h 68h) leaves
+; alone, and writes them out on a seek: a seek to where the file stands.
+commit_results:
     mov bx, [results_file]
-    mov ah, 3Eh
-    int 21h
-    mov word [results_file], 0
-    mov ax, 3D01h
-    mov dx, results_name
-    int 21h
-    jc .bad
-    mov [results_file], ax
-    mov bx, ax
-    mov ax, 4202h
+    mov ax, 4201h
     xor cx, cx
     xor dx, dx
     int 21h
@@ -896,7 +873,6 @@ read_exact_far:
 drv_name        db 'C:\SIGMA400.DRV', 0
 calls_name      db 'CALLS.BIN', 0
 results_name    db 'RESULTS.BIN', 0
-progress_name   db 'PROGRESS.BIN', 0
 state_name      db 'STATE.BIN', 0
 scratch_name    db 'SCRATCH.BIN', 0
 planes_name     db 'PLANES.BIN', 0

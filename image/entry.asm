@@ -1,7 +1,8 @@
 ; The common entry of every far call into the image. Each thunk of the generated head
-; pushes its argument bytes and its own code offset and near-calls image_common_entry; this
-; code keeps the host's registers, copies the argument words into the driver's data, moves
-; to the driver's data and stack, and calls ImageCall (compiled C++). The compiled code needs
+; near-calls image_common_entry and then removes the host's arguments with its RETF n; this
+; code reads n from that RETF, keeps the host's registers, copies the argument words into the
+; driver's data, moves to the driver's data and stack, and calls ImageCall (compiled C++)
+; with the RETF's offset, which names the thunk and so the slot. The compiled code needs
 ; SS = DS = ES, DF = 0 and the high half of ESP at 0. The result comes back in AL, AX or DX:AX,
 ; and the host gets DS, SS, SP, BP, SI, DI, ES, FS and GS as they were; the thunk's RETF n
 ; then removes the host's arguments.
@@ -24,9 +25,8 @@ host_ss:    dw 0
 call_words: times MAX_WORDS dw 0
 
 section .text progbits alloc exec nowrite align=1
-; On entry:  [sp] near return into the thunk, [sp+2] the entry's code offset,
-;            [sp+4] its argument bytes, [sp+6] the host's return IP, [sp+8] its CS,
-;            [sp+10] the last argument word the host pushed.
+; On entry:  [sp] near return into the thunk (its RETF n), [sp+2] the host's return IP,
+;            [sp+4] its CS, [sp+6] the last argument word the host pushed.
 image_common_entry:
     push bp
     mov bp, sp              ; the offsets above, each plus 2
@@ -43,10 +43,10 @@ image_common_entry:
     mov es, ax
 
     ; The host pushed the first argument first, so it lies highest: copy from the top down.
-    mov cx, [bp+6]          ; at most MAX_WORDS * 2: every thunk pushes its slot's bytes
+    mov bx, [bp+2]
+    mov cx, [cs:bx+1]       ; n of the RETF n: at most MAX_WORDS * 2
     shr cx, 1
-    mov dx, cx
-    lea si, [bp+12]
+    lea si, [bp+8]
     add si, cx
     add si, cx
     mov di, call_words
@@ -58,7 +58,7 @@ image_common_entry:
     add di, 2
     loop .copy
 .copied:
-    mov ax, [bp+4]
+    mov ax, bx
 
     mov [host_ss], ss
     mov [host_sp], sp
@@ -67,11 +67,9 @@ image_common_entry:
     mov esp, image_stack_top
     cld
 
-    movzx edx, dx
     movzx eax, ax
-    push edx                ; count
     push dword call_words   ; words
-    push eax                ; target
+    push eax                ; the thunk's RETF
     call dword ImageCall
     mov edx, eax
     shr edx, 16
@@ -85,4 +83,4 @@ image_common_entry:
     pop es
     pop ds
     pop bp
-    ret 4
+    ret

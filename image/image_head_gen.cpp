@@ -18,10 +18,10 @@ namespace {
 
 using namespace sigma400;
 
-// A thunk pushes its argument bytes and the offset the host far-called, near-calls the common entry
-// and removes the host's arguments with RETF n; it must fit in the room between two entries.
-constexpr uint16_t kThunkBytes = 2 + 3 + 3 + 3;
-static_assert(kThunkBytes <= kStubSize);
+// A thunk near-calls the common entry (3 bytes) and removes the host's arguments with RETF n
+// (3 bytes); the thunks follow the EntryTable.
+static_assert(kImageThunkBytes == 3 + 3);
+static_assert(kImageFirstThunk >= kEntryTableOffset + 2 * kSlotCount);
 
 // The record's fields as the generated data lays them out, one after another.
 static_assert(offsetof(ImageLayout, version) == 4 && offsetof(ImageLayout, dataParagraph) == 6 &&
@@ -45,12 +45,10 @@ std::string Padding(unsigned offset, const char* what) {
     return "    times " + std::to_string(offset) + " - ($ - $$) db 0  ; " + what + "\n";
 }
 
-// The thunk at `offset` calls the dispatcher as a far call to `target` would.
-std::string Thunk(unsigned offset, unsigned target, unsigned bytes, const char* name) {
-    std::string s = Padding(offset, name);
-    if (target == 0) s += "image_load_entry:\n";
-    s += "    push word " + std::to_string(bytes) + "\n";
-    s += "    push word " + std::to_string(target) + "\n";
+// Thunk n, for a slot that takes `bytes` argument bytes.
+std::string Thunk(int n, unsigned bytes, const char* name) {
+    std::string s = Padding(ImageThunk(n), name);
+    if (n == kSlotCount) s += "image_load_entry:\n";
     s += "    call image_common_entry\n";
     s += "    retf " + std::to_string(bytes) + "\n";
     return s;
@@ -72,11 +70,10 @@ std::string Head() {
     s += Bytes(kSignOnNotice, sizeof kSignOnNotice - 1);
     s += Padding(kEntryTableOffset, "EntryTable");
     for (int n = 0; n < kSlotCount; ++n)
-        s += "    dw " + std::to_string(SlotCodeOffset(n)) + "  ; " + kSlots[n].name + "\n";
-    for (int n = 0; n < kSlotCount; ++n)
-        s += Thunk(SlotCodeOffset(n), SlotCodeOffset(n), kSlots[n].bytes, kSlots[n].name);
+        s += "    dw " + std::to_string(ImageThunk(n)) + "  ; " + kSlots[n].name + "\n";
+    for (int n = 0; n < kSlotCount; ++n) s += Thunk(n, kSlots[n].bytes, kSlots[n].name);
     // The load entry is the far call to offset 0, whose near jump leads here.
-    s += Thunk(kLoadEntryCode, 0, 4, "LoadEntry");
+    s += Thunk(kSlotCount, 4, "LoadEntry");
     s += "\nsection .image.layout progbits alloc write noexec align=16\n"
          "image_layout:\n";
     s += Bytes(kImageLayoutTag, sizeof kImageLayoutTag);

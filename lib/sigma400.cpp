@@ -2,12 +2,19 @@
 // driver state. The screen is in screen.cpp, scripts in script_api.cpp.
 #include "sigma400/sigma400.h"
 
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "handles.h"
 #include "host/call_data.h"
 #include "host/outputs.h"
 #include "host/script_run.h"
+#include "host/state_fields.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
@@ -65,9 +72,79 @@ sigma400_status CheckRange(uint32_t address, size_t length, const void* bytes) {
     return SIGMA400_OK;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page has no file system of its own and no x86 engine.
+std::string FindImage() {
+    return "sigma400.drv";
+}
+#else
+// Where the driver image is, for an embedder that names none: beside the running program
+// (where an application may ship its own), in the installed package's bin folder found from
+// where the shared library lies, beside the command in a build tree (the library in lib/), or
+// in the bin folder of the prefix the package was configured for (a program linked with the
+// static library). The first that exists; else the package's place.
+std::string FindImage() {
+    std::vector<std::string> places{cli::DefaultImagePath()};
+    std::string packaged;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&sigma400_image_path), &info) != 0 && info.dli_fname) {
+        char* library = ::realpath(info.dli_fname, nullptr);
+        char* program = ::realpath("/proc/self/exe", nullptr);
+        if (library && (!program || std::strcmp(library, program) != 0)) {
+            std::string folder(library);
+            folder.resize(folder.rfind('/'));
+            packaged = folder + "/" SIGMA400_LIBDIR_TO_BINDIR "/sigma400.drv";
+            places.push_back(packaged);
+            places.push_back(folder + "/../sigma400.drv");
+        }
+        std::free(library);
+        std::free(program);
+    }
+    places.push_back(SIGMA400_INSTALLED_IMAGE);
+    if (packaged.empty()) packaged = SIGMA400_INSTALLED_IMAGE;
+    for (const std::string& place : places) {
+        if (::access(place.c_str(), R_OK) == 0) return place;
+    }
+    return packaged;
+}
+#endif
+
+}  // namespace
+
+namespace {
+
+// A state field into its member of sigma400_state: numbers as they are, the drawing mode as
+// 0 (Or) or 1 (Xor), the colour map byte by byte, the saved Settings member by member.
+template <typename T, typename V>
+void Put(T& member, V value) {
+    member = static_cast<T>(value);
+}
+void Put(int& member, DrawMode mode) {
+    member = mode == DrawMode::Xor ? 1 : 0;
+}
+void Put(uint8_t (&member)[16], const uint8_t (&map)[16]) {
+    std::memcpy(member, map, sizeof member);
+}
+void Put(sigma400_saved_settings& member, const Settings& k) {
+#define SIGMA400_C_SETTING(key, field, value) Put(member.field, value);
+    SIGMA400_SETTINGS_FIELDS(SIGMA400_C_SETTING)
+#undef SIGMA400_C_SETTING
+}
+
 }  // namespace
 
 extern "C" {
+
+const char* sigma400_image_path(void) {
+    static const std::string path = [] {
+        try {
+            return FindImage();
+        } catch (...) {  // out of memory: the name alone, looked for in the current folder
+            return std::string("sigma400.drv");
+        }
+    }();
+    return path.c_str();
+}
 
 const char* sigma400_version(void) {
     return SIGMA400_VERSION_STRING;
@@ -160,7 +237,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         m->options.hostMemory = o.memory;
         if (o.engine == SIGMA400_ENGINE_X86) {
             m->options.engine.kind = cli::EngineKind::X86;
-            if (o.image_path) m->options.engine.imagePath = o.image_path;
+            m->options.engine.imagePath = o.image_path ? o.image_path : sigma400_image_path();
             m->options.engine.countInstructions = o.count_instructions != 0;
         }
         cli::RunResult opened = cli::OpenSession(m->options);
@@ -247,7 +324,7 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (result) {
             result->kind = static_cast<sigma400_result_kind>(r.kind);
-            result->value = r.kind == ResultKind::Byte ? (r.value & 0xFF) : r.value;
+            result->value = r.value;  // a byte result is its byte alone, as CallSlot keeps it
             result->segment = r.pointer.segment;
             result->offset = r.pointer.offset;
         }
@@ -320,44 +397,11 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const DriverState s = DriverStateOf(*m.session);
-        const VideoBios::ModeAndPage video = m.session->machine->bios.GetMode();
+        const cli::ReportedState r = cli::ReportedStateOf(*m.session);
         sigma400_state o{};
-        o.pen_x = s.penX;
-        o.pen_y = s.penY;
-        o.colour = s.colour;
-        o.hardware_colour = s.hardwareColour;
-        o.draw_mode_xor = s.drawMode == DrawMode::Xor ? 1 : 0;
-        std::memcpy(o.colour_map, s.colourMap, sizeof o.colour_map);
-        o.zoom = s.zoom;
-        o.zoom_table_for = s.zoomTableFor;
-        o.zoom_table_segment = s.zoomTableSegment;
-        o.window_x_min = s.windowXMin;
-        o.window_y_min = s.windowYMin;
-        o.window_x_max = s.windowXMax;
-        o.window_y_max = s.windowYMax;
-        o.origin_x = s.originX;
-        o.origin_y = s.originY;
-        o.cursor_x = s.cursorX;
-        o.cursor_y = s.cursorY;
-        o.cursor_shown = s.cursorShown;
-        o.cursor_style = s.cursorStyle;
-        o.cursor_size = s.cursorSize;
-        const Settings& k = s.savedSettings;
-        o.saved_settings = sigma400_saved_settings{
-            k.colour,     k.zoom,       k.penX,       k.penY,    k.windowXMin,
-            k.windowYMin, k.windowXMax, k.windowYMax, k.originX, k.originY};
-        o.graphics_active = s.graphicsActive;
-        o.saved_video_mode = s.savedVideoMode;
-        o.saved_video_page = s.savedVideoPage;
-        o.region_saved = s.regionSaved;
-        o.saved_region_bytes_per_row = s.savedRegionBytesPerRow;
-        o.saved_region_rows = s.savedRegionRows;
-        o.alt_glyph_pending = s.altGlyphPending;
-        o.scratch_segment = s.scratchFirstHalf.segment;
-        o.video_mode = video.mode;
-        o.video_page = video.page;
-        o.plane_select_port = s.planeSelectPort;
+#define SIGMA400_C_FIELD(key, member, value) Put(o.member, value);
+        SIGMA400_STATE_FIELDS(SIGMA400_C_FIELD)
+#undef SIGMA400_C_FIELD
         *state = o;
         return SIGMA400_OK;
     });

@@ -6,20 +6,45 @@
  * loaded into it and serves the 52 far-called entry points of its EntryTable; this library
  * is the host that calls them.
  *
- * A typical embedder (examples/embed/embed.c is a whole one):
+ * A typical embedder, whole (the project's tests build and run it as it stands here; the
+ * slots' names and words are in sigma400/slots.h; examples/embed/embed.c is a longer one):
  *
- *     sigma400_machine* m;
- *     sigma400_create(NULL, &m);               the machine, the image in its memory
- *     sigma400_load(m, NULL);                  LoadEntry, the EntryTable copied
- *     uint16_t seg, off, room;
- *     sigma400_data_area(m, &seg, &off, &room);
- *     uint16_t open[5] = {seg, off, 8, seg, off + 2};   OpenDisplay's words in push order
- *     sigma400_call(m, 0, open, 5, NULL);
- *     uint16_t colour[1] = {14}, box[4] = {10, 10, 100, 50};
- *     sigma400_call(m, 8, colour, 1, NULL);    SetColour 14
- *     sigma400_call(m, 44, box, 4, NULL);      FillRect 10 10 100 50
- *     sigma400_screen_rgba(m, pixels, SIGMA400_RGBA_BYTES);
- *     sigma400_destroy(m);
+ * [embedder example]
+ *     #include <stdio.h>
+ *     #include <sigma400/sigma400.h>
+ *
+ *     static int ok(sigma400_status status, const char* what) {
+ *         if (status != SIGMA400_OK) fprintf(stderr, "%s: %s\n", what, sigma400_last_error());
+ *         return status == SIGMA400_OK;
+ *     }
+ *
+ *     int main(void) {
+ *         static uint8_t rgba[SIGMA400_RGBA_BYTES];
+ *         sigma400_machine* m;
+ *         uint16_t seg, off, room;
+ *         // The machine with the driver in its memory; LoadEntry; where a call's data goes.
+ *         if (!ok(sigma400_create(NULL, &m), "create") || !ok(sigma400_load(m, NULL), "load") ||
+ *             !ok(sigma400_data_area(m, &seg, &off, &room), "data area"))
+ *             return 1;
+ *         // OpenDisplay's words: the out word scratchSegmentOut (segment, offset), maxZoom,
+ *         // the out byte statusOut (segment, offset).
+ *         const uint16_t open[] = {seg, off, 1, seg, (uint16_t)(off + 2)};
+ *         const uint16_t window[] = {0, 0, 639, 399};  // the window starts as one point
+ *         const uint16_t yellow[] = {14};
+ *         const uint16_t box[] = {10, 10, 100, 50};
+ *         if (!ok(sigma400_call(m, SIGMA400_SLOT_OPEN_DISPLAY, open, 5, NULL), "OpenDisplay") ||
+ *             !ok(sigma400_call(m, SIGMA400_SLOT_SET_WINDOW, window, 4, NULL), "SetWindow") ||
+ *             !ok(sigma400_call(m, SIGMA400_SLOT_SET_COLOUR, yellow, 1, NULL), "SetColour") ||
+ *             !ok(sigma400_call(m, SIGMA400_SLOT_FILL_RECT, box, 4, NULL), "FillRect") ||
+ *             !ok(sigma400_screen_rgba(m, rgba, sizeof rgba), "screen"))
+ *             return 1;
+ *         size_t lit = 0;
+ *         for (size_t i = 0; i < SIGMA400_RGBA_BYTES; i += 4)
+ *             lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+ *         printf("%zu pixels drawn\n", lit);  // the box, 91 x 41: 3731
+ *         return ok(sigma400_destroy(m), "destroy") && lit > 0 ? 0 : 1;
+ *     }
+ * [end of embedder example]
  *
  * or, with a call script as `sigma400 run` reads it:
  *
@@ -133,7 +158,7 @@ typedef struct sigma400_options {
      * and at every sigma400_run_script. The frame buffer is the card's, not these bytes. */
     uint8_t* memory;
     int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
-    /* The x86 engine's image file; NULL for sigma400.drv in the running program's folder. */
+    /* The x86 engine's image file; NULL for the one sigma400_image_path() names. */
     const char* image_path;
     /* x86 engine: 1 to count the instructions each call executes in the image (then
      * sigma400_last_instructions, and an "instructions" field in a script's JSON lines). */
@@ -141,6 +166,15 @@ typedef struct sigma400_options {
 } sigma400_options;
 
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
+
+/* The driver image sigma400.drv that the x86 engine loads when image_path is NULL: the first
+ * that exists of the one beside the running program (an application may ship its own), the
+ * installed package's (PREFIX/bin/sigma400.drv, found from where the shared library lies),
+ * the build tree's (beside the command) and the one in the prefix the package was built for
+ * (a program linked with the static library); when none exists, the package's place. The
+ * CMake package names the installed one as sigma400_IMAGE and the pkg-config file as its
+ * variable `image`. The text is the library's, valid for the life of the process. */
+SIGMA400_API const char* sigma400_image_path(void);
 
 /* Makes a machine (host memory with DOS's memory control blocks, the video BIOS, the card),
  * places the host's data block and the driver image in conventional memory, as DOS loads a
@@ -179,6 +213,10 @@ SIGMA400_API sigma400_status sigma400_data_area(sigma400_machine* machine, uint1
 /* ---- Slots ------------------------------------------------------------------------------ */
 
 #define SIGMA400_SLOT_COUNT 52
+
+/* SIGMA400_SLOT_OPEN_DISPLAY (0) ... SIGMA400_SLOT_SNAPSHOT_ROWS (51), each with its words in
+ * push order (and SIGMA400_SLOT_..._WORDS, their count), generated from the slot table. */
+#include <sigma400/slots.h>
 
 typedef enum sigma400_result_kind {
     SIGMA400_RESULT_NONE = 0,
@@ -266,8 +304,11 @@ SIGMA400_API sigma400_status sigma400_screen_indices(sigma400_machine* machine, 
                                                      size_t size);
 
 /* The screen as the card displays it: R, G, B, A bytes a pixel (A = 255), each value shown
- * through HardwareColourMap and the RGBI palette, as in the PNG; `size` at least
- * SIGMA400_RGBA_BYTES. */
+ * as the conventional RGBI colour of the logical colour drawn with it, as in the PNG. The
+ * driver turns logical colours into plane masks through a fixed map that trades 7 and 8
+ * (logical 7, light grey, is plane 3 alone, mask 8; logical 8, dark grey, is planes 0 to 2,
+ * mask 7), so a pixel of value 8 shows light grey and one of value 7 dark grey;
+ * sigma400_palette_rgba gives the colour of each value. `size` at least SIGMA400_RGBA_BYTES. */
 SIGMA400_API sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uint8_t* rgba,
                                                   size_t size);
 

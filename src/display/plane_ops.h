@@ -5,7 +5,16 @@
 // This header is the one place that knows how the window is reached and how wide a write
 // may be. A build that reaches the window through a segment register, where a pointer into it
 // cannot be handed to memcpy or memset, defines SIGMA400_NARROW_PLANE_OPS and gets the same
-// operations a byte at a time, with the same result byte for byte.
+// operations a byte at a time, with the same result byte for byte; kWidePlaneOps tells the
+// writers which forms they have.
+//
+// Two writers reach the window's bytes without these operations, on purpose, because what
+// they do is no combining of a mask with the screen:
+// - the cursor's sprite (cursor/cursor.cpp) keeps each byte under it and writes it back
+//   later, a copy of single bytes that works alike on every build;
+// - the region save and the snapshots (display/region.cpp) copy whole rows between the
+//   window and host memory through the card's CopyFromWindow and CopyToWindow, or straight
+//   through host memory's copies when kWidePlaneOps says the window is a plain pointer.
 #pragma once
 
 #include <cstddef>

@@ -66,11 +66,19 @@ void RectInPlane(PlaneWindow window, const ScreenRect& r, const SpanPair* pairs,
     }
 }
 
+// The cut span of the rectangle's rows, shared by every plane.
+struct RowPairs {
+    SpanPair pairs[CardFacts::kRowBytes];
+    int count;
+    explicit RowPairs(const ScreenRect& r)
+        : count(r.left == r.right ? 0 : Driver::SplitSpan(r.left, r.right, pairs)) {}
+};
+
 template <typename Op>
 void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
-    SpanPair pairs[CardFacts::kRowBytes];
-    const int pairCount = r.left == r.right ? 0 : Driver::SplitSpan(r.left, r.right, pairs);
-    ForEachPlane(d, planes, [&](PlaneWindow w, int) { RectInPlane<Op>(w, r, pairs, pairCount); });
+    const RowPairs row(r);
+    ForEachPlane(d, planes,
+                 [&](PlaneWindow w, int) { RectInPlane<Op>(w, r, row.pairs, row.count); });
 }
 
 // Clips the world rectangle to the window, maps its corners through the zoom and the origin
@@ -115,11 +123,10 @@ void Driver::ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void Driver::FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
     if (!MapRect(*this, x1, y1, x2, y2, &r)) return;
-    if (s_.drawMode == DrawMode::Or) {
-        RectInPlanes<OrOp>(*this, s_.hardwareColour, r);
-    } else {
-        RectInPlanes<XorOp>(*this, s_.hardwareColour, r);
-    }
+    const RowPairs row(r);
+    ForEachColourPlane(*this, [&](PlaneWindow w, auto op) {
+        RectInPlane<decltype(op)>(w, r, row.pairs, row.count);
+    });
 }
 
 void Driver::InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -9,6 +9,15 @@
 
 namespace sigma400 {
 
+// Host memory's copies take a whole segment's count on both sides of the platform seam, so a
+// copy of 65,536 bytes means the same in the image as in the hosted model.
+static_assert(std::is_same_v<decltype(&HostMemory::WriteBytes),
+                             void (HostMemory::*)(FarPtr, const uint8_t*, HostByteCount)>);
+static_assert(std::is_same_v<decltype(&HostMemory::ReadBytes),
+                             void (HostMemory::*)(FarPtr, uint8_t*, HostByteCount) const>);
+static_assert(std::is_same_v<decltype(&HostMemory::FillBytes),
+                             void (HostMemory::*)(FarPtr, uint8_t, HostByteCount)>);
+
 namespace {
 
 constexpr uint16_t kRowBytes = CardFacts::kRowBytes;
@@ -23,11 +32,12 @@ bool ScratchUsable(const Driver& d) {
            LinearAddress(d.State().scratchFirstHalf) + kScratchBytes <= HostMemory::kSize;
 }
 
-// n bytes of a plane's row into host memory, and back. A window that is a plain pointer goes
-// to host memory's copies as it is; any other goes through a row of the driver's own.
+// n bytes of a plane's row into host memory, and back. With the wide plane operations the
+// window is a plain pointer, which goes to host memory's copies as it is; otherwise the bytes
+// go through a row of the driver's own.
 template <class Window>
 void PlaneRowToHost(HostMemory& memory, FarPtr to, Window from, uint16_t n) {
-    if constexpr (std::is_same_v<Window, uint8_t*>) {
+    if constexpr (kWidePlaneOps) {
         memory.WriteBytes(to, from, n);
     } else {
         uint8_t row[kRowBytes];
@@ -37,7 +47,7 @@ void PlaneRowToHost(HostMemory& memory, FarPtr to, Window from, uint16_t n) {
 }
 template <class Window>
 void HostToPlaneRow(const HostMemory& memory, FarPtr from, Window to, uint16_t n) {
-    if constexpr (std::is_same_v<Window, uint8_t*>) {
+    if constexpr (kWidePlaneOps) {
         memory.ReadBytes(from, to, n);
     } else {
         uint8_t row[kRowBytes];
@@ -46,10 +56,10 @@ void HostToPlaneRow(const HostMemory& memory, FarPtr from, Window to, uint16_t n
     }
 }
 
-// to |= a plane's row, eight bytes at a time where the window allows it.
+// to |= a plane's row, eight bytes at a time with the wide plane operations.
 template <class Window>
 void OrRow(uint8_t* to, Window from) {
-    if constexpr (std::is_same_v<Window, uint8_t*>) {
+    if constexpr (kWidePlaneOps) {
         for (uint16_t i = 0; i < kRowBytes; i += 8) {
             uint64_t a, b;
             __builtin_memcpy(&a, to + i, 8);

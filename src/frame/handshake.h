@@ -12,6 +12,7 @@ inline constexpr uint16_t kHandshakeEntryTable = 2;     // written: the EntryTab
 inline constexpr uint16_t kHandshakeSegment = 4;        // written: the driver's code segment
 inline constexpr uint16_t kHandshakeHostMagic = 6;      // read: the host's magic
 inline constexpr uint16_t kHandshakeColourCount = 8;    // written for both magic values
+inline constexpr uint16_t kHandshakeBytes = kHandshakeColourCount + 2;  // the whole record
 
 // A host that loads the image into a block of exactly the resident size and prints no
 // notice; and one that gives the image more and wants the notice.

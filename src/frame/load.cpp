@@ -20,11 +20,11 @@ bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotRes
     }
     const int n = SlotAtOffset(target.offset);
     if (n < 0) return false;
-    const SlotCall& call = kSlotCalls[n];
-    if (count < static_cast<size_t>(call.bytes / 2)) return false;
-    const uint32_t r = call.invoke(*this, words);
+    const SlotInfo& slot = kSlots[n];
+    if (count < static_cast<size_t>(slot.bytes / 2)) return false;
+    const uint32_t r = slot.invoke(*this, words);
     SlotResult out;
-    out.kind = call.result;
+    out.kind = slot.result;
     if (out.kind == ResultKind::Far) {
         out.pointer = FarPtr{static_cast<uint16_t>(r >> 16), static_cast<uint16_t>(r)};
     } else {

@@ -9,6 +9,8 @@ constexpr ArgKind S = ArgKind::SignedWord;
 constexpr ArgKind B = ArgKind::Byte;
 }  // namespace
 
+// The last argument of a drawing slot's row says how it draws (SlotUse).
+
 // constexpr: every row is built, and its kinds checked, at compile time.
 constexpr SlotInfo kSlots[kSlotCount] = {
     MakeSlot<&Driver::OpenDisplay>(
@@ -20,7 +22,7 @@ constexpr SlotInfo kSlots[kSlotCount] = {
         {{"scratchSegmentOut", ArgKind::OutWord}, {"maxZoom", W}, {"statusOut", ArgKind::OutByte}}),
     MakeSlot<&Driver::ReleaseBuffers>(3, "ReleaseBuffers", {}),
     MakeSlot<&Driver::GetScratchBuffer>(4, "GetScratchBuffer", {}),
-    MakeSlot<&Driver::ShowSignOn>(5, "ShowSignOn", {}),
+    MakeSlot<&Driver::ShowSignOn>(5, "ShowSignOn", {}, kDrawsScreen),
     MakeSlot<&Driver::GetScreenLimits>(
         6, "GetScreenLimits", {{"maxXOut", ArgKind::OutWord}, {"maxYOut", ArgKind::OutWord}}),
     MakeSlot<&Driver::GetColour>(7, "GetColour", {}),
@@ -30,7 +32,8 @@ constexpr SlotInfo kSlots[kSlotCount] = {
     MakeSlot<&Driver::SetWindow>(11, "SetWindow",
                                  {{"xMin", S}, {"yMin", S}, {"xMax", S}, {"yMax", S}}),
     MakeSlot<&Driver::SetOrigin>(12, "SetOrigin", {{"x", S}, {"y", S}}),
-    MakeSlot<&Driver::PlaceCursor>(13, "PlaceCursor", {{"show", B}, {"x", S}, {"y", S}}),
+    MakeSlot<&Driver::PlaceCursor>(13, "PlaceCursor", {{"show", B}, {"x", S}, {"y", S}},
+                                   kDrawsWorld),
     MakeSlot<&Driver::SetCursorStyle>(14, "SetCursorStyle", {{"style", B}, {"size", S}}),
     MakeSlot<&Driver::SaveSettings>(15, "SaveSettings", {}),
     MakeSlot<&Driver::RestoreSettings>(16, "RestoreSettings", {}),
@@ -42,23 +45,33 @@ constexpr SlotInfo kSlots[kSlotCount] = {
                                     {"endX", S},
                                     {"endY", S},
                                     {"radius", S},
-                                    {"width", S}}),
+                                    {"width", S}},
+                                   kDrawsWorld | kNeedsScratch | kDrawsInColour),
     MakeSlot<&Driver::Reserved18>(18, "Reserved18", {{"a", W}, {"b", W}, {"c", W}}),
-    MakeSlot<&Driver::WideLine>(19, "WideLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::WideLineRel>(20, "WideLineRel", {{"dx", S}, {"dy", S}}),
+    MakeSlot<&Driver::WideLine>(19, "WideLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::WideLineRel>(20, "WideLineRel", {{"dx", S}, {"dy", S}},
+                                   kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawOval>(
         21, "DrawOval",
-        {{"centreX", S}, {"centreY", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}}),
+        {{"centreX", S}, {"centreY", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawOvalRel>(
-        22, "DrawOvalRel", {{"dx", S}, {"dy", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}}),
-    MakeSlot<&Driver::PatternLine>(23, "PatternLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::PatternLineRel>(24, "PatternLineRel", {{"dx", S}, {"dy", S}}),
-    MakeSlot<&Driver::DrawGrid>(25, "DrawGrid", {{"spacing", W}}),
+        22, "DrawOvalRel", {{"dx", S}, {"dy", S}, {"radiusX", W}, {"radiusY", W}, {"fill", B}},
+        kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::PatternLine>(23, "PatternLine", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                   kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::PatternLineRel>(24, "PatternLineRel", {{"dx", S}, {"dy", S}},
+                                      kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::DrawGrid>(25, "DrawGrid", {{"spacing", W}}, kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawGridOffset>(26, "DrawGridOffset",
-                                      {{"spacing", W}, {"offsetX", W}, {"offsetY", W}}),
-    MakeSlot<&Driver::PlotPoints>(27, "PlotPoints", {{"count", S}, {"points", ArgKind::Points}}),
-    MakeSlot<&Driver::Line>(28, "Line", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::LineRel>(29, "LineRel", {{"dx", S}, {"dy", S}}),
+                                      {{"spacing", W}, {"offsetX", W}, {"offsetY", W}},
+                                      kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::PlotPoints>(27, "PlotPoints", {{"count", S}, {"points", ArgKind::Points}},
+                                  kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::Line>(28, "Line", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                            kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::LineRel>(29, "LineRel", {{"dx", S}, {"dy", S}}, kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::MoveTo>(30, "MoveTo", {{"x", S}, {"y", S}}),
     MakeSlot<&Driver::MoveRel>(31, "MoveRel", {{"dx", S}, {"dy", S}}),
     MakeSlot<&Driver::DrawBitmap>(32, "DrawBitmap",
@@ -69,54 +82,67 @@ constexpr SlotInfo kSlots[kSlotCount] = {
                                    {"dy", S},
                                    {"lastColumn", W},
                                    {"lastRow", W},
-                                   {"transform", B}}),
+                                   {"transform", B}},
+                                  kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapTextZ>(
-        33, "BitmapTextZ", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}}),
+        33, "BitmapTextZ", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapTextZRel>(
-        34, "BitmapTextZRel", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}}),
+        34, "BitmapTextZRel", {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextZ>(
         35, "StrokeTextZ",
-        {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}, {"size", S}}),
+        {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"x", S}, {"y", S}, {"size", S}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextZRel>(
         36, "StrokeTextZRel",
-        {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}, {"size", S}}),
+        {{"maxIndex", S}, {"text", ArgKind::TextZero}, {"dx", S}, {"dy", S}, {"size", S}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapText>(37, "BitmapText",
-                                  {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}}),
+                                  {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}},
+                                  kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::BitmapTextRel>(38, "BitmapTextRel",
-                                     {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}}),
-    MakeSlot<&Driver::StrokeText>(
-        39, "StrokeText", {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}, {"size", S}}),
+                                     {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}},
+                                     kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::StrokeText>(39, "StrokeText",
+                                  {{"text", ArgKind::TextCounted}, {"x", S}, {"y", S}, {"size", S}},
+                                  kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::StrokeTextRel>(
-        40, "StrokeTextRel", {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}, {"size", S}}),
+        40, "StrokeTextRel", {{"text", ArgKind::TextCounted}, {"dx", S}, {"dy", S}, {"size", S}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawTrack>(
-        41, "DrawTrack", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}, {"width", W}, {"style", B}}),
+        41, "DrawTrack", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}, {"width", W}, {"style", B}},
+        kDrawsWorld | kDrawsInColour),
     MakeSlot<&Driver::DrawTrackRel>(42, "DrawTrackRel",
-                                    {{"dx", S}, {"dy", S}, {"width", W}, {"style", B}}),
-    MakeSlot<&Driver::ClearRect>(43, "ClearRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::FillRect>(44, "FillRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::InvertRect>(45, "InvertRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
+                                    {{"dx", S}, {"dy", S}, {"width", W}, {"style", B}},
+                                    kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::ClearRect>(43, "ClearRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                 kDrawsWorld),
+    MakeSlot<&Driver::FillRect>(44, "FillRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                kDrawsWorld | kDrawsInColour),
+    MakeSlot<&Driver::InvertRect>(45, "InvertRect", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                  kDrawsWorld),
     MakeSlot<&Driver::SetHighlightMode>(46, "SetHighlightMode", {}),
     MakeSlot<&Driver::SetNormalMode>(47, "SetNormalMode", {}),
     MakeSlot<&Driver::SetXorMode>(48, "SetXorMode", {}),
-    MakeSlot<&Driver::SaveRegion>(49, "SaveRegion", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}}),
-    MakeSlot<&Driver::RestoreRegion>(50, "RestoreRegion", {}),
+    MakeSlot<&Driver::SaveRegion>(49, "SaveRegion", {{"x1", S}, {"y1", S}, {"x2", S}, {"y2", S}},
+                                  kDrawsScreen | kNeedsScratch),
+    MakeSlot<&Driver::RestoreRegion>(50, "RestoreRegion", {}, kDrawsScreen),
     MakeSlot<&Driver::SnapshotRows>(
         51, "SnapshotRows",
-        {{"firstRow", W}, {"rowCount", W}, {"descriptorOut", ArgKind::OutDescriptor}}),
+        {{"firstRow", W}, {"rowCount", W}, {"descriptorOut", ArgKind::OutDescriptor}},
+        kDrawsScreen | kNeedsScratch),
 };
 
 namespace {
-constexpr SlotCalls CallsOf(const SlotInfo (&slots)[kSlotCount]) {
-    SlotCalls calls{};
-    for (int n = 0; n < kSlotCount; ++n)
-        calls.row[n] = {slots[n].invoke, slots[n].bytes, slots[n].result};
-    return calls;
+constexpr SlotInvokers InvokersOf(const SlotInfo (&slots)[kSlotCount]) {
+    SlotInvokers invokers{};
+    for (int n = 0; n < kSlotCount; ++n) invokers.row[n] = slots[n].invoke;
+    return invokers;
 }
 }  // namespace
 
-// Only the dispatcher's table is reached from a far call: a build that never looks a slot up
-// by name (the 16-bit image) links no row of kSlots and none of its names.
-constexpr SlotCalls kSlotCalls = CallsOf(kSlots);
+constexpr SlotInvokers kSlotInvokers = InvokersOf(kSlots);
 
 const SlotInfo* FindSlot(const char* name) {
     for (const SlotInfo& s : kSlots) {

@@ -57,6 +57,21 @@ struct ArgInfo {
 // pointer's segment in the high half and its offset in the low half, 0 for no result.
 using SlotInvoker = uint32_t (*)(Driver&, const uint16_t* words);
 
+// What a slot does with the screen and the ScratchBuffer, as a host that checks a script
+// against the driver's limits needs to know: draw through the view (world coordinates,
+// mapped by the window, the zoom and the origin), draw or read the screen in screen
+// coordinates, always work in the ScratchBuffer, draw in the current colour (combined under
+// the drawing mode). A slot that only sets or reports state has none. DrawBitmap and the
+// tracks need the ScratchBuffer for some of their calls only (a transform, a slanted filled
+// body), which their arguments tell.
+enum SlotUse : uint8_t {
+    kUsesNothing = 0,
+    kDrawsWorld = 1,
+    kDrawsScreen = 2,
+    kNeedsScratch = 4,
+    kDrawsInColour = 8,
+};
+
 struct SlotInfo {
     uint8_t number;
     const char* name;
@@ -64,15 +79,8 @@ struct SlotInfo {
     uint8_t argCount;
     uint8_t bytes;
     ResultKind result;
+    uint8_t use;  // SlotUse flags
     SlotInvoker invoke;
-};
-
-// What a far call into a slot needs, and nothing more: the dispatcher's table. It holds no
-// names, so the 16-bit image, which never reads them, carries none.
-struct SlotCall {
-    SlotInvoker invoke;
-    uint8_t bytes;
-    ResultKind result;
 };
 
 namespace detail {
@@ -173,7 +181,8 @@ struct Adapter<Fn, R (Driver::*)(A...), std::index_sequence<I...>> {
 // signature, so they cannot disagree with the code that runs, and each argument's kind is
 // checked against its parameter's type when the table is built at compile time.
 template <auto Fn>
-constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args) {
+constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_list<ArgInfo> args,
+                            uint8_t use = kUsesNothing) {
     using M = detail::Member<decltype(Fn)>;
     SlotInfo s{number,
                name,
@@ -181,6 +190,7 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
                0,
                static_cast<uint8_t>(2 * M::kWords),
                detail::ResultOf<typename M::Result>(),
+               use,
                &detail::Adapter<Fn>::Invoke};
     if (args.size() != M::kArgs) detail::SlotRowDisagreesWithItsMember();
     for (const ArgInfo& a : args) {
@@ -190,14 +200,16 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
     return s;
 }
 
-// The dispatcher's table, made from kSlots at compile time.
-struct SlotCalls {
-    SlotCall row[kSlotCount];
-    constexpr const SlotCall& operator[](int n) const { return row[n]; }
+// The slots' invokers alone, in slot order, made from kSlots at compile time: all that the
+// 16-bit image's entry needs (it finds a slot's argument bytes in its thunk and hands the
+// packed result back as it is), so that the image links neither kSlots' rows nor their names.
+struct SlotInvokers {
+    SlotInvoker row[kSlotCount];
+    constexpr SlotInvoker operator[](int n) const { return row[n]; }
 };
 
 extern const SlotInfo kSlots[kSlotCount];
-extern const SlotCalls kSlotCalls;
+extern const SlotInvokers kSlotInvokers;
 
 // The slot whose name is `name`, or nullptr.
 const SlotInfo* FindSlot(const char* name);

@@ -1,5 +1,6 @@
 // The view slots: window, origin, zoom and its table, the queries, settings save and restore.
 #include "frame/driver.h"
+#include "frame/zoom_table.h"
 
 namespace sigma400 {
 
@@ -47,9 +48,8 @@ void Driver::SetZoom(uint16_t zoom) {
         s_.zoom = zoom;
         return;
     }
-    constexpr uint32_t kWidth = CardFacts::kWidth;
-    const uint32_t count = kWidth * zoom < 32768u ? kWidth : 32767u / zoom;
-    const uint32_t entries = count * zoom;
+    const uint32_t count = ZoomTableValues(zoom);
+    const uint32_t entries = count * zoom;  // ZoomTableEntries(zoom)
     if (entries > ZoomTableCapacity()) return;
     const uint32_t base = LinearAddress(FarPtr{s_.zoomTableSegment, 0});
     uint32_t i = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/handshake.h"
 #include "frame/slot_table.h"
 #include "platform/host_memory.h"
 
@@ -15,8 +16,10 @@ struct ScriptCall;
 
 inline constexpr uint16_t kRunnerDataParagraphs = 256;
 inline constexpr uint32_t kRunnerDataBytes = kRunnerDataParagraphs * 16u;  // 4 KB
-inline constexpr uint16_t kHandshakeOffset = 0;                            // 10 bytes
+inline constexpr uint16_t kHandshakeOffset = 0;
 inline constexpr uint16_t kCallDataOffset = 16;
+static_assert(kHandshakeOffset + kHandshakeBytes <= kCallDataOffset,
+              "the HandshakeRecord lies before the call data");
 // A data literal that does not fit into the data block after the call's other data is placed
 // in upper memory instead, above conventional memory and the card's window, where it may take
 // a whole segment: what a far pointer reaches. Nothing else lives there, so the layout of

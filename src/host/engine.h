@@ -52,7 +52,8 @@ class Engine {
     virtual void Load(uint16_t segment) = 0;
 
     // A far call to `target` with `words` pushed in order (first argument first), the result
-    // read as `kind` says. On a status other than Done, `why` says what went wrong.
+    // read as `kind` says (a byte result may keep the whole of AX: CallSlot keeps its byte). On a
+    // status other than Done, `why` says what went wrong.
     virtual CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                                SlotResult* result, std::string* why) = 0;
 

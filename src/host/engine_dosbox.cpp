@@ -220,10 +220,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             if (end) job.end = *end;
         }
         job.timedOut = !inTime && !job.finished;
-        job.started = ReadWhole(dir / "PROGRESS.BIN", &bytes) && bytes.size() == 4;
-        if (job.started)
-            job.progress = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
-        ReadWhole(dir / "RESULTS.BIN", &job.results);
+        job.started = ReadWhole(dir / "RESULTS.BIN", &job.results) || job.finished;
         ReadWhole(dir / "STATE.BIN", &job.state);
         ReadWhole(dir / "SCRATCH.BIN", &job.scratch);
         ReadWhole(dir / "PLANES.BIN", &job.planes);

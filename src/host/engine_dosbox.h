@@ -23,7 +23,7 @@ struct DosboxReplay {
     bool finished = false;
     ReplayEnd end;
     bool timedOut = false;
-    uint32_t progress = 0;
+    uint32_t progress = 0;  // the call a run that timed out was making (kLoadEntryIndex: LoadEntry)
     double timeLimitSeconds = 0;
     std::vector<uint8_t> state, scratch, planes;
     std::string console;
@@ -41,8 +41,7 @@ struct DosboxJob {
     // Filled in by RunDosboxJobs:
     bool finished = false;  // END.BIN was written
     bool timedOut = false;  // DOSBox was ended by the time limit before this job finished
-    uint32_t progress = 0;  // the last call S4RUN began (kLoadEntryIndex for LoadEntry)
-    bool started = false;   // PROGRESS.BIN exists
+    bool started = false;   // S4RUN began: RESULTS.BIN or END.BIN exists
     ReplayEnd end;
     std::vector<uint8_t> results, state, scratch, planes;
     std::string console;

@@ -176,6 +176,13 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
             "--engine dosbox gives only the state at the end of the run";
         return false;
     }
+    if (options.conventionalKb != kMaxConventionalKb) {
+        refused->outcome = RunOutcome::BadRequest;
+        refused->error =
+            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
+            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        return false;
+    }
     setup_.dosbox =
         options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
     setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
@@ -227,7 +234,6 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     r.finished = job_.finished;
     r.end = job_.end;
     r.timedOut = job_.timedOut;
-    r.progress = job_.progress;
     r.timeLimitSeconds = setup_.timeLimitSeconds;
     r.state = std::move(job_.state);
     r.scratch = std::move(job_.scratch);
@@ -237,6 +243,8 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
         r.results = *results;
         r.loaded = true;
     }
+    // Every record is on disk before the next call: the first call without one never returned.
+    r.progress = r.loaded ? static_cast<uint32_t>(r.results.calls.size()) : kLoadEntryIndex;
     if (!job_.finished && !job_.timedOut && !job_.started) {
         RunResult failed;
         failed.outcome = RunOutcome::NoEngine;

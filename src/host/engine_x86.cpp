@@ -414,7 +414,7 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     // The host code's own instructions are not the call's.
     const uint16_t ax = Reg(UC_X86_REG_AX);
     result->kind = kind;
-    result->value = kind == ResultKind::Byte ? static_cast<uint16_t>(ax & 0xFF) : ax;
+    result->value = ax;  // a byte result's AH is dropped by the runner's CallSlot
     result->pointer = FarPtr{Reg(UC_X86_REG_DX), ax};
     return CallStatus::Done;
 }

@@ -4,6 +4,9 @@
 #include <iterator>
 #include <utility>
 
+#include "frame/zoom_table.h"
+#include "text/bitmap_transform.h"
+
 namespace sigma400::cli {
 
 namespace {
@@ -20,79 +23,23 @@ static_assert(std::size(kTags) == kHostLimitCount, "a tag for every limit");
 static_assert(static_cast<int>(HostLimit::RegionSpoiled) + 1 == kHostLimitCount,
               "kHostLimitCount counts every limit");
 
-// How a slot meets the limits: whether it draws through the view (world coordinates, the
-// window, zoom and origin), draws on the screen directly, or always needs the ScratchBuffer.
-enum Use : uint8_t {
-    kNone = 0,
-    kWorld = 1,    // draws through the view
-    kScreen = 2,   // draws or reads the screen in screen coordinates
-    kScratch = 4,  // works in the ScratchBuffer
-    kColour = 8,   // draws in the current colour, combined under the drawing mode
-};
-
-struct SlotUse {
-    const char* name;
-    uint8_t use;
-};
-
-// Every slot that draws, reads the screen or needs the ScratchBuffer, and which of them draw
-// in the current colour (all but ClearRect, InvertRect, the cursor and the region copies);
-// the rest only set or report state. DrawBitmap and the tracks need the ScratchBuffer only for
-// some calls (a transform, a slanted filled body): they are checked by their arguments.
-constexpr SlotUse kUses[] = {
-    {"ShowSignOn", kScreen},
-    {"PlaceCursor", kWorld},
-    {"DrawArcBand", kWorld | kScratch | kColour},
-    {"WideLine", kWorld | kColour},
-    {"WideLineRel", kWorld | kColour},
-    {"DrawOval", kWorld | kColour},
-    {"DrawOvalRel", kWorld | kColour},
-    {"PatternLine", kWorld | kColour},
-    {"PatternLineRel", kWorld | kColour},
-    {"DrawGrid", kWorld | kColour},
-    {"DrawGridOffset", kWorld | kColour},
-    {"PlotPoints", kWorld | kColour},
-    {"Line", kWorld | kColour},
-    {"LineRel", kWorld | kColour},
-    {"DrawBitmap", kWorld | kColour},
-    {"BitmapTextZ", kWorld | kColour},
-    {"BitmapTextZRel", kWorld | kColour},
-    {"StrokeTextZ", kWorld | kColour},
-    {"StrokeTextZRel", kWorld | kColour},
-    {"BitmapText", kWorld | kColour},
-    {"BitmapTextRel", kWorld | kColour},
-    {"StrokeText", kWorld | kColour},
-    {"StrokeTextRel", kWorld | kColour},
-    {"DrawTrack", kWorld | kColour},
-    {"DrawTrackRel", kWorld | kColour},
-    {"ClearRect", kWorld},
-    {"FillRect", kWorld | kColour},
-    {"InvertRect", kWorld},
-    {"SaveRegion", kScreen | kScratch},
-    {"RestoreRegion", kScreen},
-    {"SnapshotRows", kScreen | kScratch},
-};
-
-struct UseTable {
-    uint8_t use[kSlotCount] = {};
-    UseTable() {
-        for (const SlotUse& u : kUses) {
-            const SlotInfo* slot = FindSlot(u.name);
-            if (!slot) std::abort();  // a name above that the slot table does not know
-            use[slot->number] = u.use;
-        }
-    }
-};
-
-uint8_t UseOf(const SlotInfo& slot) {
-    static const UseTable table;
-    return table.use[slot.number];
+// The slot that `Fn` runs, found by its member function, so that the checks below follow a
+// slot that is renamed or renumbered instead of silently missing it.
+template <auto Fn>
+bool Is(const SlotInfo& slot) {
+    return slot.invoke == &detail::Adapter<Fn>::Invoke;
 }
 
-constexpr int32_t kScreenMaxX = 639;
-constexpr int32_t kScreenMaxY = 399;
-constexpr int32_t kScratchBytes = 16384;
-constexpr int32_t kScratchHalfBytes = 8192;
+constexpr int32_t kScreenMaxX = Driver::kMaxX;
+constexpr int32_t kScreenMaxY = Driver::kMaxY;
+constexpr int32_t kScratchWhole = kScratchBytes;
+constexpr int32_t kScratchHalfBytes = kTransformHalfBytes;
+// The messages below name these limits in words.
+static_assert(kScreenMaxX == 639 && kScreenMaxY == 399, "(0, 0)-(639, 399)");
+static_assert(kScratchWhole == 16384 && kScratchHalfBytes == 8192, "16,384 and 8,192 bytes");
+static_assert(kTransformMaxStride == 127, "rows of at most 127 bytes");
+static_assert(CardFacts::kRowBytes == 80 && kScratchWhole / CardFacts::kRowBytes == 204,
+              "1 to 204 rows of 80 bytes");
 
 std::string Num(int32_t v) {
     return std::to_string(v);
@@ -104,12 +51,6 @@ std::string Pair(int32_t x, int32_t y) {
 // A script argument's word taken as signed.
 int16_t Signed(const ScriptArg& a) {
     return static_cast<int16_t>(a.word);
-}
-
-// Entries the ZoomTable must hold for zoom z (z of 2 or more): count(z) x z.
-uint32_t ZoomEntries(uint32_t z) {
-    const uint32_t count = 640u * z < 32768u ? 640u : 32767u / z;
-    return count * z;
 }
 
 }  // namespace
@@ -157,15 +98,15 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
         }
     }
 
-    const uint8_t use = UseOf(slot);
-    if ((use & (kWorld | kScreen)) && s.graphicsActive == 0) {
+    const uint8_t use = slot.use;
+    if ((use & (kDrawsWorld | kDrawsScreen)) && s.graphicsActive == 0) {
         Warn(call, call.column, HostLimit::DisplayClosed,
              name +
                  " draws while the display is closed: call OpenDisplay first, so that the "
                  "card is in its graphics mode");
     }
-    if (use & kWorld) CheckView(call, s);
-    if ((use & kColour) && s.graphicsActive != 0 && s.hardwareColour == 0 &&
+    if (use & kDrawsWorld) CheckView(call, s);
+    if ((use & kDrawsInColour) && s.graphicsActive != 0 && s.hardwareColour == 0 &&
         s.drawMode == DrawMode::Or) {
         Warn(call, call.column, HostLimit::ColourZero,
              name +
@@ -173,24 +114,24 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                  "the screen (ClearRect clears to colour 0)");
     }
     CheckSavedRegion(call, s);
-    if (name == "SetWindow") windowSetOn_ = call.line;
-    if ((use & kScratch) && s.scratchFirstHalf.segment == 0) {
+    if (Is<&Driver::SetWindow>(slot)) windowSetOn_ = call.line;
+    if ((use & kNeedsScratch) && s.scratchFirstHalf.segment == 0) {
         Warn(call, call.column, HostLimit::NoScratch,
              name +
                  " works in the ScratchBuffer, but there is none (OpenDisplay or "
                  "PrepareBuffers allocates it)");
     }
 
-    if (name == "SetColour") {
+    if (Is<&Driver::SetColour>(slot)) {
         const ScriptArg& c = call.args[0];
         if ((c.word & 0xFF) > 15) {
             Warn(call, c.column, HostLimit::Colour,
                  "colour " + Num(c.word & 0xFF) +
                      " is above 15: SetColour ignores it and the colour stays " + Num(s.colour));
         }
-    } else if (name == "SetZoom" || name == "RestoreSettings") {
+    } else if (Is<&Driver::SetZoom>(slot) || Is<&Driver::RestoreSettings>(slot)) {
         CheckZoom(call, s);
-    } else if (name == "PlotPoints") {
+    } else if (Is<&Driver::PlotPoints>(slot)) {
         const ScriptArg& count = call.args[0];
         const size_t pairs = call.args[1].Data().size() / 4;
         // The driver reads pair k for k below count, and stops at a (0, 0) pair.
@@ -205,10 +146,10 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                      Num(static_cast<int32_t>(pairs)) +
                      " pairs given: the driver reads pairs up to the count or a (0, 0) pair");
         }
-    } else if (name == "DrawBitmap") {
+    } else if (Is<&Driver::DrawBitmap>(slot)) {
         CheckBitmap(call, s);
-    } else if (name == "DrawTrack" || name == "DrawTrackRel") {
-        const bool rel = name == "DrawTrackRel";
+    } else if (Is<&Driver::DrawTrack>(slot) || Is<&Driver::DrawTrackRel>(slot)) {
+        const bool rel = Is<&Driver::DrawTrackRel>(slot);
         const int32_t dx = rel ? Signed(call.args[0]) : Signed(call.args[2]) - Signed(call.args[0]);
         const int32_t dy = rel ? Signed(call.args[1]) : Signed(call.args[3]) - Signed(call.args[1]);
         const uint8_t style = call.args[rel ? 3 : 5].word & 0xFF;
@@ -219,18 +160,18 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                      " fills a slanted body in the ScratchBuffer, but there is none: the "
                      "body is left unfilled");
         }
-    } else if (name == "DrawGrid" || name == "DrawGridOffset") {
+    } else if (Is<&Driver::DrawGrid>(slot) || Is<&Driver::DrawGridOffset>(slot)) {
         if (call.args[0].word == 0) {
             Warn(call, call.args[0].column, HostLimit::GridSpacing,
                  name + " with spacing 0: the grid's counts divide by the spacing");
         }
-    } else if (name == "RestoreRegion") {
+    } else if (Is<&Driver::RestoreRegion>(slot)) {
         if (s.regionSaved && s.scratchFirstHalf.segment == 0) {
             Warn(call, call.column, HostLimit::NoScratch,
                  "RestoreRegion copies back from the ScratchBuffer, but it was released after "
                  "SaveRegion");
         }
-    } else if (name == "SaveRegion" || name == "SnapshotRows") {
+    } else if (Is<&Driver::SaveRegion>(slot) || Is<&Driver::SnapshotRows>(slot)) {
         CheckRegion(call);
     } else if (name == "BitmapText" || name == "BitmapTextRel" || name == "StrokeText" ||
                name == "StrokeTextRel") {
@@ -290,7 +231,7 @@ void HostChecker::CheckSavedRegion(const ScriptCall& call, const DriverState& s)
 void HostChecker::After(const ScriptCall& call, const DriverState& s, const CallOuts& outs) {
     const SlotInfo& slot = *call.slot;
     const std::string name = slot.name;
-    if (name != "OpenDisplay" && name != "PrepareBuffers") return;
+    if (!Is<&Driver::OpenDisplay>(slot) && !Is<&Driver::PrepareBuffers>(slot)) return;
     if (tableBefore_ == 0 && s.zoomTableSegment != 0) preparedFor_ = call.args[0].word;
     for (int a = 0; a < slot.argCount; ++a) {
         if (slot.args[a].kind != ArgKind::OutByte || outs.value[a] == 0) continue;
@@ -336,7 +277,7 @@ void HostChecker::CheckView(const ScriptCall& call, const DriverState& s) {
                                               : "the values of zoom " + Num(s.zoomTableFor)));
             return;
         }
-        const int32_t entries = static_cast<int32_t>(ZoomEntries(s.zoom));
+        const int32_t entries = static_cast<int32_t>(ZoomTableEntries(s.zoom));
         if (w >= entries || h >= entries) {
             Warn(call, call.column, HostLimit::Zoom,
                  name + " draws through a window " + Num(w + 1) + " x " + Num(h + 1) +
@@ -386,7 +327,7 @@ void HostChecker::CheckZoom(const ScriptCall& call, const DriverState& s) {
                  " without a ZoomTable: OpenDisplay or PrepareBuffers with "
                  "maxZoom " +
                  Num(z) + " or more prepares one (maxZoom 1 prepares none)");
-    } else if (ZoomEntries(z) > uint32_t{s.zoomTableParagraphs} * 8u) {
+    } else if (ZoomTableEntries(z) > uint32_t{s.zoomTableParagraphs} * 8u) {
         Warn(call, column, HostLimit::Zoom,
              "SetZoom " + Num(z) + " is above the maximum zoom the ZoomTable was prepared for" +
                  (preparedFor_ ? " (maxZoom " + Num(preparedFor_) + ")" : std::string()));
@@ -436,10 +377,11 @@ void HostChecker::CheckBitmap(const ScriptCall& call, const DriverState& s) {
                  " bytes: rows and bytesPerRow are of the image as drawn, but " + Num(rows) +
                  " and " + Num(bytesPerRow) + " are given");
     }
-    const uint32_t cleared = 2 * (((lastColumn + 9) * (lastRow + 9) / 8 + 1) / 2 + 1);
+    const uint64_t cleared = 2 * TransformClearWords(lastColumn, lastRow);
     const uint32_t result = turned ? (lastColumn + 1) * dstStride : source;
-    if (srcStride > 127 || dstStride > 127 || source > kScratchHalfBytes ||
-        result > kScratchHalfBytes || (t != 6 && cleared > kScratchHalfBytes)) {
+    if (srcStride > kTransformMaxStride || dstStride > kTransformMaxStride ||
+        source > kScratchHalfBytes || result > kScratchHalfBytes ||
+        (t != 6 && cleared > kScratchHalfBytes)) {
         Warn(call, call.args[5].column, HostLimit::BitmapSize,
              "DrawBitmap transform " + Num(t) + " of a source " + Num(lastColumn + 1) + " x " +
                  Num(lastRow + 1) + " does not fit a half of the ScratchBuffer (8,192 bytes, " +
@@ -453,14 +395,14 @@ void HostChecker::CheckBitmap(const ScriptCall& call, const DriverState& s) {
 }
 
 void HostChecker::CheckRegion(const ScriptCall& call) {
-    if (std::string(call.slot->name) == "SnapshotRows") {
+    if (Is<&Driver::SnapshotRows>(*call.slot)) {
         const uint32_t first = call.args[0].word;
         const uint32_t count = call.args[1].word;
         if (first > kScreenMaxY) {
             Warn(call, call.args[0].column, HostLimit::Region,
                  "SnapshotRows from row " + Num(first) + ", below the last screen row 399");
         }
-        if (count == 0 || 80 * count > kScratchBytes) {
+        if (count == 0 || uint32_t{CardFacts::kRowBytes} * count > kScratchWhole) {
             Warn(call, call.args[1].column, HostLimit::Region,
                  "SnapshotRows of " + Num(count) +
                      " rows: 1 to 204 rows of 80 bytes fit the 16,384-byte ScratchBuffer");
@@ -478,7 +420,7 @@ void HostChecker::CheckRegion(const ScriptCall& call) {
     }
     const int32_t bytesPerRow = (x2 - (x1 & ~7)) / 8 + 1;
     const int32_t bytes = 4 * (y2 - y1 + 1) * bytesPerRow;
-    if (bytes > kScratchBytes) {
+    if (bytes > kScratchWhole) {
         Warn(call, call.args[0].column, HostLimit::Region,
              "SaveRegion " + Pair(x1, y1) + "-" + Pair(x2, y2) + " keeps 4 planes x " +
                  Num(y2 - y1 + 1) + " rows x " + Num(bytesPerRow) + " bytes = " + Num(bytes) +

@@ -4,6 +4,7 @@
 
 #include "host/output_file.h"
 #include "host/png_writer.h"
+#include "host/state_fields.h"
 
 namespace sigma400::cli {
 
@@ -11,58 +12,32 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json SettingsObject(const Settings& k) {
+// A field's value as --state writes it: numbers as numbers, the drawing mode by its name,
+// the colour map as an array and the saved Settings as an object of their own.
+template <typename T>
+Json FieldJson(const T& v) {
+    return v;
+}
+Json FieldJson(DrawMode mode) {
+    return mode == DrawMode::Or ? "Or" : "Xor";
+}
+Json FieldJson(const uint8_t (&map)[16]) {
+    Json j = Json::array();
+    for (uint8_t c : map) j.push_back(c);
+    return j;
+}
+Json FieldJson(const Settings& k) {
     Json j;
-    j["colour"] = k.colour;
-    j["zoom"] = k.zoom;
-    j["penX"] = k.penX;
-    j["penY"] = k.penY;
-    j["windowXMin"] = k.windowXMin;
-    j["windowYMin"] = k.windowYMin;
-    j["windowXMax"] = k.windowXMax;
-    j["windowYMax"] = k.windowYMax;
-    j["originX"] = k.originX;
-    j["originY"] = k.originY;
+#define SIGMA400_JSON_FIELD(key, member, value) j[#key] = FieldJson(value);
+    SIGMA400_SETTINGS_FIELDS(SIGMA400_JSON_FIELD)
     return j;
 }
 
 Json StateObject(const Session& session) {
-    const DriverState& s = DriverStateOf(session);
-    const VideoBios::ModeAndPage video = session.machine->bios.GetMode();
+    const ReportedState r = ReportedStateOf(session);
     Json j;
-    j["penX"] = s.penX;
-    j["penY"] = s.penY;
-    j["colour"] = s.colour;
-    j["hardwareColour"] = s.hardwareColour;
-    j["drawMode"] = s.drawMode == DrawMode::Or ? "Or" : "Xor";
-    j["colourMap"] = Json::array();
-    for (uint8_t c : s.colourMap) j["colourMap"].push_back(c);
-    j["zoom"] = s.zoom;
-    j["zoomTableFor"] = s.zoomTableFor;
-    j["zoomTableSegment"] = s.zoomTableSegment;
-    j["windowXMin"] = s.windowXMin;
-    j["windowYMin"] = s.windowYMin;
-    j["windowXMax"] = s.windowXMax;
-    j["windowYMax"] = s.windowYMax;
-    j["originX"] = s.originX;
-    j["originY"] = s.originY;
-    j["cursorX"] = s.cursorX;
-    j["cursorY"] = s.cursorY;
-    j["cursorShown"] = s.cursorShown;
-    j["cursorStyle"] = s.cursorStyle;
-    j["cursorSize"] = s.cursorSize;
-    j["savedSettings"] = SettingsObject(s.savedSettings);
-    j["graphicsActive"] = s.graphicsActive;
-    j["savedVideoMode"] = s.savedVideoMode;
-    j["savedVideoPage"] = s.savedVideoPage;
-    j["regionSaved"] = s.regionSaved;
-    j["savedRegionBytesPerRow"] = s.savedRegionBytesPerRow;
-    j["savedRegionRows"] = s.savedRegionRows;
-    j["altGlyphPending"] = s.altGlyphPending;
-    j["scratchSegment"] = s.scratchFirstHalf.segment;
-    j["videoMode"] = video.mode;
-    j["videoPage"] = video.page;
-    j["planeSelectPort"] = s.planeSelectPort;
+    SIGMA400_STATE_FIELDS(SIGMA400_JSON_FIELD)
+#undef SIGMA400_JSON_FIELD
     return j;
 }
 

@@ -9,6 +9,7 @@
 #include "host/engine_dosbox.h"
 #include "host/json_lines.h"
 #include "host/run_messages.h"
+#include "host/state_fields.h"
 
 namespace sigma400::cli {
 
@@ -159,9 +160,7 @@ class Host {
         switch (r.kind) {
             case ResultKind::None:
                 break;
-            case ResultKind::Byte:
-                json_.Int("result", r.value & 0xFF);
-                break;
+            case ResultKind::Byte:  // its byte alone, as CallSlot keeps it
             case ResultKind::Word:
                 json_.Int("result", r.value);
                 break;
@@ -244,6 +243,10 @@ DriverState DriverStateOf(const Session& session) {
     return session.engine->State();
 }
 
+ReportedState ReportedStateOf(const Session& session) {
+    return ReportedState{DriverStateOf(session), session.machine->bios.GetMode()};
+}
+
 RunResult OpenSession(const RunOptions& options) {
     RunResult result;
     if (options.conventionalKb < kMinConventionalKb ||
@@ -293,8 +296,8 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
                 std::string* error) {
     HostMemory& mem = session.machine->memory;
     const FarPtr hs{session.dataSegment, kHandshakeOffset};
-    for (uint16_t i = 0; i < 10; ++i) mem.WriteByte(Advance(hs, i), kOutFill);
-    mem.WriteWord(Advance(hs, 6), hostMagic);
+    mem.FillBytes(hs, kOutFill, kHandshakeBytes);
+    mem.WriteWord(Advance(hs, kHandshakeHostMagic), hostMagic);
     const uint16_t words[2] = {hs.segment, hs.offset};
     SlotResult r;
     std::string why;
@@ -308,9 +311,10 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
     }
     info->signOnPrinted = FlushConsole(session.machine->dos, console);
     info->result = r.value;
-    info->interfaceCode = mem.ReadWord(hs);
-    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, 4)), mem.ReadWord(Advance(hs, 2))};
-    info->colourCount = mem.ReadWord(Advance(hs, 8));
+    info->interfaceCode = mem.ReadWord(Advance(hs, kHandshakeInterfaceCode));
+    info->entryTable = FarPtr{mem.ReadWord(Advance(hs, kHandshakeSegment)),
+                              mem.ReadWord(Advance(hs, kHandshakeEntryTable))};
+    info->colourCount = mem.ReadWord(Advance(hs, kHandshakeColourCount));
     // A host copies the table once, right after the load.
     session.entryTable = info->entryTable;
     for (int n = 0; n < kSlotCount; ++n) {
@@ -338,6 +342,8 @@ bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
                  ") is no entry point of the driver";
         return false;
     }
+    // The one place a byte result loses the rest of the register it came back in.
+    if (r->kind == ResultKind::Byte) r->value &= 0xFF;
     FlushConsole(session.machine->dos, console);
     ++session.callsMade;
     return true;

@@ -1,5 +1,11 @@
-// Bresenham's walk, written once: the solid and patterned line walks and the track fill's
-// edges all take their points from it.
+// Bresenham's walk, written once: the checked solid and patterned line walks and the track
+// fill's edges all take their points from it.
+//
+// The solid walk of a line with both ends on the screen (lines/walk.cpp, RasterSolidWalk) is
+// the one deliberate exception, for speed: it takes its axis and start from LineWalk::Of,
+// but finds an x-major line's points a row's run at a time from one division, and walks a
+// y-major line with the byte and mask following the pixel instead of being looked up for
+// each. The tests hold both to this walk's points.
 #pragma once
 
 #include <cstdint>

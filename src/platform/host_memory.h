@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/far_ptr.h"
+#include "platform/seam_types.h"
 
 namespace sigma400 {
 
@@ -46,7 +47,7 @@ class HostMemory {
     // n bytes from `from` into memory from p on, and n bytes from p on into `to`; n is at most
     // a whole segment, 65,536. The offset wraps within the segment as a real-mode string
     // move's does, and each byte written is observed as WriteByte's is.
-    void WriteBytes(FarPtr p, const uint8_t* from, uint32_t n) {
+    void WriteBytes(FarPtr p, const uint8_t* from, HostByteCount n) {
         if (n == 0) return;  // an empty source may be no pointer at all
         if (watch_ == nullptr && Contiguous(p, n)) {
             __builtin_memcpy(bytes_ + LinearAddress(p), from, n);
@@ -54,7 +55,7 @@ class HostMemory {
         }
         for (uint32_t i = 0; i < n; ++i) WriteByte(Advance(p, static_cast<uint16_t>(i)), from[i]);
     }
-    void ReadBytes(FarPtr p, uint8_t* to, uint32_t n) const {
+    void ReadBytes(FarPtr p, uint8_t* to, HostByteCount n) const {
         if (n == 0) return;
         if (Contiguous(p, n)) {
             __builtin_memcpy(to, bytes_ + LinearAddress(p), n);
@@ -62,7 +63,7 @@ class HostMemory {
         }
         for (uint32_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, static_cast<uint16_t>(i)));
     }
-    void FillBytes(FarPtr p, uint8_t v, uint32_t n) {
+    void FillBytes(FarPtr p, uint8_t v, HostByteCount n) {
         if (watch_ == nullptr && Contiguous(p, n)) {
             __builtin_memset(bytes_ + LinearAddress(p), v, n);
             return;

@@ -31,6 +31,10 @@ static_assert(CardFacts::kBanks * CardFacts::kBankBytes == CardFacts::kPlaneByte
 static_assert(CardFacts::kHeight / CardFacts::kBanks * CardFacts::kRowBytes <=
               CardFacts::kBankBytes);
 
+// A count of bytes copied to or from host memory: up to a whole segment, 65,536, which is
+// one more than 16 bits hold. Both sides' HostMemory take their counts in this type.
+using HostByteCount = uint32_t;
+
 // DOS's own error codes.
 enum class DosError : uint16_t {
     None = 0,

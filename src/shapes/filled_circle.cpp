@@ -28,7 +28,7 @@ struct Reach {
 // of the midpoint walk, and returns the last pair. x grows by one per step and y never grows,
 // so the walk ends within r steps.
 template <class RowPair>
-Reach WalkRowPairs(int32_t r, RowPair&& rowPair) {
+constexpr Reach WalkRowPairs(int32_t r, RowPair&& rowPair) {
     shapes::Midpoint m(r);
     Reach last{};
     const auto visit = [&rowPair, &last](int32_t a, int32_t b) {
@@ -133,7 +133,6 @@ inline void ApplyPiece(PlaneWindow window, const RowPiece& piece) {
 // A byte at a time a piece is the row's whole run, so every disc on the screen goes the way
 // of the small ones.
 constexpr int32_t kOnePieceRadius = Driver::kMaxY / 2;
-static_assert(kOnePieceRadius + 2 <= ShapeStorage::kRowPieceCapacity);
 
 // The run of screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[]
 // as one piece; returns the end of the pieces.
@@ -173,6 +172,18 @@ template <class Op>
 }
 
 #endif
+
+// A disc of at most kOnePieceRadius keeps all its pieces in the store at once, one a row
+// pair: checked for every such radius by walking its rows.
+constexpr bool OnePieceDiscsFit() {
+    for (int32_t r = 0; r <= kOnePieceRadius; ++r) {
+        int pairs = 0;
+        WalkRowPairs(r, [&pairs](int32_t, int32_t) { ++pairs; });
+        if (pairs > ShapeStorage::kRowPieceCapacity) return false;
+    }
+    return true;
+}
+static_assert(OnePieceDiscsFit());
 
 // Combines count pieces with one plane's window by Op. Kept out of line so that the window
 // stays one pointer instead of being rebuilt from the card's storage for every piece.
@@ -223,7 +234,7 @@ class PieceStore {
 };
 
 // A disc of at most kOnePieceRadius on the screen around (screenX, screenY): one piece a row
-// pair, and the walk's r + 1 row pairs fit the store. The rows go straight into the first
+// pair, and its row pairs fit the store (OnePieceDiscsFit). The rows go straight into the first
 // plane as the walk finds them, and from the store into the others.
 Reach OnePieceDisc(Driver& d, int screenX, int screenY, int32_t r) {
     RowPiece* const pieces = d.shapeStorage.rowPieces;

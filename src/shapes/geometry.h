@@ -91,10 +91,10 @@ constexpr Point TrackOffset(int32_t dx, int32_t dy, uint32_t w, uint32_t length)
 struct Midpoint {
     int32_t x, y, e, incE, incSE;
 
-    explicit Midpoint(int32_t r) : x(0), y(r), e(1 - r), incE(1), incSE(1 - 2 * r) {}
+    constexpr explicit Midpoint(int32_t r) : x(0), y(r), e(1 - r), incE(1), incSE(1 - 2 * r) {}
 
     // One step east or south-east; reports whether it went south-east.
-    bool Advance() {
+    constexpr bool Advance() {
         incE += 2;
         const bool southEast = e >= 0;
         if (southEast) {

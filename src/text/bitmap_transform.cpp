@@ -4,6 +4,8 @@
 // clockwise) into the first half. Codes 4 to 7 first copy the image mirrored top-bottom into
 // the second half; code 6 is that copy, and 4, 5 and 7 turn it on into the first half
 // (mirror left-right, transpose, mirror in the other diagonal).
+#include "text/bitmap_transform.h"
+
 #include "frame/driver.h"
 #include "text/text_internals.h"
 
@@ -11,8 +13,8 @@ namespace sigma400 {
 
 namespace {
 
-constexpr uint32_t kHalfBytes = kScratchBytes / 2;
-constexpr uint32_t kMaxStride = 127;
+constexpr uint32_t kHalfBytes = kTransformHalfBytes;
+constexpr uint32_t kMaxStride = kTransformMaxStride;
 
 inline bool BitAt(const HostMemory& memory, FarPtr row, uint32_t column) {
     return memory.ReadByte(Advance(row, static_cast<uint16_t>(column >> 3))) &
@@ -46,7 +48,7 @@ bool BitmapTransform(Driver& d, FarPtr& image, uint16_t lastColumn, uint16_t las
     const bool mirror = code & 4;
     // The turn that follows the top-bottom mirror: 4, 5, 6, 7 become 2, 3, 0, 1.
     const uint32_t turn = mirror ? ((code ^ 2u) & 3u) : code;
-    const uint64_t clearWords = (uint64_t{c + 9} * (r + 9) / 8 + 1) / 2 + 1;
+    const uint64_t clearWords = TransformClearWords(c, r);
 
     if (srcStride > kMaxStride) return false;
     if (mirror && srcStride * (r + 1) > kHalfBytes) return false;

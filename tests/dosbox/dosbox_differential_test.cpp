@@ -205,5 +205,26 @@ TEST(DosboxDifferential, SeededRandomScripts) {
     }
 }
 
+// The command itself: `sigma400 demo --engine dosbox` writes the native engine's picture.
+TEST(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
+    REQUIRE_DEVICE();
+    const fs::path dir = fs::path(testing::TempDir()) / "dosbox-demo";
+    fs::create_directories(dir);
+    const fs::path native = dir / "native.png", dosbox = dir / "dosbox.png";
+    const std::string command = std::string("'") + SIGMA400_COMMAND + "' demo -o '";
+    ASSERT_EQ(std::system((command + native.string() + "'").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            (command + dosbox.string() + "' --engine dosbox --dosbox '" + Device() + "'").c_str()),
+        0);
+    const auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes(native).empty());
+    EXPECT_EQ(bytes(native), bytes(dosbox));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace sigma400::cli::test

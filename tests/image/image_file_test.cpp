@@ -36,14 +36,15 @@ class ImageFile : public ::testing::Test {
   protected:
     void SetUp() override {
         image = ReadImage();
-        ASSERT_GT(image.size(), size_t{kLoadEntryCode}) << "cannot read " << SIGMA400_IMAGE_FILE;
+        ASSERT_GT(image.size(), size_t{ImageThunk(kSlotCount + 1)})
+            << "cannot read " << SIGMA400_IMAGE_FILE;
     }
     std::vector<uint8_t> image;
 };
 
 TEST_F(ImageFile, HeaderJumpsToTheLoadEntryAndNamesTheCardAndTheNotice) {
     EXPECT_EQ(image[0], 0xE9);
-    EXPECT_EQ(uint16_t(3 + Word(image, 1)), kLoadEntryCode);
+    EXPECT_EQ(uint16_t(3 + Word(image, 1)), ImageThunk(kSlotCount));
     // The CardName pointer: an offset in the data segment, whose paragraph (relative to the
     // image) the segment word holds until a loader adds its own.
     const size_t cardName = size_t{Word(image, 5)} * 16 + Word(image, 3);
@@ -53,29 +54,27 @@ TEST_F(ImageFile, HeaderJumpsToTheLoadEntryAndNamesTheCardAndTheNotice) {
               kSignOnNotice);
 }
 
-// Each entry holds its slot's code offset, and the code there is the generated thunk: push
-// the byte count, push the entry's offset, near call, RETF n.
+// Each entry holds its slot's thunk, and the code there is a near call of the one common
+// entry, from whose return address the entry finds the slot, then RETF n with the slot's
+// argument bytes, which the entry reads to copy the arguments.
 TEST_F(ImageFile, EveryEntryIsAThunkThatRemovesTheSlotsArgumentBytes) {
-    const auto thunk = [&](uint16_t at, uint16_t target, uint8_t bytes) {
-        size_t i = at;
-        auto pushed = [&]() -> int {
-            if (image[i] == 0x6A) return i += 2, static_cast<int8_t>(image[i - 1]);
-            if (image[i] == 0x68) return i += 3, Word(image, i - 2);
-            return -1;
-        };
-        EXPECT_EQ(pushed(), bytes) << "at " << at;
-        EXPECT_EQ(pushed(), target) << "at " << at;
-        EXPECT_EQ(image[i], 0xE8) << "at " << at;
-        EXPECT_EQ(image[i + 3], 0xCA) << "at " << at;
-        EXPECT_EQ(Word(image, i + 4), bytes) << "at " << at;
-        EXPECT_LE(i + 6 - at, kStubSize);
+    const auto callee = [&](uint16_t at) { return uint16_t(at + 3 + Word(image, at + 1)); };
+    const uint16_t common = callee(ImageThunk(0));
+    EXPECT_GE(common, ImageThunk(kSlotCount + 1));
+    const auto thunk = [&](int n, uint8_t bytes) {
+        const uint16_t at = ImageThunk(n);
+        ASSERT_EQ(image[at], 0xE8) << "at " << at;
+        EXPECT_EQ(callee(at), common) << "at " << at;
+        EXPECT_EQ(ThunkOfReturn(uint16_t(at + 3)), n);
+        EXPECT_EQ(image[at + 3], 0xCA) << "at " << at;
+        EXPECT_EQ(Word(image, at + 4), bytes) << "at " << at;
     };
     for (int n = 0; n < kSlotCount; ++n) {
         SCOPED_TRACE(kSlots[n].name);
-        EXPECT_EQ(Word(image, kEntryTableOffset + 2 * n), SlotCodeOffset(n));
-        thunk(SlotCodeOffset(n), SlotCodeOffset(n), kSlots[n].bytes);
+        EXPECT_EQ(Word(image, kEntryTableOffset + 2 * n), ImageThunk(n));
+        thunk(n, kSlots[n].bytes);
     }
-    thunk(kLoadEntryCode, 0, 4);  // the far call to offset 0
+    thunk(kSlotCount, 4);  // the load entry's, where the far call to offset 0 leads
 }
 
 TEST_F(ImageFile, LayoutRecordDescribesTheFileAndBothSegmentsFit) {

@@ -3,6 +3,7 @@
 // that fails inside the image is a driver error after which the machine takes no more calls.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "api_fixture.h"
 
@@ -111,6 +112,24 @@ TEST(EngineApi, TheRealImageDrawsWhatTheNativeDriverDraws) {
     }
     EXPECT_EQ(Planes(x86), Planes(native));
     EXPECT_EQ(StateJson(x86), StateJson(native));
+}
+
+// Without an image path the x86 engine loads the image sigma400_image_path() names: in the
+// build tree, the one beside the command, found from where the shared library lies.
+TEST(EngineApi, NoImagePathLoadsTheImageTheLibraryNames) {
+    if (std::FILE* f = std::fopen(SIGMA400_IMAGE, "rb")) {
+        std::fclose(f);
+    } else {
+        GTEST_SKIP() << "no image at " << SIGMA400_IMAGE;
+    }
+    EXPECT_EQ(std::filesystem::canonical(sigma400_image_path()),
+              std::filesystem::canonical(SIGMA400_IMAGE));
+    sigma400_options o = X86();
+    o.image_path = nullptr;
+    sigma400_machine* m = nullptr;
+    ASSERT_EQ(sigma400_create(&o, &m), SIGMA400_OK) << sigma400_last_error();
+    EXPECT_EQ(sigma400_load(m, nullptr), SIGMA400_OK) << sigma400_last_error();
+    EXPECT_EQ(sigma400_destroy(m), SIGMA400_OK);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-# Cuts the card example out of the library's header, as it stands there, into a C file:
-#   cmake -DHEADER=sigma400.h -DOUT=card_example.c -P extract_example.cmake
-file(READ ${HEADER} text)
-string(FIND "${text}" " * [card example]\n" begin)
-string(FIND "${text}" " * [end of card example]" end)
-if(begin EQUAL -1 OR end EQUAL -1)
-  message(FATAL_ERROR "${HEADER}: no [card example] ... [end of card example] in the header")
+# Cuts an example out of the library's header, as it stands there, into a C file:
+#   cmake -DHEADER=sigma400.h -DOUT=card_example.c [-DEXAMPLE="card example"] -P extract_example.cmake
+# The example lies between " * [EXAMPLE]" and " * [end of EXAMPLE]" (default: card example).
+if(NOT EXAMPLE)
+  set(EXAMPLE "card example")
 endif()
-string(LENGTH " * [card example]\n" marker)
+file(READ ${HEADER} text)
+string(FIND "${text}" " * [${EXAMPLE}]\n" begin)
+string(FIND "${text}" " * [end of ${EXAMPLE}]" end)
+if(begin EQUAL -1 OR end EQUAL -1)
+  message(FATAL_ERROR "${HEADER}: no [${EXAMPLE}] ... [end of ${EXAMPLE}] in the header")
+endif()
+string(LENGTH " * [${EXAMPLE}]\n" marker)
 math(EXPR begin "${begin} + ${marker}")
 math(EXPR length "${end} - ${begin}")
 string(SUBSTRING "${text}" ${begin} ${length} code)
@@ -15,7 +19,7 @@ string(REGEX REPLACE "(^|\n) \\*     " "\\1" code "${code}")
 string(REGEX REPLACE "(^|\n) \\*(\n)" "\\1\\2" code "${code}")
 string(REGEX REPLACE "(^|\n) \\*(\n)" "\\1\\2" code "${code}")
 if(code MATCHES "(^|\n) \\*")
-  message(FATAL_ERROR "${HEADER}: a line of the card example is not indented by four spaces")
+  message(FATAL_ERROR "${HEADER}: a line of the ${EXAMPLE} is not indented by four spaces")
 endif()
 file(WRITE ${OUT}.new "/* Cut out of sigma400.h by extract_example.cmake. */\n${code}")
 file(RENAME ${OUT}.new ${OUT})

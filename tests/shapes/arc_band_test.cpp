@@ -292,3 +292,26 @@ TEST(DrawArcBand, SlantedBandsDrawTheseExactRows) {
 
 }  // namespace
 }  // namespace sigma400
+
+namespace sigma400 {
+namespace {
+
+// Width 1: one point per row, where each circle row's one x lies (the rounded square root of
+// r² - y²), so the quarter of radius 80 is 81 points, touching while the circle runs
+// steeply and standing apart where it runs flat (the guide's picture of DrawArcBand).
+TEST(DrawArcBand, WidthOneIsOnePointPerRow) {
+    test::Host h;
+    h.Open();
+    Draw(h, {100, 100, 200, 100, 100, 200, 80, 1});
+    test::PixelSet want;
+    for (int y = 0; y <= 80; ++y) {
+        int g = 1;  // the g with g(g - 1) <= n < g(g + 1)
+        const int n = 6400 - y * y;
+        while (!(g * (g - 1) <= n && n < g * (g + 1))) ++g;
+        want.insert({100 + g, 100 + y});
+    }
+    EXPECT_EQ(h.Lit(), want);
+}
+
+}  // namespace
+}  // namespace sigma400

@@ -75,26 +75,19 @@ Driver& TheDriver() {
 
 }  // namespace
 
-// A far call at code offset `target` with `count` argument words in the order the host pushed
-// them. Returns the result as the thunk hands it back: AL or AX in the low half, a far
-// pointer's segment in the high half (DX). The common entry pushes the arguments, so this one
-// function takes them on the stack.
-//
-// Every far call comes through a thunk of the image's own head, which pushes its own code
-// offset and all of its slot's argument bytes: a slot's call goes straight to the slot's
-// adapter, whose result is already packed as the thunk hands it back. The load entry, at
-// offset 0, goes through the dispatcher.
-extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t target, const uint16_t* words,
-                                                  uint16_t count) {
+// A far call through the thunk whose RETF lies at `retf`, with the slot's argument words in
+// the order the host pushed them (the common entry copies as many as the RETF removes).
+// Returns the result as the thunk hands it back: AL or AX in the low half, a far pointer's
+// segment in the high half (DX). The common entry pushes the arguments, so this one function
+// takes them on the stack.
+extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t retf, const uint16_t* words) {
     Driver& d = TheDriver();
-    if (target != 0) {
-        const unsigned n = static_cast<uint16_t>(target - kStubBase) / kStubSize;
-        return n < kSlotCount ? kSlotCalls[n].invoke(d, words) : 0;
+    const int n = ThunkOfReturn(retf);
+    if (n == kSlotCount) {
+        // The load: the header's CardName pointer gets the data segment where it now lies.
+        d.machine().memory.WriteWord(FarPtr{d.State().codeSegment, kCardNamePointerOffset + 2},
+                                     DataSegment());
+        return d.LoadEntry(FarPtr{words[0], words[1]});
     }
-    // The load: the header's CardName pointer gets the data segment where it now lies.
-    const uint16_t cs = d.State().codeSegment;
-    d.machine().memory.WriteWord(FarPtr{cs, kCardNamePointerOffset + 2}, DataSegment());
-    SlotResult r;
-    if (!d.FarCall(FarPtr{cs, target}, words, count, &r)) return 0;
-    return r.value;
+    return kSlotInvokers[n](d, words);
 }

@@ -32,6 +32,20 @@ struct ImageLayout {
 
 static_assert(sizeof(ImageLayout) == 20);
 
+// The image's entry thunks, from kImageFirstThunk on: one for each slot in slot order, then
+// the load entry's. Each is a near call of the common entry and the RETF n that removes the
+// host's arguments; the common entry finds the slot from its return address, which is the
+// RETF's, and the argument bytes in the RETF itself.
+inline constexpr uint16_t kImageFirstThunk = 0x0100;
+inline constexpr uint16_t kImageThunkBytes = 6;
+constexpr uint16_t ImageThunk(int n) {
+    return static_cast<uint16_t>(kImageFirstThunk + n * kImageThunkBytes);
+}
+// The thunk whose RETF lies at `offset`: a slot's number, kSlotCount for the load entry.
+constexpr int ThunkOfReturn(uint16_t offset) {
+    return (offset - 3 - kImageFirstThunk) / kImageThunkBytes;
+}
+
 // The DriverImageHeader's far pointer to CardName: the file holds its segment relative to
 // the image's first paragraph, and a loader adds the segment it loads the image at. The
 // LoadEntry also writes the absolute segment there, so a host that reads the header only

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/far_ptr.h"
+#include "platform/seam_types.h"
 
 namespace sigma400 {
 
@@ -56,19 +57,19 @@ class HostMemory {
         *realmode::AtGs<uint16_t>(p.offset) = v;
     }
 
-    // n bytes between memory from p on and the driver's data; the offset wraps within the
-    // segment as a real-mode string move's does.
-    void WriteBytes(FarPtr p, const uint8_t* from, uint16_t n) {
+    // n bytes between memory from p on and the driver's data, n at most a whole segment
+    // (65,536); the offset wraps within the segment as a real-mode string move's does.
+    void WriteBytes(FarPtr p, const uint8_t* from, HostByteCount n) {
         realmode::LoadGs(p.segment);
-        for (uint16_t i = 0; i < n; ++i) *realmode::AtGs<uint8_t>(p.offset + i) = from[i];
+        for (HostByteCount i = 0; i < n; ++i) *At(p, i) = from[i];
     }
-    void ReadBytes(FarPtr p, uint8_t* to, uint16_t n) const {
+    void ReadBytes(FarPtr p, uint8_t* to, HostByteCount n) const {
         realmode::LoadGs(p.segment);
-        for (uint16_t i = 0; i < n; ++i) to[i] = *realmode::AtGs<uint8_t>(p.offset + i);
+        for (HostByteCount i = 0; i < n; ++i) to[i] = *At(p, i);
     }
-    void FillBytes(FarPtr p, uint8_t v, uint16_t n) {
+    void FillBytes(FarPtr p, uint8_t v, HostByteCount n) {
         realmode::LoadGs(p.segment);
-        for (uint16_t i = 0; i < n; ++i) *realmode::AtGs<uint8_t>(p.offset + i) = v;
+        for (HostByteCount i = 0; i < n; ++i) *At(p, i) = v;
     }
 
     // A linear address as the far pointer with the highest segment that reaches it, wrapping
@@ -77,6 +78,10 @@ class HostMemory {
     void WriteLinear(uint32_t a, uint8_t v) { WriteByte(FromLinear(a), v); }
 
   private:
+    // Byte i from p on in GS, the offset wrapping within the segment.
+    static realmode::InGs<uint8_t>* At(FarPtr p, HostByteCount i) {
+        return realmode::AtGs<uint8_t>(static_cast<uint16_t>(p.offset + i));
+    }
     static FarPtr FromLinear(uint32_t a) {
         return FarPtr{static_cast<uint16_t>((a & (kSize - 1)) >> 4), static_cast<uint16_t>(a & 15)};
     }

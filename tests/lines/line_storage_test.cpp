@@ -1,0 +1,44 @@
+// LineStorage's capacity against the walks that fill it. The capacities are derived from the
+// screen's size (lines/line_storage.h); here the solid walk is run over the lines that come
+// nearest them, and must keep within them.
+#include <gtest/gtest.h>
+
+#include "lines/line_internals.h"
+#include "support/driver_fixture.h"
+
+namespace sigma400::test {
+namespace {
+
+// The most writes a line's walk stores: every x-major line that spans all 400 rows (the most
+// runs, one a row), from every start within the first 64 pixels (where a run's words and
+// bytes begin repeats every 64), and every y-major line from the top row to the bottom one.
+TEST(LineStorage, TheSolidWalkKeepsWithinItsStorage) {
+    Host h;
+    h.Open(16);
+    h.d().SetColour(1);
+    constexpr int kBottom = Driver::kMaxY;
+    int mostRuns = 0;  // an x-major line's writes
+    for (int a = kBottom; a <= Driver::kMaxX; ++a) {
+        for (int x0 = 0; x0 < 64 && x0 + a <= Driver::kMaxX; ++x0) {
+            const int n = RasterSolidWalk(h.d(), x0, 0, x0 + a, kBottom);
+            if (n > mostRuns) mostRuns = n;
+        }
+    }
+    int mostColumn = 0;  // a y-major line's writes
+    for (int b = 0; b < kBottom; ++b) {
+        const int n = RasterSolidWalk(h.d(), 0, 0, b, kBottom);
+        if (n > mostColumn) mostColumn = n;
+    }
+    if constexpr (kWidePlaneOps) {
+        // In 64-pixel words the bound is reached: a smaller store would be overrun.
+        EXPECT_EQ(mostRuns, LineStorage::kRunWords);
+    } else {
+        EXPECT_LE(mostRuns, LineStorage::kByteWrites);
+    }
+    // One write a row, as many as the store for a y-major line holds.
+    EXPECT_EQ(mostColumn, LineStorage::kColumnWrites);
+    EXPECT_LE(mostColumn, LineStorage::kByteWrites);
+}
+
+}  // namespace
+}  // namespace sigma400::test

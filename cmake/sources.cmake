@@ -16,10 +16,10 @@ file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platf
 # The host layer (src/host), hosted C++ under the command, the library, the fuzzers and the
 # page: the script reader, the runner and its engines, the outputs and the host checker.
 file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/host/*.cpp)
-# The parts that need libpng, libunicorn and processes (DOSBox).
+# The parts that need libpng, libunicorn, libcapstone and processes (DOSBox).
 set(SIGMA400_HOST_NATIVE_SOURCES
   ${SIGMA400_ROOT}/src/host/png_writer.cpp ${SIGMA400_ROOT}/src/host/engine_x86.cpp
-  ${SIGMA400_ROOT}/src/host/engine_dosbox.cpp)
+  ${SIGMA400_ROOT}/src/host/x86_segment_check.cpp ${SIGMA400_ROOT}/src/host/engine_dosbox.cpp)
 
 # The command's own parts (tools/sigma400), main.cpp apart.
 set(SIGMA400_COMMAND_SOURCES "")

@@ -1,7 +1,9 @@
 // Lays out the playground's static site: the page's files, the WebAssembly module (as the
-// .wasm and, for a page opened from the file system, as sigma400-wasm.js), and the scripts of
-// examples/ as examples.js. The site is put together beside its place and then moved there,
-// so it is either whole or as it was.
+// .wasm and, for a page opened from the file system, as sigma400-wasm.js), the worker's
+// source as one text (worker-source.js), the scripts of examples/ as examples.js, each
+// slot's line from the slot guide as slot-guide.js, and the two documents the page links to
+// (docs/scripts.md, docs/slots.md). The site is put together beside its place and then moved
+// there, so it is either whole or as it was.
 //   node web/pack-site.mjs WASM_BUILD_DIR SITE_DIR
 import fs from "node:fs";
 import path from "node:path";
@@ -42,9 +44,10 @@ function slotLines(guide) {
     if (!names) return;
     const text = body.join(" ").replace(/\s+/g, " ").trim();
     // The call forms: `Call args` (world) · `Other` → `result` `{...}`, then ". " or ": ".
-    const rest = text.replace(/^(?:`[^`]*`|\((?:world|screen)\)|[·→,.:]|\d+|\s)+/, "");
+    const rest = text.replace(/^(?:`[^`]*`|\((?:world|screen)\)|[·→,]|\d+|\s)+[.:]?\s*/, "");
     const sentence = /^(.*?[.!?])(?:\s+(?=[A-Z`"(])|$)/.exec(rest);
-    const line = (sentence ? sentence[1] : rest).replace(/`/g, "").replace(/\*\*/g, "");
+    const plain = (sentence ? sentence[1] : rest).replace(/`/g, "").replace(/\*\*/g, "");
+    const line = plain.charAt(0).toUpperCase() + plain.slice(1);
     const anchor = names.join(", ").toLowerCase().replace(/[^a-z0-9 -]/g, "").replace(/ /g, "-");
     for (const name of names) lines[name] = { line, anchor };
   };

@@ -155,7 +155,14 @@ typedef struct sigma400_options {
      * NULL for memory of the machine's own (zeroed). The driver reads and writes it directly;
      * it must stay valid until the machine is destroyed. Its contents are kept, except that
      * DOS's memory control blocks are written from segment 0060h up when the machine is made
-     * and at every sigma400_run_script. The frame buffer is the card's, not these bytes. */
+     * and at every sigma400_run_script. The frame buffer is the card's, not these bytes: a far
+     * pointer into B800:0000-7FFF reads and writes the card's selected plane on both engines,
+     * as on a real machine. Reserved in upper memory:
+     * - C000:0000-FFFF holds a script's data literals while sigma400_run_script runs it;
+     * - during each call on the x86 engine, D000:0000-007F holds the engine's host code and
+     *   the call's argument words and D000:1C00-1FFF its stack; the engine puts back what was
+     *   there after the call, but a far pointer into them meets the engine's own bytes during
+     *   the call, so no data for the driver belongs there. */
     uint8_t* memory;
     int engine; /* a sigma400_engine; default SIGMA400_ENGINE_NATIVE */
     /* The x86 engine's image file; NULL for the one sigma400_image_path() names. */

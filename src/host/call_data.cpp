@@ -1,5 +1,6 @@
 #include "host/call_data.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/script.h"
@@ -46,6 +47,8 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
         layout.offsets[a] = static_cast<uint16_t>(at);
         at = Even(at + OutBytes(kind));
     }
+    layout.end = at;
+    uint32_t data = 0;
     size_t script = 0;
     for (int a = 0; a < slot.argCount; ++a) {
         const ArgKind kind = slot.args[a].kind;
@@ -53,20 +56,15 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
         const size_t index = script++;
         if (!IsFarPointer(kind) || index >= args.size()) continue;
         const uint32_t size = static_cast<uint32_t>(args[index].Data().size());
-        const uint32_t end = at + size;
-        if (end > kRunnerDataBytes) {
-            if (layout.largeEnd == 0 && size <= kLargeDataBytes) {
-                layout.large[a] = true;
-                layout.largeEnd = size;
-            } else if (layout.overflowArg < 0) {
-                layout.overflowArg = static_cast<int>(index);
-            }
+        if (data + size > kCallDataBytes) {
+            if (layout.overflowArg < 0) layout.overflowArg = static_cast<int>(index);
             continue;
         }
-        layout.offsets[a] = static_cast<uint16_t>(at);
-        at = Even(end);
+        layout.literal[a] = true;
+        layout.offsets[a] = static_cast<uint16_t>(data);
+        data = Even(data + size);
     }
-    layout.end = at;
+    layout.literalEnd = std::min(data, kCallDataBytes);
     return layout;
 }
 

@@ -54,7 +54,7 @@ void CallFileWriter::Add(const ScriptCall& call) {
     const SlotInfo& slot = *call.slot;
     const CallLayout layout = LayOutCall(slot, call.args);
     std::vector<uint8_t> small(layout.end - kCallDataOffset, 0);
-    std::vector<uint8_t> large(layout.largeEnd, 0);
+    std::vector<uint8_t> large(layout.literalEnd, 0);
     std::vector<uint16_t> words;
     std::vector<uint8_t> outs;
     uint16_t mask = 0;
@@ -74,11 +74,11 @@ void CallFileWriter::Add(const ScriptCall& call) {
         } else {
             const std::span<const uint8_t> data = call.args[script++].Data();
             uint8_t* to =
-                layout.large[a] ? large.data() + offset : small.data() + offset - kCallDataOffset;
+                layout.literal[a] ? large.data() + offset : small.data() + offset - kCallDataOffset;
             if (!data.empty()) std::memcpy(to, data.data(), data.size());
         }
         mask = static_cast<uint16_t>(mask | 1u << words.size());
-        words.push_back(layout.large[a] ? 1 : 0);  // which block: S4RUN puts in its segment
+        words.push_back(layout.literal[a] ? 1 : 0);  // which block: S4RUN puts in its segment
         words.push_back(offset);
     }
     bytes_.push_back(slot.number);

@@ -27,11 +27,23 @@ struct EngineOptions {
     std::string imagePath;                   // x86: the image file; empty for the default
     bool countInstructions = false;          // x86: report each call's instruction count
     uint64_t instructionLimit = 1000000000;  // x86: a call that runs longer has run away
-    std::string dosboxPath;                  // dosbox: the emulator; empty for the default
-    std::string s4runPath;                   // dosbox: the DOS host program; empty: the default
-    double timeLimitSeconds = 60;            // dosbox: a run that takes longer has hung
+    // x86: every memory access of the image is held to the end of its segment, as a 386 holds
+    // it (an access past offset FFFFh is a fault); it costs about as much again as the call.
+    bool checkSegmentEnds = true;
+    std::string dosboxPath;        // dosbox: the emulator; empty for the default
+    std::string s4runPath;         // dosbox: the DOS host program; empty: the default
+    double timeLimitSeconds = 60;  // dosbox: a run that takes longer has hung
     // dosbox: what S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
+};
+
+// How much of the driver's own stack the calls took, where the engine can see that stack
+// (the x86 engine: the image's, at the top of its data segment).
+struct StackUse {
+    uint32_t stackBytes = 0;   // the stack's size; 0 when the engine does not measure it
+    uint32_t lastCall = 0;     // the bytes the last call took at its deepest
+    uint32_t deepest = 0;      // the most any call took
+    uint64_t deepestCall = 0;  // which far call that was: 0 is the first (LoadEntry)
 };
 
 // How a far call ended.
@@ -60,6 +72,9 @@ class Engine {
     // The instructions the last call executed in the image, when the engine counts them.
     virtual bool CountsInstructions() const { return false; }
     virtual uint64_t LastInstructions() const { return 0; }
+
+    // The driver's stack as the calls so far have used it.
+    virtual StackUse Stack() const { return {}; }
 
     // The driver's state as the driver holds it now.
     virtual DriverState State() const = 0;

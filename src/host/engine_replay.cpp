@@ -108,7 +108,7 @@ class ReplayEngine final : public Engine {
     // Text that went to DOS's console, as the driver printed it through DOS.
     void Print(size_t from, size_t to) {
         if (to <= from) return;
-        const FarPtr at{kLargeDataSegment, 0};
+        const FarPtr at{kCallDataSegment, 0};
         uint16_t n = 0;
         for (size_t i = from; i < to && n < 0xFFF0; ++i) {
             const char c = r_->console[i];

@@ -7,16 +7,23 @@
 // the image reaches out to goes to the machine's models: int 21h to Dos, int 10h to
 // VideoBios, the OUT to the plane-select port to Card, whose selected plane is what the
 // B800h window shows. Anything else the image does that a real machine would not answer
-// (another interrupt or port, an IN, a CPU exception, a runaway loop) ends the call as a
-// fault, as does a return with the host's stack or registers changed.
+// (another interrupt or port, an IN, a CPU exception, a runaway loop, an access past the end
+// of a segment, which a 386 faults on and the emulator lets through) ends the call as a
+// fault, as does a return with the host's stack or registers changed, or with the image's
+// own stack used to its end.
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
 #include "host/engine_x86.h"
 #include "host/script.h"
+#include "host/upper_memory.h"
+#include "host/x86_host_code.h"
+#include "host/x86_segment_check.h"
 
 #include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)
@@ -31,57 +38,39 @@ namespace sigma400::cli {
 
 namespace {
 
-// The host's own code, data and stack: upper memory that nothing of the native layout uses
-// (above conventional memory, the card's window and the runner's large data segment). The
-// area is cleared after every call, so host memory reads as on the native engine.
-constexpr uint16_t kHostSegment = 0xD000;
-// The stack lies in another 4 KB page than the code: the emulator retranslates the code of
-// a page that is written to, which every push would otherwise cause.
-constexpr uint16_t kHostAreaBytes = 0x2000;
-constexpr uint16_t kHostStackTop = kHostAreaBytes;  // SP before the pushes
-constexpr uint16_t kHostStackBytes = 0x0400;
-constexpr uint16_t kTargetOffset = 0x003A;  // the far pointer called: offset, segment
-constexpr uint16_t kKeptSiOffset = 0x003E;  // SI for the call (the loop uses SI)
-constexpr uint16_t kCountOffset = 0x0040;   // the number of argument words
-constexpr uint16_t kArgsOffset = 0x0042;    // the argument words, first pushed first
-constexpr size_t kMaxArgs = 16;
-constexpr uint16_t kHaltOffset = 0x0016;
-constexpr uint16_t kHostDataEnd = 0x0080;  // the end of the code and the words it reads
-
-// mov cx,[count]; mov si,args; next: jcxz call; lodsw; push ax; dec cx; jmp next;
-// call: mov si,[keptSi]; call far [target]; hlt
-constexpr uint8_t kHostCode[] = {
-    0x8B, 0x0E, 0x40, 0x00,  // 0000 mov cx, [0040h]
-    0xBE, 0x42, 0x00,        // 0004 mov si, 0042h
-    0xE3, 0x05,              // 0007 jcxz 000Eh
-    0xAD,                    // 0009 lodsw
-    0x50,                    // 000A push ax
-    0x49,                    // 000B dec cx
-    0xEB, 0xF9,              // 000C jmp 0007h
-    0x8B, 0x36, 0x3E, 0x00,  // 000E mov si, [003Eh]
-    0xFF, 0x1E, 0x3A, 0x00,  // 0012 call far [003Ah]
-    0xF4,                    // 0016 hlt
-};
-static_assert(sizeof(kHostCode) == kHaltOffset + 1);
-static_assert(kArgsOffset + 2 * kMaxArgs <= kHostDataEnd &&
-              kHostStackTop - kHostStackBytes >= 0x1000);
-
-constexpr uint32_t kWindowBase = uint32_t{Card::kWindowSegment} << 4;
-constexpr uint32_t kWindowEnd = kWindowBase + Card::kPlaneBytes;
+constexpr uint32_t kWindowBase = HostMemory::kWindowBase;
+constexpr uint32_t kWindowEnd = kWindowBase + HostMemory::kWindowBytes;
 constexpr uint32_t kOneMiB = HostMemory::kSize;
 // Real-mode addresses reach 64 KB - 16 bytes past 1 MiB (FFFF:FFFF); on a machine whose
 // address line 20 is masked they wrap to the bottom of memory, as HostMemory's do.
 constexpr uint32_t kWrapBytes = 0x10000;
 
-constexpr uint16_t kFlagsIf = 0x0200;
-constexpr uint16_t kFlagsReserved = 0x0002;
-constexpr uint16_t kFlagsCarry = 0x0001;
+constexpr FarPtr kHostCodeAt{kX86HostSegment, 0};
+constexpr uint32_t kHaltAddress = kX86HostCode.begin + kX86HostProgram.haltOffset;
+
+constexpr uint32_t kFlagsIf = 0x0200;
+constexpr uint32_t kFlagsDirection = 0x0400;
+constexpr uint32_t kFlagsReserved = 0x0002;
+constexpr uint32_t kFlagsCarry = 0x0001;
+
+// The image's stack, below the top of its data segment, is filled with this byte where no
+// call has been; a call's depth is where the fill begins again.
+constexpr uint8_t kStackFill = 0xA5;
+constexpr uint32_t kStackFillRun = 16;  // fill bytes in a row that mark untouched stack
 
 std::string Hex(uint32_t v, int digits = 4) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string s(static_cast<size_t>(digits), '0');
     for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<size_t>(i)] = kDigits[v & 15];
     return s + "h";
+}
+
+// The offset of the plane-select port in the DriverState, measured on an object: the OUT
+// hook reads that one word of the image's state.
+uint16_t PlaneSelectPortOffset() {
+    static const DriverState s;
+    return static_cast<uint16_t>(reinterpret_cast<const char*>(&s.planeSelectPort) -
+                                 reinterpret_cast<const char*>(&s));
 }
 
 class X86Engine final : public Engine {
@@ -98,8 +87,8 @@ class X86Engine final : public Engine {
         uint8_t* mem = m_.memory.Data();
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
         if (e == UC_ERR_OK)
-            e = uc_mmio_map(uc_, kWindowBase, Card::kPlaneBytes, ReadWindow, this, WriteWindow,
-                            this);
+            e = uc_mmio_map(uc_, kWindowBase, HostMemory::kWindowBytes, ReadWindow, this,
+                            WriteWindow, this);
         if (e == UC_ERR_OK)
             e = uc_mem_map_ptr(uc_, kWindowEnd, kOneMiB - kWindowEnd, UC_PROT_ALL,
                                mem + kWindowEnd);
@@ -120,7 +109,7 @@ class X86Engine final : public Engine {
             *why = std::string("the x86 emulator could not be set up: ") + uc_strerror(e);
             return false;
         }
-        return true;
+        return !options_.checkSegmentEnds || segments_.Open(why);
     }
 
     uint16_t ResidentParagraphs() const override { return image_.layout.residentParagraphs; }
@@ -129,14 +118,28 @@ class X86Engine final : public Engine {
         segment_ = segment;
         const uint32_t base = LinearAddress(FarPtr{segment, 0});
         const uint32_t resident = uint32_t{image_.layout.residentParagraphs} * 16u;
+        const uint32_t file = static_cast<uint32_t>(image_.bytes.size());
+        // What the file does not hold is the image's to clear; the fill shows how deep the
+        // stack at its top has been used.
         for (uint32_t i = 0; i < resident; ++i)
-            m_.memory.WriteLinear(base + i, i < image_.bytes.size() ? image_.bytes[i] : 0);
+            m_.memory.WriteLinear(base + i, i < file ? image_.bytes[i] : kStackFill);
         // The loader's one relocation: CardName's segment, relative to the image's start.
         const FarPtr cardSegment{segment, kCardNamePointerOffset + 2};
         m_.memory.WriteWord(cardSegment,
                             static_cast<uint16_t>(m_.memory.ReadWord(cardSegment) + segment));
         imageBase_ = base;
         imageBytes_ = resident;
+        codeBytes_ = std::min<uint32_t>(uint32_t{image_.layout.dataParagraph} * 16u, resident);
+        blocks_.assign(codeBytes_, 0);
+        uninitialised_ = base + file;
+        stackTop_ = base + resident;
+        stackFloor_ = 0;
+        if (options_.checkSegmentEnds && codeBytes_ > 0) {
+            segments_.Cover(base, codeBytes_);
+            uc_hook h;
+            uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, base,
+                        base + codeBytes_ - 1);
+        }
     }
 
     CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
@@ -145,14 +148,13 @@ class X86Engine final : public Engine {
     bool CountsInstructions() const override { return options_.countInstructions; }
     uint64_t LastInstructions() const override { return inImage_; }
 
+    StackUse Stack() const override { return stack_; }
+
     // The image's own DriverState, where its layout record in memory says: the image may
     // place the state only when it runs (LoadEntry then writes the offset into the record).
     DriverState State() const override {
         DriverState s;
-        const FarPtr record{DataSegment(), 0};
-        const uint16_t offset =
-            m_.memory.ReadWord(Advance(record, offsetof(ImageLayout, driverStateOffset)));
-        const uint32_t at = LinearAddress(FarPtr{DataSegment(), offset});
+        const uint32_t at = StateAddress();
         auto* bytes = reinterpret_cast<uint8_t*>(&s);
         for (size_t i = 0; i < sizeof s; ++i)
             bytes[i] = m_.memory.ReadLinear(at + static_cast<uint32_t>(i));
@@ -163,11 +165,19 @@ class X86Engine final : public Engine {
     uint16_t DataSegment() const {
         return static_cast<uint16_t>(segment_ + image_.layout.dataParagraph);
     }
+    uint32_t StateAddress() const {
+        const FarPtr record{DataSegment(), 0};
+        const uint16_t offset =
+            m_.memory.ReadWord(Advance(record, offsetof(ImageLayout, driverStateOffset)));
+        return LinearAddress(FarPtr{DataSegment(), offset});
+    }
 
     // The window is the card's selected plane itself: every access the image makes to
     // B800:0000-7FFF reaches the card model, little-endian byte by byte, so a plane switch
     // costs nothing and the bytes of host memory under the window stay untouched, as on the
-    // native engine.
+    // native engine. (Mapped as memory, the plane would be remapped at every plane select,
+    // and Unicorn 2.0.1 takes every store to memory through its slow self-modifying-code
+    // path anyway: measured, the mapped window ran 15% slower than this one.)
     static uint64_t ReadWindow(uc_engine*, uint64_t offset, unsigned size, void* self) {
         const uint8_t* plane = static_cast<X86Engine*>(self)->m_.card.Window();
         uint64_t v = 0;
@@ -187,38 +197,66 @@ class X86Engine final : public Engine {
         uc_emu_stop(uc_);
     }
 
+    uint32_t Reg32(int r) const {
+        uint32_t v = 0;
+        uc_reg_read(uc_, r, &v);
+        return v;
+    }
     uint16_t Reg(int r) const {
         uint16_t v = 0;
         uc_reg_read(uc_, r, &v);
         return v;
     }
     void SetReg(int r, uint16_t v) { uc_reg_write(uc_, r, &v); }
+    void SetReg32(int r, uint32_t v) { uc_reg_write(uc_, r, &v); }
     void SetCarry(bool carry) {
-        uint32_t flags = 0;
-        uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
-        flags = carry ? (flags | kFlagsCarry) : (flags & ~uint32_t{kFlagsCarry});
-        uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+        const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
+        SetReg32(UC_X86_REG_EFLAGS, carry ? (flags | kFlagsCarry) : (flags & ~kFlagsCarry));
     }
     std::string Place() const { return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP)); }
 
     // Counting by translated block, not by instruction: a hook per instruction costs the
     // emulator a call for each one. A block runs whole unless the CPU faults inside it, which
-    // ends the call anyway; its instruction count comes from the emulator's block cache.
+    // ends the call anyway; its instruction count comes from the emulator's block cache,
+    // asked once per block of the image (kept by offset) or of the host's code.
     static void OnBlock(uc_engine* uc, uint64_t address, uint32_t size, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        uint16_t& icount = e->blockInstructions_[address << 16 | size];
-        if (icount == 0) {
-            uc_tb tb{};
-            icount =
-                uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK && tb.icount ? tb.icount : 1;
+        if (address == kHaltAddress) {
+            // The call has returned. Stopping here, rather than by an end address given to
+            // the emulator, keeps it from translating the host's last block again on every
+            // call, which grew memory by some hundreds of bytes a call.
+            uc_emu_stop(uc);
+            return;
         }
-        if (address - e->imageBase_ < e->imageBytes_) e->inImage_ += icount;
+        const uint64_t at = address - e->imageBase_;
+        const bool inImage = at < e->codeBytes_;
+        uint32_t cached = inImage ? e->blocks_[at] : e->hostBlocks_[address << 16 | size];
+        if ((cached >> 16) != size || cached == 0) {
+            uc_tb tb{};
+            const uint32_t icount =
+                uc_ctl_request_cache(uc, address, &tb) == UC_ERR_OK && tb.icount ? tb.icount : 1;
+            cached = size << 16 | (icount & 0xFFFF);
+            (inImage ? e->blocks_[at] : e->hostBlocks_[address << 16 | size]) = cached;
+        }
+        const uint32_t icount = cached & 0xFFFF;
+        if (inImage) e->inImage_ += icount;
         e->executed_ += icount;
         if (e->executed_ > e->options_.instructionLimit)
             e->Fail("the call ran away: more than " + std::to_string(e->options_.instructionLimit) +
                     " instructions");
         else if (!e->fault_.empty())
             uc_emu_stop(e->uc_);  // a fault found where the CPU could not be stopped
+    }
+
+    // Before each instruction of the image's code when segment ends are checked.
+    static void OnCode(uc_engine*, uint64_t address, uint32_t size, void* self) {
+        auto* e = static_cast<X86Engine*>(self);
+        std::string why = e->segments_.Check(static_cast<uint32_t>(address),
+                                             e->m_.memory.Data() + address, size, ReadRegister, e);
+        if (!why.empty()) e->Fail(std::move(why));
+    }
+    static uint32_t ReadRegister(void* self, int reg) {
+        return static_cast<X86Engine*>(self)->Reg32(reg);
     }
 
     static void OnInterrupt(uc_engine*, uint32_t number, void* self) {
@@ -234,7 +272,9 @@ class X86Engine final : public Engine {
         auto* e = static_cast<X86Engine*>(self);
         // The one port the driver writes is the plane-select port its state names; before
         // OpenDisplay has found the card the driver writes none.
-        const uint16_t select = e->State().planeSelectPort;
+        const uint32_t at = e->StateAddress() + PlaneSelectPortOffset();
+        const auto select = static_cast<uint16_t>(e->m_.memory.ReadLinear(at) |
+                                                  e->m_.memory.ReadLinear(at + 1) << 8);
         if (port != select || size != 1) {
             if (e->fault_.empty())
                 e->fault_ = "an OUT of " + std::to_string(size * 8) + " bits to port " + Hex(port) +
@@ -249,6 +289,43 @@ class X86Engine final : public Engine {
         return 0xFFFFFFFFu;
     }
 
+    // How deep the image's stack went in the call that has just returned; the stack is filled
+    // again for the next one. The stack's floor is where the fill begins above the storage
+    // that the image's first call cleared.
+    bool MeasureStack(std::string* why) {
+        uint8_t* mem = m_.memory.Data();
+        const auto fillAt = [&](uint32_t a) {
+            for (uint32_t i = 0; i < kStackFillRun; ++i)
+                if (mem[a + i] != kStackFill) return false;
+            return true;
+        };
+        if (stackFloor_ == 0) {
+            stackFloor_ = stackTop_;
+            for (uint32_t a = uninitialised_; a + kStackFillRun <= stackTop_; ++a) {
+                if (fillAt(a)) {
+                    stackFloor_ = a;
+                    break;
+                }
+            }
+            stack_.stackBytes = stackTop_ - stackFloor_;
+        }
+        uint32_t used = stackTop_;  // the lowest byte the call wrote
+        while (used >= stackFloor_ + kStackFillRun && !fillAt(used - kStackFillRun)) --used;
+        if (used < stackFloor_ + kStackFillRun) used = stackFloor_;
+        std::memset(mem + used, kStackFill, stackTop_ - used);
+        stack_.lastCall = stackTop_ - used;
+        if (stack_.lastCall > stack_.deepest) {
+            stack_.deepest = stack_.lastCall;
+            stack_.deepestCall = callCount_ - 1;
+        }
+        if (stack_.stackBytes > 0 && used == stackFloor_) {
+            *why = "the call took the whole of the driver's stack (" +
+                   std::to_string(stack_.stackBytes) + " bytes) and may have run past it";
+            return false;
+        }
+        return true;
+    }
+
     EngineOptions options_;
     Machine& m_;
     DriverImage image_;
@@ -256,11 +333,21 @@ class X86Engine final : public Engine {
     uint16_t segment_ = 0;
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
+    uint32_t codeBytes_ = 0;
+    uint32_t uninitialised_ = 0;  // where the file's bytes end in memory
+    uint32_t stackTop_ = 0;
+    uint32_t stackFloor_ = 0;  // 0 until the first call has cleared the image's storage
+    StackUse stack_;
     uint64_t executed_ = 0;  // every instruction of the call, the host's own included
     uint64_t inImage_ = 0;   // the image's
-    uint16_t callCount_ = 0;
+    uint64_t callCount_ = 0;
     std::string fault_;
-    std::unordered_map<uint64_t, uint16_t> blockInstructions_;  // by address and size
+    std::vector<uint32_t> blocks_;                       // by code offset: size, count
+    std::unordered_map<uint64_t, uint32_t> hostBlocks_;  // by address and size
+    SegmentCheck segments_;
+    // What the embedder's memory holds where the host's code and stack go during a call.
+    std::array<uint8_t, kX86HostCodeBytes> savedCode_{};
+    std::array<uint8_t, kX86HostStackBytes> savedStack_{};
 };
 
 void X86Engine::Interrupt(uint32_t number) {
@@ -274,7 +361,6 @@ void X86Engine::Interrupt(uint32_t number) {
         Fail("int " + Hex(number, 2) + ", which nothing on this machine answers, at " + Place());
     }
 }
-
 bool X86Engine::Dos21() {
     const auto function = static_cast<uint8_t>(Reg(UC_X86_REG_AH));
     Dos& dos = m_.dos;
@@ -338,75 +424,91 @@ bool X86Engine::Video10() {
 
 CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                               SlotResult* result, std::string* why) {
-    if (count > kMaxArgs) {
+    if (count > X86HostCode::kMaxArgs) {
         *why = "more argument words than the host code pushes";
         return CallStatus::Refused;
     }
     HostMemory& mem = m_.memory;
-    const FarPtr host{kHostSegment, 0};
-    for (uint16_t i = 0; i < sizeof kHostCode; ++i) mem.WriteByte(Advance(host, i), kHostCode[i]);
-    mem.WriteWord(Advance(host, kTargetOffset), target.offset);
-    mem.WriteWord(Advance(host, kTargetOffset + 2), target.segment);
-    mem.WriteWord(Advance(host, kCountOffset), static_cast<uint16_t>(count));
+    uint8_t* bytes = mem.Data();
+    std::memcpy(savedCode_.data(), bytes + kX86HostCode.begin, savedCode_.size());
+    std::memcpy(savedStack_.data(), bytes + kX86HostStack.begin, savedStack_.size());
+    std::memcpy(bytes + kX86HostCode.begin, kX86HostProgram.bytes.data(), kX86HostProgram.size);
+    const auto word = [&](uint16_t offset, uint16_t v) {
+        mem.WriteWord(Advance(kHostCodeAt, offset), v);
+    };
+    word(X86HostCode::kTargetOffset, target.offset);
+    word(X86HostCode::kTargetOffset + 2, target.segment);
+    word(X86HostCode::kCountOffset, static_cast<uint16_t>(count));
     for (size_t i = 0; i < count; ++i)
-        mem.WriteWord(Advance(host, static_cast<uint16_t>(kArgsOffset + 2 * i)), words[i]);
+        word(static_cast<uint16_t>(X86HostCode::kArgsOffset + 2 * i), words[i]);
 
     // Registers a host keeps across the call; they differ from call to call, so that a
     // driver restoring fixed values instead of the host's is caught.
     ++callCount_;
-    const auto keptSi = static_cast<uint16_t>(0x5100 + callCount_);
-    const auto keptDi = static_cast<uint16_t>(0xD100 + callCount_);
-    const auto keptBp = static_cast<uint16_t>(0xB100 + callCount_);
-    mem.WriteWord(Advance(host, kKeptSiOffset), keptSi);
-    for (int r : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS})
-        SetReg(r, kHostSegment);
-    SetReg(UC_X86_REG_SP, kHostStackTop);
-    SetReg(UC_X86_REG_DI, keptDi);
-    SetReg(UC_X86_REG_BP, keptBp);
-    for (int r :
-         {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_FS, UC_X86_REG_GS})
-        SetReg(r, 0);
-    const uint32_t flags = kFlagsIf | kFlagsReserved;  // interrupts on, DF clear
-    uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
-    uint32_t zero = 0;
-    uc_reg_write(uc_, UC_X86_REG_ESP, &zero);  // the high half of ESP
-    SetReg(UC_X86_REG_SP, kHostStackTop);
+    const auto n = static_cast<uint16_t>(callCount_);
+    struct Kept {
+        const char* name;
+        int reg;
+        uint32_t value;
+        bool high;  // only the high half of a 32-bit register is kept
+    };
+    const Kept kept[] = {
+        {"SP", UC_X86_REG_SP, kX86HostStackTop, false},
+        {"SS", UC_X86_REG_SS, kX86HostSegment, false},
+        {"DS", UC_X86_REG_DS, kX86HostSegment, false},
+        {"ES", UC_X86_REG_ES, static_cast<uint16_t>(0x1E00 + n), false},
+        {"FS", UC_X86_REG_FS, static_cast<uint16_t>(0x2F00 + n), false},
+        {"GS", UC_X86_REG_GS, static_cast<uint16_t>(0x3A00 + n), false},
+        {"BP", UC_X86_REG_BP, static_cast<uint16_t>(0xB100 + n), false},
+        {"SI", UC_X86_REG_SI, static_cast<uint16_t>(0x5100 + n), false},
+        {"DI", UC_X86_REG_DI, static_cast<uint16_t>(0xD100 + n), false},
+        {"the high half of EBX", UC_X86_REG_EBX, uint32_t{0x6B00u + n} << 16, true},
+        {"the high half of ESI", UC_X86_REG_ESI, uint32_t{0x6500u + n} << 16, true},
+        {"the high half of EDI", UC_X86_REG_EDI, uint32_t{0x6D00u + n} << 16, true},
+        {"the high half of EBP", UC_X86_REG_EBP, uint32_t{0x6F00u + n} << 16, true},
+    };
+    SetReg32(UC_X86_REG_EAX, 0);
+    SetReg32(UC_X86_REG_ECX, 0);
+    SetReg32(UC_X86_REG_EDX, 0);
+    SetReg32(UC_X86_REG_ESP, 0);  // the high half of ESP
+    for (const Kept& k : kept)    // the high halves first, then the words over them
+        if (k.high) SetReg32(k.reg, k.value);
+    for (const Kept& k : kept)
+        if (!k.high) SetReg(k.reg, static_cast<uint16_t>(k.value));
+    // The host code loads SI for the call itself: its loop runs on SI.
+    word(X86HostCode::kKeptSiOffset, static_cast<uint16_t>(0x5100 + n));
+    SetReg(UC_X86_REG_CS, kX86HostSegment);
+    SetReg32(UC_X86_REG_EFLAGS, kFlagsIf | kFlagsReserved);  // interrupts on, DF clear
 
     fault_.clear();
     executed_ = 0;
     inImage_ = 0;
-    const uint32_t begin = LinearAddress(host);
-    const uc_err e = uc_emu_start(uc_, begin, begin + kHaltOffset, 0, 0);
-    // The host's area reads as on the native engine, where it is not used.
-    std::memset(mem.Data() + LinearAddress(host), 0, kHostDataEnd);
-    std::memset(mem.Data() + LinearAddress(host) + kHostStackTop - kHostStackBytes, 0,
-                kHostStackBytes);
+    // The end address is never reached: the block hook stops the CPU at the host's HLT.
+    const uc_err e = uc_emu_start(uc_, kX86HostCode.begin, kOneMiB + kWrapBytes, 0, 0);
+    // The embedder's memory as it was, where the host's code and stack were.
+    std::memcpy(bytes + kX86HostCode.begin, savedCode_.data(), savedCode_.size());
+    std::memcpy(bytes + kX86HostStack.begin, savedStack_.data(), savedStack_.size());
 
     const uint16_t cs = Reg(UC_X86_REG_CS);
     const uint16_t ip = Reg(UC_X86_REG_IP);
     if (fault_.empty() && e != UC_ERR_OK) fault_ = std::string(uc_strerror(e)) + " at " + Place();
-    if (fault_.empty() && (cs != kHostSegment || ip != kHaltOffset))
+    if (fault_.empty() && (cs != kX86HostSegment || ip != kX86HostProgram.haltOffset))
         fault_ = "the CPU stopped at " + Place() + " before the call returned";
     if (fault_.empty()) {
-        struct Kept {
-            const char* name;
-            int reg;
-            uint16_t value;
-        };
-        const Kept kept[] = {
-            {"SP", UC_X86_REG_SP, kHostStackTop}, {"SS", UC_X86_REG_SS, kHostSegment},
-            {"DS", UC_X86_REG_DS, kHostSegment},  {"BP", UC_X86_REG_BP, keptBp},
-            {"SI", UC_X86_REG_SI, keptSi},        {"DI", UC_X86_REG_DI, keptDi}};
         for (const Kept& k : kept) {
-            const uint16_t now = Reg(k.reg);
+            const uint32_t now = k.high ? (Reg32(k.reg) & 0xFFFF0000u) : Reg(k.reg);
             if (now == k.value) continue;
-            fault_ = std::string("the call returned with ") + k.name + " " + Hex(now) +
-                     ", the host's was " + Hex(k.value);
+            fault_ = std::string("the call returned with ") + k.name + " " +
+                     (k.high ? Hex(now >> 16) : Hex(now)) + ", the host's was " +
+                     (k.high ? Hex(k.value >> 16) : Hex(k.value));
             if (k.reg == UC_X86_REG_SP)
                 fault_ += " (" + std::to_string(count * 2) + " argument bytes pushed)";
             break;
         }
     }
+    if (fault_.empty() && (Reg32(UC_X86_REG_EFLAGS) & kFlagsDirection))
+        fault_ = "the call returned with the direction flag set";
+    if (fault_.empty()) MeasureStack(&fault_);
     if (!fault_.empty()) {
         *why = fault_;
         return CallStatus::Fault;

@@ -91,15 +91,15 @@ class Host {
         const uint32_t used = std::max(used_, layout.end);
         mem_.FillBytes(FarPtr{s_.dataSegment, kCallDataOffset}, 0, used - kCallDataOffset);
         used_ = layout.end;
-        mem_.FillBytes(FarPtr{kLargeDataSegment, 0}, 0, std::max(largeUsed_, layout.largeEnd));
-        largeUsed_ = layout.largeEnd;
+        mem_.FillBytes(FarPtr{kCallDataSegment, 0}, 0, std::max(literalUsed_, layout.literalEnd));
+        literalUsed_ = layout.literalEnd;
 
         uint16_t words[16];
         size_t count = 0;
         size_t script = 0;
         for (int a = 0; a < slot.argCount; ++a) {
             const ArgKind kind = slot.args[a].kind;
-            const FarPtr at{layout.large[a] ? kLargeDataSegment : s_.dataSegment,
+            const FarPtr at{layout.literal[a] ? kCallDataSegment : s_.dataSegment,
                             layout.offsets[a]};
             if (IsOutPointer(kind)) {
                 mem_.FillBytes(at, kOutFill, static_cast<uint32_t>(OutBytes(kind)));
@@ -206,7 +206,7 @@ class Host {
     bool report_;
     CallObserver* observer_;
     uint32_t used_ = kCallDataOffset;  // end of what the previous call placed
-    uint32_t largeUsed_ = 0;           // the same in the large data segment
+    uint32_t literalUsed_ = 0;         // the same in the call data segment
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The host's real-mode address space: 1 MiB of bytes reached through far pointers. The bytes
 // are the object's own (zeroed), or a buffer of kSize bytes that the embedder owns, such as
-// an emulator's RAM, which must outlive the object.
+// an emulator's RAM, which must outlive the object. Once the card's window is shown
+// (ShowWindow), the addresses of B800:0000-7FFF reach the card's selected plane, as on a real
+// machine, and the bytes under the window stay as they were.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,7 @@ class HostMemory {
     HostMemory(const HostMemory&) = delete;
     HostMemory& operator=(const HostMemory&) = delete;
 
-    uint8_t ReadByte(FarPtr p) const { return bytes_[LinearAddress(p)]; }
+    uint8_t ReadByte(FarPtr p) const { return ReadLinear(LinearAddress(p)); }
     void WriteByte(FarPtr p, uint8_t v) { WriteLinear(LinearAddress(p), v); }
 
     // Little-endian words; each byte wraps on its own, so a word at offset FFFFh takes its
@@ -36,11 +38,20 @@ class HostMemory {
         WriteByte(Advance(p, 1), static_cast<uint8_t>(v >> 8));
     }
 
-    uint8_t ReadLinear(uint32_t a) const { return bytes_[a & (kSize - 1)]; }
+    uint8_t ReadLinear(uint32_t a) const {
+        a &= kSize - 1;
+        if (a - kWindowBase < kWindowBytes && window_ != nullptr) [[unlikely]]
+            return window_(windowContext_)[a - kWindowBase];
+        return bytes_[a];
+    }
     void WriteLinear(uint32_t a, uint8_t v) {
         a &= kSize - 1;
         if (watch_ != nullptr) [[unlikely]]
             watch_(watchContext_, a);
+        if (a - kWindowBase < kWindowBytes && window_ != nullptr) [[unlikely]] {
+            window_(windowContext_)[a - kWindowBase] = v;
+            return;
+        }
         bytes_[a] = v;
     }
 
@@ -81,19 +92,35 @@ class HostMemory {
         watchContext_ = context;
     }
 
+    // The card's window at B800:0000: `view(context)` gives the plane the processor sees there
+    // now. Without it (nullptr, the default) those addresses are plain memory.
+    static constexpr uint32_t kWindowBase = uint32_t{CardFacts::kWindowSegment} << 4;
+    static constexpr uint32_t kWindowBytes = CardFacts::kPlaneBytes;
+    using WindowView = uint8_t* (*)(void* context);
+    void ShowWindow(WindowView view, void* context) {
+        window_ = view;
+        windowContext_ = context;
+    }
+
+    // The bytes of host memory, those under the card's window included.
     const uint8_t* Data() const { return bytes_; }
     uint8_t* Data() { return bytes_; }
 
   private:
-    // True when n bytes from p wrap neither within the segment nor at the end of memory.
-    static bool Contiguous(FarPtr p, uint32_t n) {
-        return uint32_t{p.offset} + n <= 0x10000u && LinearAddress(p) + n <= kSize;
+    // True when n bytes from p wrap neither within the segment nor at the end of memory, and
+    // meet no byte of a shown window.
+    bool Contiguous(FarPtr p, uint32_t n) const {
+        const uint32_t a = LinearAddress(p);
+        return uint32_t{p.offset} + n <= 0x10000u && a + n <= kSize &&
+               (window_ == nullptr || a + n <= kWindowBase || a >= kWindowBase + kWindowBytes);
     }
 
     std::unique_ptr<uint8_t[]> own_;
     uint8_t* bytes_;
     WriteWatch watch_ = nullptr;
     void* watchContext_ = nullptr;
+    WindowView window_ = nullptr;
+    void* windowContext_ = nullptr;
 };
 
 }  // namespace sigma400

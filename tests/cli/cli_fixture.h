@@ -71,6 +71,14 @@ class Cli : public ::testing::Test {
 
   private:
     Outcome RunOnBothEngines(const std::string& name, const std::string& options) const;
+    // `run NAME OPTIONS ENGINE` in `twin`, a copy of the test's folder: the options' paths
+    // into the folder moved to the copy, standard error's paths moved back.
+    Outcome RunInTwin(const fs::path& twin, const std::string& name, const std::string& options,
+                      const std::string& engine) const;
+    // When dosbox-sigma400 is built, the same run on --engine dosbox must give `native`'s
+    // outputs but for what differs by nature (dosbox_check.cpp).
+    void CheckOnDosbox(const std::string& name, const std::string& options,
+                       const Outcome& native) const;
     // Runs shell text whose output goes to .stdout and .stderr in the folder.
     Outcome Execute(const std::string& command) const;
 };

@@ -58,6 +58,27 @@ std::string Slurp(const fs::path& p) {
 
 }  // namespace
 
+Outcome Cli::RunInTwin(const fs::path& twin, const std::string& name, const std::string& options,
+                       const std::string& engine) const {
+    std::string twinOptions = options;
+    for (size_t at; (at = twinOptions.find(dir.string())) != std::string::npos;)
+        twinOptions.replace(at, dir.string().size(), twin.string());
+    const std::string command = "cd " + Quote(twin.string()) + " && " + SIGMA400_BINARY + " run " +
+                                Quote(name) + " " + twinOptions + " " + engine +
+                                " </dev/null >.stdout 2>.stderr";
+    const int raw = std::system(command.c_str());
+    Outcome o;
+    o.exited = WIFEXITED(raw);
+    o.status = o.exited ? WEXITSTATUS(raw) : -1;
+    o.out = Slurp(twin / ".stdout");
+    o.err = Slurp(twin / ".stderr");
+    fs::remove(twin / ".stdout");
+    fs::remove(twin / ".stderr");
+    for (size_t at; (at = o.err.find(twin.string())) != std::string::npos;)
+        o.err.replace(at, twin.string().size(), dir.string());
+    return o;
+}
+
 Outcome Cli::RunOnBothEngines(const std::string& name, const std::string& options) const {
     const bool both = ForBothEngines(options);
     const fs::path twin = dir.string() + "-x86";
@@ -69,26 +90,17 @@ Outcome Cli::RunOnBothEngines(const std::string& name, const std::string& option
         copied = !ec;  // a folder with devices or links that cannot be copied is left out
     }
     const Outcome native = Sigma("run " + Quote(name) + " " + options);
+    CheckOnDosbox(name, options, native);
     if (!copied) {
         std::error_code ec;
         fs::remove_all(twin, ec);
         return native;
     }
 
-    std::string x86Options = options;
-    for (size_t at; (at = x86Options.find(dir.string())) != std::string::npos;)
-        x86Options.replace(at, dir.string().size(), twin.string());
-    const std::string command = "cd " + Quote(twin.string()) + " && " + SIGMA400_BINARY + " run " +
-                                Quote(name) + " " + x86Options +
-                                " --engine x86 </dev/null >.stdout 2>.stderr";
-    const int raw = std::system(command.c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::string out = Slurp(twin / ".stdout");
-    std::string err = Slurp(twin / ".stderr");
-    fs::remove(twin / ".stdout");
-    fs::remove(twin / ".stderr");
-    for (size_t at; (at = err.find(twin.string())) != std::string::npos;)
-        err.replace(at, twin.string().size(), dir.string());
+    const Outcome x86 = RunInTwin(twin, name, options, "--engine x86");
+    const int status = x86.status;
+    const std::string& out = x86.out;
+    const std::string& err = x86.err;
 
     const std::string where = "on the x86 engine, `run " + name + " " + options + "`: ";
     const FirstLine a = Normalise(native.out), b = Normalise(out);

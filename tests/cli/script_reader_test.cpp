@@ -1,5 +1,10 @@
 // The script reader in-process: how literals become words and bytes in host memory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "host/script.h"
 
@@ -88,6 +93,24 @@ TEST(ScriptReader, FilesAreReadRelativeToTheScriptsFolder) {
     ASSERT_TRUE(ParseScript(line, "-", loader).ok());
     EXPECT_EQ(asked,
               (std::vector<std::string>{"dir/sub/b.bin", "/abs/c d.bin", "b.bin", "/abs/c d.bin"}));
+}
+
+// A file read again (as the run pass does once the kept files are past their budget) is
+// checked again: a named pipe put in its place is refused at once, never waited on.
+TEST(ScriptReader, AFileSwappedForANamedPipeIsRefusedWithoutWaiting) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sigma400-swap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "bits.bin").string();
+    std::ofstream(path, std::ios::binary) << "\xff";
+    LiteralFiles files(ReadFileBytes, 0);  // nothing kept: every Get reads the file
+    std::string why;
+    ASSERT_TRUE(files.Get(path, &why)) << why;
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(files.Get(path, &why));
+    EXPECT_EQ(why, "it is a named pipe, and only a regular file is read");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptReader, ErrorFormat) {

@@ -68,17 +68,20 @@ TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
     EXPECT_EQ(b[data + open.offsets[2] - kCallDataOffset], kOutFill);
     at = data + small;
 
-    // PlotPoints: the count, then the point list's pointer; the points in the data area.
+    // PlotPoints: the count, then the point list's pointer; the points in the large block,
+    // where every literal lies (the call data segment), and nothing in the data block.
     const CallLayout plot = LayOutCall(*script.calls[2].slot, script.calls[2].args);
     EXPECT_EQ(b[at], 27);
     ASSERT_EQ(b[at + 1], 3);
     EXPECT_EQ(Word(b, at + 2), 0b010);
-    const size_t pdata = at + kCallRecordFixedBytes + 6;
-    const size_t first = pdata + plot.offsets[1] - kCallDataOffset;
+    EXPECT_EQ(Word(b, at + kCallRecordFixedBytes + 2), 1);  // the large block
+    EXPECT_EQ(Word(b, at + 6), 0);
+    const size_t large = at + kCallRecordFixedBytes + 6;
+    const size_t first = large + plot.offsets[1];
     EXPECT_EQ(Word(b, first), 10);
     EXPECT_EQ(Word(b, first + 2), 0xFFFF);
     EXPECT_EQ(Word(b, first + 4), 5);
-    EXPECT_EQ(pdata + Word(b, at + 6), b.size());
+    EXPECT_EQ(large + (Word(b, at + 8) | Word(b, at + 10) << 16), b.size());
 }
 
 TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {

@@ -10,6 +10,13 @@
 ;   8 SetColour     stores the colour
 ;  10 SetZoom       IN from a port          11 SetWindow    divides by zero
 ;  12 SetOrigin     returns with SI changed 15 SaveSettings HLT inside the image
+;   1 CloseDisplay  accesses that end exactly at a segment's last byte (no fault)
+;   2 PrepareBuffers  pushes 512 bytes on the driver's own stack, more than it has
+;   3 ReleaseBuffers  a 32-bit REP STOSW that runs past offset FFFFh
+;   5 ShowSignOn    pushes 12 bytes on the driver's own stack at the top of its data
+;   9 GetZoom       reads a byte at a 32-bit offset of 10000h
+;  14 SetCursorStyle  returns with the register its style names changed (see slot_14)
+;  16 RestoreSettings  reads a word at offset FFFFh
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
 ;  31 MoveRel       int 33h
@@ -42,6 +49,14 @@ load_entry:
     push ds
     push es
     push di
+    mov ax, cs                            ; the state is uninitialised: clear it
+    add ax, DATA_PARA
+    mov es, ax
+    mov di, state
+    mov cx, STATE_BYTES
+    xor al, al
+    cld
+    rep stosb
     les di, [bp + 6]
     mov ax, [es:di + 6]
     cmp ax, 0A55Ah
@@ -84,6 +99,7 @@ slot_0:
     push bp
     mov bp, sp
     push ds
+    push es
     mov ax, 0042h
     int 10h
     mov ax, 8F00h
@@ -96,6 +112,7 @@ slot_0:
     les bx, [bp + 6]                      ; statusOut, pushed last
     mov byte [es:bx], 0
     xor ax, ax
+    pop es
     pop ds
     pop bp
     retf SLOT_BYTES_0
@@ -158,8 +175,150 @@ slot_31:
     int 33h
     retf SLOT_BYTES_31
 
+slot_1:
+    push es
+    push ebx
+    push edi
+    mov ax, 7000h
+    mov es, ax
+    mov ebx, 0FFFFh
+    mov al, [es:ebx]                      ; the last byte through a 32-bit offset
+    mov bx, 0FFFEh
+    mov ax, [es:bx]                       ; the last word
+    mov edi, 0FFF0h
+    mov ecx, 8
+    cld
+    a32 rep stosw                         ; the last 16 bytes
+    pop edi
+    pop ebx
+    pop es
+    retf SLOT_BYTES_1
+
+; The driver's own stack: SS:SP at the top of the data segment, as the real image's entry
+; does, then `n` words pushed and popped again.
+%macro own_stack 1
+    mov ax, cs
+    add ax, DATA_PARA
+    mov dx, ss
+    mov bx, sp
+    cli
+    mov ss, ax
+    mov sp, STACK_TOP
+    sti
+    mov cx, %1
+%%push:
+    push cx
+    loop %%push
+    mov sp, STACK_TOP
+    cli
+    mov ss, dx
+    mov sp, bx
+    sti
+%endmacro
+
+slot_2:
+    own_stack 256
+    retf SLOT_BYTES_2
+
+slot_5:
+    own_stack 6
+    retf SLOT_BYTES_5
+
+slot_3:
+    push es
+    push di
+    mov ax, 7000h
+    mov es, ax
+    mov edi, 0FFF0h
+    mov ecx, 9                            ; one word more than the segment holds
+    cld
+    a32 rep stosw
+    pop di
+    pop es
+    retf SLOT_BYTES_3
+
+slot_9:
+    push ds
+    push ebx
+    driver_data
+    mov ebx, 10000h
+    mov al, [ebx]
+    pop ebx
+    pop ds
+    retf SLOT_BYTES_9
+
+slot_16:
+    push ds
+    driver_data
+    mov bx, 0FFFFh
+    mov ax, [bx]
+    pop ds
+    retf SLOT_BYTES_16
+
+; Changes the register that the style argument names and returns: 0 ES, 1 FS, 2 GS, 3-6 the
+; high half of EBX, ESI, EDI, EBP, 7 DF, 8 DI, 9 BP, 10 DS.
+slot_14:
+    push bp
+    mov bp, sp
+    mov bx, [bp + 8]                      ; style, pushed first
+    pop bp
+    mov ax, 1234h
+    cmp bx, 0
+    jne .fs
+    mov es, ax
+    retf SLOT_BYTES_14
+.fs:
+    cmp bx, 1
+    jne .gs
+    mov fs, ax
+    retf SLOT_BYTES_14
+.gs:
+    cmp bx, 2
+    jne .ebx
+    mov gs, ax
+    retf SLOT_BYTES_14
+.ebx:
+    cmp bx, 3
+    jne .esi
+    add ebx, 10000h
+    retf SLOT_BYTES_14
+.esi:
+    cmp bx, 4
+    jne .edi
+    add esi, 10000h
+    retf SLOT_BYTES_14
+.edi:
+    cmp bx, 5
+    jne .ebp
+    add edi, 10000h
+    retf SLOT_BYTES_14
+.ebp:
+    cmp bx, 6
+    jne .df
+    add ebp, 10000h
+    retf SLOT_BYTES_14
+.df:
+    cmp bx, 7
+    jne .di
+    std
+    retf SLOT_BYTES_14
+.di:
+    cmp bx, 8
+    jne .bp
+    inc di
+    retf SLOT_BYTES_14
+.bp:
+    cmp bx, 9
+    jne .ds
+    inc bp
+    retf SLOT_BYTES_14
+.ds:
+    mov ds, ax
+    retf SLOT_BYTES_14
+
 slot_44:
     push ds
+    push es
     driver_data
     mov dx, [state + STATE_PORT]
     mov ax, 0B800h
@@ -173,13 +332,14 @@ slot_44:
     inc cx
     cmp cx, 4
     jne .plane
+    pop es
     pop ds
     retf SLOT_BYTES_44
 
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 4 && n != 7 && n != 8 && n != 10 && n != 11 && n != 12 && n != 15 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
     retf SLOT_BYTES_ %+ n
 %endif
@@ -201,5 +361,7 @@ card_name:
     db "SIGMA 400 Graphics Card 640x400  16 Color", 0
     align 2, db 0
 file_end:
-state equ file_end - data_start          ; uninitialised: the loader clears it
-RESIDENT equ (file_end - header + STATE_BYTES + 15) / 16 + 1
+state equ file_end - data_start          ; uninitialised: the load entry clears it
+; Room for 256 bytes of the driver's own stack above the state, at the top of the block.
+RESIDENT equ (file_end - header + STATE_BYTES + 15) / 16 + 1 + 16
+STACK_TOP equ RESIDENT * 16 - DATA_PARA * 16

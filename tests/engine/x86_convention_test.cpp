@@ -10,6 +10,7 @@
 
 #include "engine_compare.h"
 #include "frame/slot_table.h"
+#include "host/upper_memory.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -157,6 +158,42 @@ TEST(X86Convention, DataAcrossTheEndOfASegmentWrapsAsOnTheNativeEngine) {
         calls.insert(calls.end(), c.begin(), c.end());
         EXPECT_EQ(Compare(calls), "") << kSlots[c[0].slot].name;
     }
+}
+
+// A far pointer into B800h reaches the card's selected plane on both engines, as on a real
+// machine: here the bits of a DrawBitmap are the plane's first row, drawn by FillRect.
+TEST(X86Convention, FarPointersIntoTheWindowReadTheCardsPlane) {
+    REQUIRE_IMAGE();
+    const std::vector<HostCall> calls = {
+        Ordinary(0),
+        {11, {0, 0, 639, 399}, {}, {}},
+        {8, {9}, {}, {}},
+        {44, {0, 0, 200, 0}, {}, {}},
+        {32, {Card::kWindowSegment, 0, 4, 20, 100, 100, 0, 0, 0}, {}, {}},
+        {37, {Card::kWindowSegment, 0x0010, 10, 300}, {}, {}},
+    };
+    EXPECT_EQ(Compare(calls), "");
+}
+
+// What the embedder's memory holds where the x86 engine keeps its host code and stack during
+// a call is there again after it.
+TEST(X86Convention, TheEmbeddersMemoryUnderTheHostsCodeIsKept) {
+    REQUIRE_IMAGE();
+    std::unique_ptr<Session> s = Open(EngineKind::X86);
+    ASSERT_TRUE(s);
+    uint8_t* mem = s->machine->memory.Data();
+    for (const MemoryRegion& r : {kX86HostCode, kX86HostStack})
+        for (uint32_t a = r.begin; a < r.End(); ++a) mem[a] = static_cast<uint8_t>(a * 7 + 1);
+    std::ostringstream console;
+    for (const HostCall& c : {Ordinary(0), Ordinary(44), Ordinary(37)}) {
+        SlotResult r;
+        std::string error;
+        ASSERT_TRUE(CallSlot(*s, c.slot, c.words.data(), c.words.size(), console, &r, &error))
+            << error;
+    }
+    for (const MemoryRegion& r : {kX86HostCode, kX86HostStack})
+        for (uint32_t a = r.begin; a < r.End(); ++a)
+            ASSERT_EQ(mem[a], static_cast<uint8_t>(a * 7 + 1)) << "at linear " << a;
 }
 
 }  // namespace

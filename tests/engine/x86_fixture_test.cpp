@@ -127,6 +127,23 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
         {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
         {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
+        // Accesses past offset FFFFh, which a 386 faults on and the emulator would let through.
+        {"GetZoom", "an access of 1 bytes at DS:00010000h"},
+        {"RestoreSettings", "an access of 2 bytes at DS:FFFFh"},
+        {"ReleaseBuffers", "an access of 2 bytes at ES:FFF0h (segment 7000h) runs past the"},
+        {"PrepareBuffers 1", "took the whole of the driver's stack"},
+        // Each register the host keeps, changed in turn.
+        {"SetCursorStyle 0 1", "returned with ES 1234h"},
+        {"SetCursorStyle 1 1", "returned with FS 1234h"},
+        {"SetCursorStyle 2 1", "returned with GS 1234h"},
+        {"SetCursorStyle 3 1", "returned with the high half of EBX"},
+        {"SetCursorStyle 4 1", "returned with the high half of ESI"},
+        {"SetCursorStyle 5 1", "returned with the high half of EDI"},
+        {"SetCursorStyle 6 1", "returned with the high half of EBP"},
+        {"SetCursorStyle 7 1", "returned with the direction flag set"},
+        {"SetCursorStyle 8 1", "returned with DI"},
+        {"SetCursorStyle 9 1", "returned with BP"},
+        {"SetCursorStyle 10 1", "returned with DS 1234h"},
     };
     for (const auto& c : cases) {
         const Ran r = RunFixture(std::string("SetColour 1\n") + c.call + "\nSetColour 2\n",
@@ -137,6 +154,27 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
             << r.run.error;
         EXPECT_NE(r.run.error.find(c.why), std::string::npos) << r.run.error;
     }
+}
+
+TEST(X86Fixture, AccessesThatEndAtTheSegmentsLastByteRunAndTheStackIsMeasured) {
+    const Ran r = RunFixture("CloseDisplay\nShowSignOn\nSetColour 1\n");
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
+    const StackUse stack = r.run.session->engine->Stack();
+    EXPECT_GE(stack.stackBytes, 256u);
+    EXPECT_EQ(stack.deepest, 12u);     // ShowSignOn's six words
+    EXPECT_EQ(stack.deepestCall, 2u);  // after LoadEntry and CloseDisplay
+    EXPECT_EQ(stack.lastCall, 0u);     // SetColour runs on the host's stack
+
+    // Without the check the same planted accesses run through, as on the emulator alone.
+    RunOptions options;
+    options.engine.kind = EngineKind::X86;
+    options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
+    options.engine.checkSegmentEnds = false;
+    std::ostringstream json, console;
+    const ParseResult parsed = ParseScript("GetZoom\nRestoreSettings\n", "t");
+    ScriptRun run(parsed.script, options, OutputRequest{}, console);
+    if (run.Check()) run.Run(json);
+    EXPECT_EQ(run.Result().outcome, RunOutcome::Ran) << run.Result().error;
 }
 
 TEST(X86Fixture, AnImageWhoseRecordDisagreesIsRefusedBeforeAnythingRuns) {

@@ -253,11 +253,13 @@ TEST_F(ImageUnderUnicorn, SlotsAnswerInTheirRegistersAndDrawThroughTheWindow) {
 
     CallSlot("SetWindow", {0, 0, 639, 399});
     CallSlot("FillRect", {8, 0, 23, 0});
-    // Every plane shows through the same window here: the bytes are in B800h's memory.
-    EXPECT_EQ(m->memory.ReadByte(FarPtr{Card::kWindowSegment, 1}), 0xFF);
-    EXPECT_EQ(m->memory.ReadByte(FarPtr{Card::kWindowSegment, 2}), 0xFF);
-    EXPECT_EQ(m->memory.ReadByte(FarPtr{Card::kWindowSegment, 0}), 0);
-    EXPECT_EQ(m->memory.ReadByte(FarPtr{Card::kWindowSegment, 3}), 0);
+    // Every plane shows through the same window here: the bytes are in the memory under
+    // B800h (HostMemory's own far reads would show the card's plane there).
+    const uint8_t* window = m->memory.Data() + HostMemory::kWindowBase;
+    EXPECT_EQ(window[1], 0xFF);
+    EXPECT_EQ(window[2], 0xFF);
+    EXPECT_EQ(window[0], 0);
+    EXPECT_EQ(window[3], 0);
     ASSERT_FALSE(ports.empty());
     for (uint16_t port : ports) EXPECT_EQ(port, Card::kDefaultIoBase + Card::kPlaneSelectOffset);
 

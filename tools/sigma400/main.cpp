@@ -263,17 +263,23 @@ int Main(int argc, char** argv, std::ostream& out) {
 int main(int argc, char** argv) {
     sigma400::cli::KeepStandardDescriptorsOpen();
     sigma400::cli::TempFiles::InstallSignalHandlers();
-    sigma400::cli::DescriptorOutput buffer(1);
-    std::ostream out(&buffer);
-    int status = 2;
     try {
-        status = Main(argc, argv, out);
+        // Standard output's buffer is memory too: without it there is no run to make.
+        sigma400::cli::DescriptorOutput buffer(1);
+        std::ostream out(&buffer);
+        int status = 2;
+        try {
+            status = Main(argc, argv, out);
+        } catch (const std::bad_alloc&) {
+            std::cerr << "sigma400: out of memory\n";
+            status = 2;
+        } catch (const std::exception& e) {
+            std::cerr << "sigma400: " << e.what() << '\n';
+            status = 2;
+        }
+        return sigma400::cli::FinishStandardOutput(out, buffer, std::cerr, status);
     } catch (const std::bad_alloc&) {
         std::cerr << "sigma400: out of memory\n";
-        status = 2;
-    } catch (const std::exception& e) {
-        std::cerr << "sigma400: " << e.what() << '\n';
-        status = 2;
+        return 2;
     }
-    return sigma400::cli::FinishStandardOutput(out, buffer, std::cerr, status);
 }

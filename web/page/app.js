@@ -145,7 +145,6 @@ const page = {
   fragmentTimer: 0,
   playing: false,
   pointer: null, // the screen pixel under the mouse, or null
-  edited: 0, // when the text last changed (performance.now()), for the keystroke timing
   switching: Promise.resolve(), // the example switches under way, in order
 };
 
@@ -177,10 +176,9 @@ async function runNext() {
     text: ui.editor.text,
     steps: page.following ? -1 : Number(ui.step.value),
   };
-  const asked = page.edited;
   const answer = await page.runner.run(request, budgetMs());
   if (answer.result) {
-    show(answer.result, answer.ms, asked);
+    show(answer.result, answer.ms);
   } else if (answer.cancelled) {
     // A newer request follows.
   } else if (answer.timedOut) {
@@ -192,6 +190,8 @@ async function runNext() {
     showStopped(`The driver's module stopped (${answer.stopped}); it was started again. ` +
       "The script is kept in the link.", false);
   }
+  // A cancelled run's answer comes after the run that replaced it has started.
+  if (page.runner.busy) return;
   if (page.playing && !page.wanted) requestAnimationFrame(playNext);
   else if (!page.wanted && !page.pauseTimer) document.body.dataset.run = "idle";
   runNext();
@@ -227,7 +227,7 @@ function showStopped(text, offerMore) {
   document.body.dataset.status = offerMore ? "budget" : "stopped";
 }
 
-function show(result, ms, asked) {
+function show(result, ms) {
   const report = result.report;
   const ran = report.outcome === "ran" || report.outcome === "driver";
   ui.notice.replaceChildren();
@@ -251,7 +251,6 @@ function show(result, ms, asked) {
   ui.editor.mark(report.errors, stepLine());
   document.body.dataset.status = String(report.status);
   document.body.dataset.rendered = String(Number(document.body.dataset.rendered || 0) + 1);
-  if (asked) document.body.dataset.latency = (performance.now() - asked).toFixed(1);
 }
 
 function draw(pixels) {
@@ -542,7 +541,6 @@ function setScale() {
 // An edit runs the script again: at once for a short script, after a pause in typing for a
 // long one.
 function edited() {
-  page.edited = performance.now();
   stopPlaying();
   showSource();
   ui.linkNotice.replaceChildren();

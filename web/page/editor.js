@@ -14,7 +14,6 @@ class Editor {
     this.starts = [0]; // where each line starts in the text
     this.indexed = false;
     this.frame = 0;
-    this.paints = 0; // how often the lines were painted, for the tests
     textarea.addEventListener("scroll", () => this.schedule());
     textarea.addEventListener("input", () => {
       this.indexed = false;
@@ -128,7 +127,6 @@ class Editor {
   // Paints the line numbers and the marks of the lines in view, and a line either side.
   paint() {
     this.index();
-    this.paints++;
     const { height, padding } = this.metrics();
     const view = this.textarea;
     const count = this.starts.length;

@@ -84,14 +84,17 @@ describe("a link of 100,000 lines", () => {
     const page = await openPage(browser, link(lines.join("\n") + "\n"));
     assert.match(await page.textContent("#timing"), /^100000 of 100000 calls/);
     assert.equal(await page.locator("#gutter").textContent().then((t) => t.split("\n")[0]), "1");
-    // Typing at the end: each key reaches the editor while the script waits for a pause and
-    // then runs; the picture follows the last edit.
+    // Typing at the end: each key reaches the editor while the script waits for a pause, and
+    // then runs once rather than once a key; the picture follows the last edit.
     await page.click("#script");
     await page.keyboard.press("Control+End");
+    const runs = Number(await page.getAttribute("body", "data-rendered"));
     await page.keyboard.type("FillRect 0 0 9 9");
     assert.match(await page.inputValue("#script"), /FillRect 0 0 9 9$/);
     await settled(page);
     assert.match(await page.textContent("#timing"), /^100001 of 100001 calls/);
+    const ran = Number(await page.getAttribute("body", "data-rendered")) - runs;
+    assert.ok(ran >= 1 && ran < 8, `${ran} runs for 16 keys`);
     await page.keyboard.press("Control+End");
     assert.ok(await page.locator("#gutter").textContent().then((t) => t.includes("100001")));
     assert.deepEqual(page.problems, []);

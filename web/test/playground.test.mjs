@@ -511,10 +511,10 @@ describe("the pixel inspector", () => {
     await page.locator("#screen").hover({ position: { x: 50.5, y: 50.5 } });
     assert.equal(await page.getAttribute("#inspector", "data-value"), "0");
     // An edit draws under the mouse: the inspector shows the new pixel.
-    await page.keyboard.type("FillRect 0 0 100 100\n");
+    await page.keyboard.type("FillRect 0 0 100 100\nSetColour 5\n");
     await settled(page);
     assert.equal(await page.getAttribute("#inspector", "data-value"), "4");
-    // During Play, at each step.
+    // During Play, at each step: 0 before the FillRect, 4 from it on.
     const values = await page.evaluate(async () => {
       const seen = new Set();
       document.getElementById("speed").value = "1";
@@ -580,7 +580,8 @@ describe("the page's words", () => {
     const guide = fs.readFileSync(path.join(root, "docs", "slots.md"), "utf8").replace(/`/g, "").replace(/\s+/g, " ");
     for (const row of rows) {
       assert.ok(row.line.length > 10, `${row.name}: "${row.line}"`);
-      assert.ok(guide.includes(row.line), `${row.name}: "${row.line}" is not in the guide`);
+      // As the guide writes it, but for a capital first letter.
+      assert.ok(guide.includes(row.line.slice(1)), `${row.name}: "${row.line}" is not in the guide`);
       assert.match(row.href, /^docs\/slots\.md#[a-z0-9-]+$/);
     }
     const line = rows.find((r) => r.name === "FillRect");

@@ -1,0 +1,65 @@
+// The end of a real-mode segment as a 386 keeps it. An emulator adds the segment's base to
+// any offset, but a 386 in real mode raises #GP (#SS through SS) for an access that reaches
+// past offset FFFFh: a 32-bit address above it, or a word or doubleword at the last bytes of
+// a segment. The x86 engine asks the checker about each instruction of the image before the
+// instruction runs; the checker decodes an instruction once, the first time it runs, and
+// from then on only adds the registers its memory operands name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sigma400::cli {
+
+class SegmentCheck {
+  public:
+    // The registers an operand may name, as numbers of the engine's CPU.
+    using ReadRegister = uint32_t (*)(void* context, int reg);
+
+    SegmentCheck();
+    ~SegmentCheck();
+    SegmentCheck(const SegmentCheck&) = delete;
+    SegmentCheck& operator=(const SegmentCheck&) = delete;
+
+    // Opens the decoder; false (with `why`) when it cannot.
+    bool Open(std::string* why);
+
+    // Code of `bytes` bytes from linear address `base` on is checked; the decoded forms of an
+    // earlier code range are dropped.
+    void Cover(uint32_t base, uint32_t bytes);
+
+    // The instruction of `size` bytes at linear `address`, its bytes at `code`, about to run.
+    // Empty when every access it makes stays within its segment; otherwise what a 386 would
+    // raise, with the access named.
+    std::string Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
+                      void* context);
+
+  private:
+    struct Operand {
+        int segment = 0;  // the engine's register numbers; 0 for none
+        int base = 0;
+        int index = 0;
+        uint8_t scale = 1;
+        uint8_t bytes = 1;
+        int32_t displacement = 0;
+        bool destination = false;  // a string instruction's ES:DI operand
+    };
+    struct Accesses {
+        Operand operands[2];
+        uint8_t count = 0;
+        bool wide = false;      // 32-bit addresses
+        bool string = false;    // a string instruction, its pointers stepped by DF
+        bool repeated = false;  // REP: CX (ECX) elements; REPE and REPNE check one at a time
+        std::string text;       // the instruction, for the message
+    };
+
+    int Decode(uint32_t address, const uint8_t* code, uint32_t size);
+
+    size_t handle_ = 0;
+    uint32_t base_ = 0;
+    std::vector<int32_t> decoded_;  // by offset: -1 not yet, 0 nothing to check, n accesses_[n-1]
+    std::vector<Accesses> accesses_;
+};
+
+}  // namespace sigma400::cli

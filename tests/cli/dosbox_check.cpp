@@ -1,0 +1,113 @@
+// Every script the command's tests run through RunScript also runs on the dosbox engine when
+// dosbox-sigma400 is built (beside the command, or where SIGMA400_DOSBOX names it), in a
+// copy of the test's folder, and must leave the same exit status, JSON lines and files, but
+// for what differs by nature: LoadEntry's resident size, the segments DOS chooses, and the
+// planes of a run that ends outside the card's mode. Options this engine refuses by design
+// (--memory, --check-host, --conventional-kb) and those of the other engines are left out.
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli_fixture.h"
+
+namespace sigma400::cli::test {
+
+namespace {
+
+std::string Device() {
+    const char* named = std::getenv("SIGMA400_DOSBOX");
+    if (named && *named) return named;
+    return (fs::path(SIGMA400_BINARY).parent_path() / "dosbox" / "dosbox-sigma400").string();
+}
+
+bool ForDosbox(const std::string& options) {
+    for (const char* refused : {"--engine", "--image", "--count-instructions", "--conventional-kb",
+                                "--memory", "--check-host", "--strict"}) {
+        if (options.find(refused) != std::string::npos) return false;
+    }
+    return fs::exists(Device());
+}
+
+// The text with every JSON line's DOS-chosen values left out; lines that are not JSON stay.
+std::string LeaveOutDosChoices(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            out += line + "\n";
+            continue;
+        }
+        if (j.contains("slot")) {
+            if (j["slot"] == "LoadEntry") {
+                j.erase("result");
+                j.erase("entryTable");
+            }
+            j.erase("scratchSegmentOut");
+            if (j.contains("result") && j["result"].is_object()) j["result"].erase("segment");
+            if (j.contains("descriptorOut")) j["descriptorOut"].erase("segment");
+        }
+        for (const char* field : {"zoomTableSegment", "scratchSegment"}) {
+            if (j.contains(field)) j[field] = j[field] != 0;
+        }
+        out += j.dump() + "\n";
+    }
+    return out;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
+                        const Outcome& native) const {
+    if (!ForDosbox(options)) return;
+    const fs::path twin = dir.string() + "-dosbox";
+    std::error_code ec;
+    fs::remove_all(twin, ec);
+    // The copy is made after the native run: its outputs are left out of it.
+    fs::copy(dir, twin, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) return;
+    const Outcome dosbox =
+        RunInTwin(twin, name, options, "--engine dosbox --dosbox " + Quote(Device()));
+    const int status = dosbox.status;
+    const std::string& out = dosbox.out;
+    const std::string& err = dosbox.err;
+
+    const std::string where = "on the dosbox engine, `run " + name + " " + options + "`: ";
+    // A run that ends outside the card's mode has no planes to read through its window.
+    const bool noPlanes = err.find("the card's screen is not shown") != std::string::npos;
+    if (!noPlanes) {
+        EXPECT_EQ(native.status, status) << where << "exit status\n" << err;
+        EXPECT_EQ(LeaveOutDosChoices(native.err), LeaveOutDosChoices(err))
+            << where << "standard error";
+    }
+    // Without planes a PNG or planes file named "-" is not written to standard output either.
+    const std::string firstLine = native.out.substr(0, native.out.find('\n'));
+    const bool fileToStandardOutput =
+        !native.out.empty() && nlohmann::json::parse(firstLine, nullptr, false).is_discarded();
+    if (!(noPlanes && fileToStandardOutput)) {
+        EXPECT_EQ(LeaveOutDosChoices(native.out), LeaveOutDosChoices(out))
+            << where << "standard output";
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), dir);
+        if (!fs::exists(twin / relative)) {
+            if (!noPlanes) ADD_FAILURE() << where << relative << " is not written";
+            continue;
+        }
+        const std::string x = Slurp(entry.path()), y = Slurp(twin / relative);
+        if (relative.extension() == ".json") {
+            EXPECT_EQ(LeaveOutDosChoices(x), LeaveOutDosChoices(y)) << where << relative;
+        } else {
+            EXPECT_TRUE(x == y) << where << relative << " differs";
+        }
+    }
+    fs::remove_all(twin);
+}
+
+}  // namespace sigma400::cli::test

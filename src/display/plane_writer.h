@@ -114,20 +114,8 @@ class PixelBatch {
         if (Driver::OnScreen(x, y)) PlotOnScreen(x, y);
     }
     // A pixel known to lie on the screen.
-    [[gnu::always_inline]] void PlotOnScreen(int x, int y) {
-        if (count_ == LineStorage::kByteWrites) Flush();
-        d_.lineStorage.byteWrites[count_++] = {Driver::PixelAddress(x, y), kBitMaskTable[x & 7]};
-    }
-
-    void Flush() {
-        if (count_ == 0) return;
-        const ByteWrite* const writes = d_.lineStorage.byteWrites;
-        const int count = count_;
-        ForEachColourPlane(d_, [writes, count](PlaneWindow w, auto op) {
-            ApplyWrites<decltype(op)>(w, writes, writes + count);
-        });
-        count_ = 0;
-    }
+    void PlotOnScreen(int x, int y);
+    void Flush();
 
   private:
     Driver& d_;

@@ -154,6 +154,9 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         EXPECT_EQ(r.run.error.rfind("line 2: " + name + " failed inside the driver image: ", 0), 0u)
             << r.run.error;
         EXPECT_NE(r.run.error.find(c.why), std::string::npos) << r.run.error;
+        // A faulting access does not happen: ReleaseBuffers's string of words never starts.
+        ASSERT_TRUE(r.run.session);
+        EXPECT_EQ(r.run.session->machine->memory.ReadLinear(0x7FFF0), 0) << c.call;
     }
 }
 

@@ -309,9 +309,15 @@ class X86Engine final : public Engine {
             }
             stack_.stackBytes = stackTop_ - stackFloor_;
         }
-        uint32_t used = stackTop_;  // the lowest byte the call wrote
-        while (used >= stackFloor_ + kStackFillRun && !fillAt(used - kStackFillRun)) --used;
-        if (used < stackFloor_ + kStackFillRun) used = stackFloor_;
+        // The lowest byte the call wrote: above the first run of fill bytes from the top down.
+        uint32_t used = stackFloor_;
+        for (uint32_t a = stackTop_, run = 0; a > stackFloor_;) {
+            run = mem[--a] == kStackFill ? run + 1 : 0;
+            if (run == kStackFillRun) {
+                used = a + kStackFillRun;
+                break;
+            }
+        }
         std::memset(mem + used, kStackFill, stackTop_ - used);
         stack_.lastCall = stackTop_ - used;
         if (stack_.lastCall > stack_.deepest) {

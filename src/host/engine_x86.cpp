@@ -310,15 +310,11 @@ class X86Engine final : public Engine {
             }
             stack_.stackBytes = stackTop_ - stackFloor_;
         }
-        // The lowest byte the call wrote: above the first run of fill bytes from the top down.
+        // The lowest byte the call wrote, found from the floor up: a frame's arrays leave runs
+        // of fill unwritten above it (the image's ImageCall keeps 448 bytes of them), which a
+        // search down from the top would take for the end of the call's stack.
         uint32_t used = stackFloor_;
-        for (uint32_t a = stackTop_, run = 0; a > stackFloor_;) {
-            run = mem[--a] == kStackFill ? run + 1 : 0;
-            if (run == kStackFillRun) {
-                used = a + kStackFillRun;
-                break;
-            }
-        }
+        while (used < stackTop_ && mem[used] == kStackFill) ++used;
         std::memset(mem + used, kStackFill, stackTop_ - used);
         stack_.lastCall = stackTop_ - used;
         if (stack_.lastCall > stack_.deepest) {

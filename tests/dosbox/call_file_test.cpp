@@ -21,7 +21,7 @@ Script Parse(const std::string& text) {
 
 TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
     const Script script = Parse("SetColour 9\nOpenDisplay 4\nPlotPoints 2 [10,-1 5,0]\n");
-    CallFileWriter writer(0x1234, true);
+    CallFileWriter writer(0x1234, kCallFileWantsScratch);
     for (const ScriptCall& call : script.calls) writer.Add(call);
     const std::vector<uint8_t>& b = writer.Bytes();
     ASSERT_GE(b.size(), kCallFileHeaderBytes);
@@ -86,7 +86,7 @@ TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
 
 TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {
     const Script script = Parse("DrawBitmap <" + std::string(2 * 6000, 'F') + "> 1 1 0 0 0 0 0\n");
-    CallFileWriter writer(0xA55A, false);
+    CallFileWriter writer(0xA55A, 0);
     writer.Add(script.calls[0]);
     const std::vector<uint8_t>& b = writer.Bytes();
     const size_t at = kCallFileHeaderBytes;

@@ -52,7 +52,7 @@ struct ReplayedCall {
 struct ReplayedLoad {
     uint16_t ax = 0;
     uint8_t handshake[10] = {};
-    uint32_t consoleBytes = 0;    // what the console held once LoadEntry had returned
+    uint32_t consoleBytes = 0;   // what the console held once LoadEntry had returned
     std::vector<uint8_t> state;  // the DriverState after LoadEntry, when asked for
 };
 

@@ -213,9 +213,9 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     // An observer (the host checker) sees the state before and after every call: S4RUN then
     // writes the image's own state after each call into its record.
     if (options.observer) replay_->stateBytes = image->layout.driverStateBytes;
-    CallFileWriter writer(options.hostMagic, static_cast<uint16_t>(
-                                                 kCallFileWantsScratch |
-                                                 (options.observer ? kCallFileWantsStates : 0)));
+    CallFileWriter writer(options.hostMagic,
+                          static_cast<uint16_t>(kCallFileWantsScratch |
+                                                (options.observer ? kCallFileWantsStates : 0)));
     std::string error;
     for (size_t i = 0; i < options.callLimit; ++i) {
         const ScriptCall* call = calls.Next(&error);

@@ -17,6 +17,7 @@
 #include "host/outputs.h"
 #include "host/script_run.h"
 #include "random_script.h"
+#include "script_calls.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -96,14 +97,7 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
     std::vector<std::unique_ptr<DosboxRun>> runs;
     std::vector<DosboxJob*> jobs;
     for (const Script& script : scripts) {
-        struct Calls final : CallSource {
-            explicit Calls(const Script& s) : s_(s) {}
-            const ScriptCall* Next(std::string*) override {
-                return next_ < s_.calls.size() ? &s_.calls[next_++] : nullptr;
-            }
-            const Script& s_;
-            size_t next_ = 0;
-        } calls(script);
+        ScriptCallSource calls(script);
         auto run = std::make_unique<DosboxRun>();
         RunResult refused;
         EXPECT_TRUE(run->Prepare(calls, options, &refused)) << refused.error;

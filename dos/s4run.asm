@@ -263,21 +263,10 @@ load_image:
     mov bx, 2
     jc .bad
     mov [driver_seg], ax
-    mov [read_seg], ax
-.read:
     mov bx, [drv_file]
-    mov cx, 8000h
-    xor dx, dx
-    push ds
-    mov ds, [read_seg]
-    mov ah, 3Fh
-    int 21h
-    pop ds
+    call read_to_end
     mov bx, 3
     jc .bad
-    add word [read_seg], 800h
-    cmp ax, 8000h
-    je .read
     mov bx, [drv_file]
     mov ah, 3Eh
     int 21h
@@ -869,6 +858,8 @@ read_exact_far:
     mov bx, 11
     jmp fail
 
+%include "read_to_end.inc"
+
 ; ---- data ---------------------------------------------------------------------------------
 drv_name        db 'C:\SIGMA400.DRV', 0
 calls_name      db 'CALLS.BIN', 0
@@ -925,7 +916,6 @@ drv_file        dw 0
 small_seg       dw 0
 large_seg       dw 0
 driver_seg      dw 0
-read_seg        dw 0
 data_seg        dw 0
 data_paragraph  dw 0
 table_seg       dw 0

@@ -527,20 +527,11 @@ write_call_result:
 
 ; ---- after the calls ----------------------------------------------------------------------
 write_state:
-    mov dx, state_name
-    call create_file
-    mov bx, ax
+    mov si, state_name
+    mov ax, [data_seg]
     mov dx, [state_offset]
     mov cx, [state_bytes]
-    push ds
-    mov ds, [data_seg]
-    mov ah, 40h
-    int 21h
-    pop ds
-    call check_written
-    mov ah, 3Eh
-    int 21h
-    ret
+    jmp write_far_file
 
 ; The ScratchBuffer lies at the segment the call file names a place for in the DriverState.
 write_scratch:
@@ -554,20 +545,10 @@ write_scratch:
     pop es
     or ax, ax
     jz .done
-    mov [scratch_seg], ax
-    mov dx, scratch_name
-    call create_file
-    mov bx, ax
+    mov si, scratch_name
     xor dx, dx
     mov cx, 4000h
-    push ds
-    mov ds, [scratch_seg]
-    mov ah, 40h
-    int 21h
-    pop ds
-    call check_written
-    mov ah, 3Eh
-    int 21h
+    call write_far_file
 .done:
     ret
 
@@ -821,6 +802,27 @@ create_file:
     mov bx, dx
     jmp fail
 
+; The file named at DS:SI made of the CX bytes at AX:DX: created, written whole and closed.
+write_far_file:
+    push cx
+    push dx
+    push ax
+    mov dx, si
+    call create_file
+    mov bx, ax
+    pop ax
+    pop dx
+    pop cx
+    push ds
+    mov ds, ax
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    mov ah, 3Eh
+    int 21h
+    ret
+
 ; DX the bytes, CX their count, into RESULTS.BIN.
 write_results:
     mov bx, [results_file]
@@ -919,7 +921,6 @@ driver_seg      dw 0
 data_seg        dw 0
 data_paragraph  dw 0
 table_seg       dw 0
-scratch_seg     dw 0
 state_offset    dw 0
 state_bytes     dw 0
 select_port     dw 0

@@ -157,13 +157,12 @@ function element(tag, className, text) {
 
 // ---- Running ------------------------------------------------------------------------------
 
-// Asks for a run of the editor's text at the slider's step. A run under way is left to end;
-// the newest request follows it.
+// Asks for a run of the editor's text at the slider's step. A run under way is left to end,
+// unless it has already taken SUPERSEDE_MS; the newest request follows it.
 function requestRun() {
   page.wanted = true;
   document.body.dataset.run = "running";
   if (!page.runner) return;
-  // A long run of an older text is not waited for.
   if (page.runner.age() > SUPERSEDE_MS) page.runner.cancel();
   if (!page.runner.busy) runNext();
 }

@@ -178,6 +178,23 @@ int Main(const std::string& folder) {
         .Value(4);
     pointers.Call(kLoadAgain).Anywhere(0xFFFF, 0xFFFA);
     Save(folder, "pointers", pointers);
+
+    // Extreme ranges: images whose rows x bytesPerRow pass 64 KB (two the engines once drew
+    // differently), counts near 32,767, offsets near FFFFh.
+    const std::vector<uint8_t> bits = {0x6A, 0xD8, 0x60, 0x4C, 0xA0, 0x4C, 0x18, 0x66,
+                                       0x28, 0xED, 0x10, 0xF0, 0x18, 0x00, 0x14, 0xAD};
+    Writer extremes(kOpenWhole);
+    extremes.Value(1);
+    extremes.Call(11).Value(0).Value(0).Value(32767).Value(32767);
+    extremes.Call(32).Data({0x3A}).Value(328).Value(45505).Value(-256).Value(-125).Value(-45);
+    extremes.Value(32768).Value(16384);
+    extremes.Call(11).Value(-100).Value(-100).Value(1279).Value(32767);
+    extremes.Call(32).Data(bits).Value(-32767).Value(-1568).Value(16).Value(15).Value(-32768);
+    extremes.Value(122).Value(256);
+    extremes.Call(27).Value(32767).Anywhere(0x0000, 0xFFF0);
+    extremes.Call(37).Anywhere(0x0FFF, 0xFFFE).Value(10).Value(10);
+    extremes.Call(51).Value(0xFFFF).Value(32767).Anywhere(0x0000, 0xFFFD);
+    Save(folder, "extremes", extremes);
     return 0;
 }
 

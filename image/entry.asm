@@ -41,6 +41,8 @@ image_common_entry:
     add ax, image_data_paragraph
     mov ds, ax
     mov es, ax
+    mov ax, WINDOW_SEGMENT  ; the card's window, FS for the whole call (platform/card.h)
+    mov fs, ax
 
     ; The host pushed the first argument first, so it lies highest: copy from the top down.
     mov bx, [bp+2]

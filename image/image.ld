@@ -8,11 +8,11 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(image_common_entry)
 
-/* The driver's own stack: the deepest call that any test makes (1,150 bytes, a filled
-   circle) and a margin of 512 bytes above it, for an interrupt that arrives while the driver
-   runs (it takes its room from here too) and for paths no test takes, rounded up to a
-   paragraph. */
-STACK_BYTES = 0x680;
+/* The driver's own stack: the deepest call that any test makes (1,228 bytes, a filled
+   circle) and a margin of at least 512 bytes above it, for an interrupt that arrives while
+   the driver runs (it takes its room from here too) and for paths no test takes, rounded up
+   to a paragraph. */
+STACK_BYTES = 0x6D0;
 
 SECTIONS
 {

@@ -1,4 +1,4 @@
-// Span cutting and the single-pixel writer.
+// Span cutting and the single-pixel writers.
 #include "display/plane_writer.h"
 #include "display/tables.h"
 #include "frame/driver.h"
@@ -25,12 +25,25 @@ int Driver::SplitSpan(int x1, int x2, SpanPair* pairs) {
     return n;
 }
 
+void PixelBatch::PlotOnScreen(int x, int y) {
+    if (count_ == LineStorage::kByteWrites) Flush();
+    d_.lineStorage.byteWrites[count_++] = {Driver::PixelAddress(x, y), kBitMaskTable[x & 7]};
+}
+
+void PixelBatch::Flush() {
+    if (count_ == 0) return;
+    const ByteWrite* const writes = d_.lineStorage.byteWrites;
+    const int count = count_;
+    ForEachColourPlane(d_, [writes, count](PlaneWindow w, auto op) {
+        ApplyWrites<decltype(op)>(w, writes, writes + count);
+    });
+    count_ = 0;
+}
+
+// A batch of one pixel.
 void Driver::PlotPixel(int x, int y) {
-    if (!OnScreen(x, y)) return;
-    const uint16_t offset = PixelAddress(x, y);
-    const uint8_t mask = kBitMaskTable[x & 7];
-    ForEachColourPlane(
-        *this, [offset, mask](PlaneWindow w, auto op) { decltype(op)::Apply(w + offset, mask); });
+    PixelBatch batch(*this);
+    batch.Plot(x, y);
 }
 
 }  // namespace sigma400

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "display/plane_ops.h"
+#include "display/tables.h"
 #include "frame/driver.h"
 
 namespace sigma400 {
@@ -60,5 +61,65 @@ template <class Draw>
 inline void ForEachColourPlane(Driver& d, Draw&& draw) {
     ForEachColourPlane(d, draw, draw);
 }
+
+// Every write from `writes` to `end` into one plane: the odd ones first, then four to a
+// round, so that a short list takes no loop test per write. Out of line: one copy serves
+// every writer, with the registers to itself.
+template <class Op, class Write>
+[[gnu::noinline]] void ApplyWrites(PlaneWindow w, const Write* writes, const Write* end) {
+    const auto apply = [w](const Write& x) {
+        if constexpr (requires { x.maskBytes; }) {
+            uint64_t mask;
+            __builtin_memcpy(&mask, x.maskBytes, sizeof mask);
+            Op::ApplyWord(w + x.offset, mask);
+        } else {
+            Op::Apply(w + x.offset, x.mask);
+        }
+    };
+    const Write* p = writes;
+    switch ((end - p) & 3) {
+        case 3:
+            apply(*p++);
+            [[fallthrough]];
+        case 2:
+            apply(*p++);
+            [[fallthrough]];
+        case 1:
+            apply(*p++);
+            [[fallthrough]];
+        default:
+            break;
+    }
+    for (; p != end; p += 4) {
+        apply(p[0]);
+        apply(p[1]);
+        apply(p[2]);
+        apply(p[3]);
+    }
+}
+
+// Single pixels gathered and then written a plane at a time, so that each plane is selected
+// once for all of them instead of once a pixel, as PlotPixel does. Every pixel is kept in
+// order, duplicates and all, so XOR drawing inverts one as often as it comes; pixels off the
+// screen are discarded. The pixels wait in LineStorage's byte writes: no line may be drawn
+// while the batch holds any (Flush first). With no pixel, no plane is selected.
+class PixelBatch {
+  public:
+    explicit PixelBatch(Driver& d) : d_(d) {}
+    PixelBatch(const PixelBatch&) = delete;
+    PixelBatch& operator=(const PixelBatch&) = delete;
+    ~PixelBatch() { Flush(); }
+
+    void Plot(int x, int y) {
+        if (Driver::OnScreen(x, y)) PlotOnScreen(x, y);
+    }
+    // A pixel known to lie on the screen.
+    void PlotOnScreen(int x, int y);
+    void Flush();
+
+  private:
+    Driver& d_;
+    int count_ = 0;
+};
 
 }  // namespace sigma400

@@ -47,7 +47,12 @@ class Driver {
     static bool OnScreen(int x, int y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 
     // A driver whose image has been loaded at `codeSegment`.
-    explicit Driver(Machine& machine, uint16_t codeSegment = kDefaultCodeSegment);
+    // constexpr, so that a driver can be laid out whole at compile time (the 16-bit image's
+    // static one is initialised data, which no code has to build).
+    constexpr explicit Driver(Machine& machine, uint16_t codeSegment = kDefaultCodeSegment)
+        : m_(machine) {
+        s_.codeSegment = codeSegment;
+    }
 
     Machine& machine() { return m_; }
     DriverState& State() { return s_; }

@@ -6,10 +6,6 @@
 
 namespace sigma400 {
 
-Driver::Driver(Machine& machine, uint16_t codeSegment) : m_(machine) {
-    s_.codeSegment = codeSegment;
-}
-
 bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result) {
     if (target.segment != s_.codeSegment) return false;
     if (target.offset == 0) {

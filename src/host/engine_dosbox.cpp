@@ -101,9 +101,24 @@ std::string Config(size_t jobs) {
     return c + "exit\n";
 }
 
-// Runs `argv` in `folder` with `env`; false when it was ended by the time limit.
-bool RunWithin(const std::string& program, const fs::path& folder, double seconds, bool* started,
-               std::string* why) {
+// How far S4RUN has got: the bytes of every job's RESULTS.BIN, which grows by a record each
+// call and holds each record on disk before the next call.
+constexpr int kStartSeconds = 10;
+
+uintmax_t Progress(const fs::path& root, size_t jobs) {
+    uintmax_t bytes = 0;
+    for (size_t i = 0; i < jobs; ++i) {
+        std::error_code ec;
+        const uintmax_t n = fs::file_size(root / JobFolder(i) / "RESULTS.BIN", ec);
+        if (!ec) bytes += n;
+    }
+    return bytes;
+}
+
+// Runs the emulator in `folder`, the DOSBox settings of its own; false when it was ended
+// because no call came back for `seconds`.
+bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, double seconds,
+               bool* started, std::string* why) {
     const std::string conf = "dosbox.conf";
     const std::string log = "dosbox.log";
     std::vector<std::string> envText;
@@ -144,15 +159,28 @@ bool RunWithin(const std::string& program, const fs::path& folder, double second
         _exit(127);
     }
     *started = true;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(seconds));
+    using Clock = std::chrono::steady_clock;
+    const auto limit =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // DOSBox's own start, before the first record, has some seconds more.
+    auto deadline = Clock::now() + limit + std::chrono::seconds(kStartSeconds);
+    auto nextLook = Clock::now();
+    uintmax_t progress = 0;
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) break;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = Clock::now();
+        if (now >= nextLook) {
+            nextLook = now + std::chrono::milliseconds(200);
+            const uintmax_t p = Progress(folder, jobs);
+            if (p != progress) {
+                progress = p;
+                deadline = now + limit;
+            }
+        }
+        if (now >= deadline) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
@@ -207,7 +235,8 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
         return false;
     }
     bool started = false;
-    const bool inTime = RunWithin(setup.dosbox, root, setup.timeLimitSeconds, &started, why);
+    const bool inTime =
+        RunWithin(setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &started, why);
     if (!started) return false;
     for (size_t i = 0; i < jobs.size(); ++i) {
         DosboxJob& job = *jobs[i];

@@ -251,9 +251,9 @@ class X86Engine final : public Engine {
     // Before each instruction of the image's code when segment ends are checked.
     static void OnCode(uc_engine*, uint64_t address, uint32_t size, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        std::string why = e->segments_.Check(static_cast<uint32_t>(address),
-                                             e->m_.memory.Data() + address, size, ReadRegister, e);
-        if (!why.empty()) e->Fail(std::move(why));
+        if (!e->segments_.Check(static_cast<uint32_t>(address), e->m_.memory.Data() + address, size,
+                                ReadRegister, e, &e->segmentFault_))
+            e->Fail(e->segmentFault_);  // stopped here, the instruction does not run
     }
     static uint32_t ReadRegister(void* self, int reg) {
         return static_cast<X86Engine*>(self)->Reg32(reg);
@@ -345,6 +345,7 @@ class X86Engine final : public Engine {
     std::vector<uint32_t> blocks_;                       // by code offset: size, count
     std::unordered_map<uint64_t, uint32_t> hostBlocks_;  // by address and size
     SegmentCheck segments_;
+    std::string segmentFault_;
     // What the embedder's memory holds where the host's code and stack go during a call.
     std::array<uint8_t, kX86HostCodeBytes> savedCode_{};
     std::array<uint8_t, kX86HostStackBytes> savedStack_{};

@@ -224,13 +224,13 @@ int SegmentCheck::Decode(uint32_t address, const uint8_t* code, uint32_t size) {
     return result;
 }
 
-std::string SegmentCheck::Check(uint32_t address, const uint8_t* code, uint32_t size,
-                                ReadRegister read, void* context) {
+bool SegmentCheck::CheckAccesses(uint32_t address, const uint8_t* code, uint32_t size,
+                                 ReadRegister read, void* context, std::string* why) {
     const uint32_t at = address - base_;
-    if (at >= decoded_.size()) return {};
+    if (at >= decoded_.size()) return true;
     int32_t& d = decoded_[at];
     if (d < 0) d = Decode(address, code, size);
-    if (d == 0) return {};
+    if (d == 0) return true;
     const Accesses& a = accesses_[static_cast<size_t>(d - 1)];
     const auto value = [&](int reg) { return reg ? read(context, reg) : 0u; };
     for (uint8_t i = 0; i < a.count; ++i) {
@@ -255,13 +255,14 @@ std::string SegmentCheck::Check(uint32_t address, const uint8_t* code, uint32_t 
         }
         if (!passes) continue;
         const bool stack = o.segment == UC_X86_REG_SS;
-        return "an access of " + std::to_string(o.bytes) + " bytes at " + SegmentName(o.segment) +
+        *why = "an access of " + std::to_string(o.bytes) + " bytes at " + SegmentName(o.segment) +
                ":" + Hex(offset, offset > 0xFFFF ? 8 : 4) + " (segment " +
                Hex(value(o.segment), 4) + ") runs past the segment's end at FFFFh, where a 386 " +
                "raises " + (stack ? "#SS" : "#GP") + ", at " + Hex(value(UC_X86_REG_CS), 4) + ":" +
                Hex(at, 4) + " (" + a.text + ")";
+        return false;
     }
-    return {};
+    return true;
 }
 
 }  // namespace sigma400::cli

@@ -30,10 +30,15 @@ class SegmentCheck {
     void Cover(uint32_t base, uint32_t bytes);
 
     // The instruction of `size` bytes at linear `address`, its bytes at `code`, about to run.
-    // Empty when every access it makes stays within its segment; otherwise what a 386 would
-    // raise, with the access named.
-    std::string Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
-                      void* context);
+    // True when every access it makes stays within its segment; otherwise false, with what a
+    // 386 would raise and the access named in `why`. Most instructions reach no memory or
+    // only bytes through 16-bit offsets: those are answered here.
+    bool Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
+               void* context, std::string* why) {
+        const uint32_t at = address - base_;
+        if (at < decoded_.size() && decoded_[at] == 0) return true;
+        return CheckAccesses(address, code, size, read, context, why);
+    }
 
   private:
     struct Operand {
@@ -55,6 +60,8 @@ class SegmentCheck {
     };
 
     int Decode(uint32_t address, const uint8_t* code, uint32_t size);
+    bool CheckAccesses(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
+                       void* context, std::string* why);
 
     size_t handle_ = 0;
     uint32_t base_ = 0;

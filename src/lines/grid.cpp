@@ -1,6 +1,7 @@
 // Grid dots over the window: DrawGrid, DrawGridOffset.
 #include <cstdint>
 
+#include "display/plane_writer.h"
 #include "frame/driver.h"
 
 namespace sigma400 {
@@ -59,14 +60,16 @@ void Driver::DrawGridOffset(uint16_t spacing, uint16_t offsetX, uint16_t offsetY
         return;
     }
     // Distinct dots land on distinct pixels, so those off the screen, which PlotPixel would
-    // discard, are not visited: the work is bounded by the screen, not by the grid.
+    // discard, are not visited: the work is bounded by the screen, not by the grid. The dots
+    // on it go a plane at a time.
     const Run across = DotsOnScreen(x0, step, columns, kMaxX);
     const Run down = DotsOnScreen(y0, step, rows, kMaxY);
     const int left = x0 + static_cast<int>(across.first) * step;
     int y = y0 + static_cast<int>(down.first) * step;
+    PixelBatch batch(*this);
     for (uint32_t r = 0; r < down.count; ++r, y += step) {
         int x = left;
-        for (uint32_t c = 0; c < across.count; ++c, x += step) PlotPixel(x, y);
+        for (uint32_t c = 0; c < across.count; ++c, x += step) batch.PlotOnScreen(x, y);
     }
 }
 

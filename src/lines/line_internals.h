@@ -44,6 +44,11 @@ inline bool CutRunToScreen(int& x0, int& x1) {
     if (x1 > Driver::kMaxX) x1 = Driver::kMaxX;
     return x0 <= x1;
 }
+class PixelBatch;
+// The point (penX + dx, penY + dy) into the batch when it lies in the window, mapped to the
+// screen (PlotRelativePoint's pixel, a plane at a time with the batch's others).
+void BatchRelativePoint(const Driver& d, PixelBatch& batch, int16_t dx, int16_t dy);
+
 // Cohen-Sutherland against the window; false when no part of the segment is inside.
 bool ClipToWindow(const Settings& view, Segment& g);
 

@@ -38,11 +38,11 @@ struct LineStorage {
     static constexpr int kRunBytes = CardFacts::kHeight + CardFacts::kRowBytes - 1;
 #if defined(SIGMA400_NARROW_PLANE_OPS)
     static constexpr int kByteWrites = kRunBytes > kColumnWrites ? kRunBytes : kColumnWrites;
-    ByteWrite byteWrites[kByteWrites];
+    ByteWrite byteWrites[kByteWrites] = {};
 #else
     static constexpr int kByteWrites = kColumnWrites;
-    ByteWrite byteWrites[kByteWrites];
-    WordWrite wordWrites[kRunWords];
+    ByteWrite byteWrites[kByteWrites] = {};
+    WordWrite wordWrites[kRunWords] = {};
 #endif
 };
 

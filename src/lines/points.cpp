@@ -1,13 +1,21 @@
 // Single points relative to the pen, and point lists: PlotRelativePoint, PlotPoints.
+#include "display/plane_writer.h"
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 
 namespace sigma400 {
 
 void Driver::PlotRelativePoint(int16_t dx, int16_t dy) {
-    const int16_t x = static_cast<int16_t>(s_.penX + dx);
-    const int16_t y = static_cast<int16_t>(s_.penY + dy);
-    if (x > s_.windowXMax || y > s_.windowYMax || x < s_.windowXMin || y < s_.windowYMin) return;
-    PlotPixel(MapX(x), MapY(y));  // a mapped point off the screen is discarded there
+    PixelBatch batch(*this);
+    BatchRelativePoint(*this, batch, dx, dy);
+}
+
+void BatchRelativePoint(const Driver& d, PixelBatch& batch, int16_t dx, int16_t dy) {
+    const DriverState& s = d.State();
+    const int16_t x = static_cast<int16_t>(s.penX + dx);
+    const int16_t y = static_cast<int16_t>(s.penY + dy);
+    if (x > s.windowXMax || y > s.windowYMax || x < s.windowXMin || y < s.windowYMin) return;
+    batch.Plot(d.MapX(x), d.MapY(y));  // a mapped point off the screen is discarded there
 }
 
 // A list of `count` pairs (x, y) of words: the base, then offsets from the base, ended
@@ -24,13 +32,16 @@ void Driver::PlotPoints(int16_t count, FarPtr points) {
     const int16_t keptY = s_.penY;
     s_.penX = static_cast<int16_t>(m_.memory.ReadWord(points));
     s_.penY = static_cast<int16_t>(m_.memory.ReadWord(Advance(points, 2)));
-    PlotRelativePoint(0, 0);
-    for (int k = 1; k < pairs; ++k) {
-        const FarPtr pair = Advance(points, static_cast<uint16_t>(4 * k));
-        const int16_t dx = static_cast<int16_t>(m_.memory.ReadWord(pair));
-        const int16_t dy = static_cast<int16_t>(m_.memory.ReadWord(Advance(pair, 2)));
-        if (dx == 0 && dy == 0) break;
-        PlotRelativePoint(dx, dy);
+    {
+        PixelBatch batch(*this);
+        BatchRelativePoint(*this, batch, 0, 0);
+        for (int k = 1; k < pairs; ++k) {
+            const FarPtr pair = Advance(points, static_cast<uint16_t>(4 * k));
+            const int16_t dx = static_cast<int16_t>(m_.memory.ReadWord(pair));
+            const int16_t dy = static_cast<int16_t>(m_.memory.ReadWord(Advance(pair, 2)));
+            if (dx == 0 && dy == 0) break;
+            BatchRelativePoint(*this, batch, dx, dy);
+        }
     }
     s_.penX = keptX;
     s_.penY = keptY;

@@ -210,41 +210,6 @@ struct ColumnWalk {
     }
 };
 
-// Every write from `writes` to `end` into one plane: the odd ones first, then four to a
-// round, so that a short line takes no loop test per write.
-template <class Op, class Write>
-void ApplyWrites(PlaneWindow w, const Write* writes, const Write* end) {
-    const auto apply = [w](const Write& x) {
-        if constexpr (requires { x.maskBytes; }) {
-            uint64_t mask;
-            __builtin_memcpy(&mask, x.maskBytes, sizeof mask);
-            Op::ApplyWord(w + x.offset, mask);
-        } else {
-            Op::Apply(w + x.offset, x.mask);
-        }
-    };
-    const Write* p = writes;
-    switch ((end - p) & 3) {
-        case 3:
-            apply(*p++);
-            [[fallthrough]];
-        case 2:
-            apply(*p++);
-            [[fallthrough]];
-        case 1:
-            apply(*p++);
-            [[fallthrough]];
-        default:
-            break;
-    }
-    for (; p != end; p += 4) {
-        apply(p[0]);
-        apply(p[1]);
-        apply(p[2]);
-        apply(p[3]);
-    }
-}
-
 // Walks the line into the first plane that the colour selects, storing its writes from
 // `writes` on, then makes the stored writes in every further plane; `forward` tells whether
 // the minor coordinate grows along the walk. Returns the end of the stored writes (`writes`

@@ -1,6 +1,8 @@
 // Circles and obrounds: outlines from the midpoint circle algorithm plotted around the pen,
 // filled circles (filled_circle.cpp), filled obrounds as tracks with rounded ends.
+#include "display/plane_writer.h"
 #include "frame/driver.h"
+#include "lines/line_internals.h"
 #include "shapes/geometry.h"
 #include "shapes/shape_internals.h"
 
@@ -32,12 +34,14 @@ void OvalOutline(Driver& d, int16_t centreX, int16_t centreY, uint16_t radiusX, 
 
     // The eight symmetric points of (x, y), the right (lower) half moved out by dx (dy) and
     // the left (upper) half by -dx (-dy). Coincident points are plotted as often as they come.
-    const auto plot = [&d, dx, dy](int32_t x, int32_t y) {
+    // The sides are drawn, so the points go a plane at a time.
+    PixelBatch batch(d);
+    const auto plot = [&d, &batch, dx, dy](int32_t x, int32_t y) {
         const int32_t points[8][2] = {{x + dx, y + dy},   {y + dx, x + dy},  {y + dx, -x - dy},
                                       {-y - dx, -x - dy}, {-y - dx, x + dy}, {x + dx, -y - dy},
                                       {-x - dx, -y - dy}, {-x - dx, y + dy}};
         for (const auto& p : points) {
-            d.PlotRelativePoint(static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]));
+            BatchRelativePoint(d, batch, static_cast<int16_t>(p[0]), static_cast<int16_t>(p[1]));
         }
     };
     // x grows by one per step and y never grows, so the loop ends within r steps.

@@ -25,7 +25,7 @@ struct RowPiece {
 struct ShapeStorage {
     static constexpr int kRowPairPieces = 1;
     static constexpr int kRowPieceCapacity = (CardFacts::kHeight - 1) / 2 + 2;
-    RowPiece rowPieces[kRowPieceCapacity];
+    RowPiece rowPieces[kRowPieceCapacity] = {};
 };
 #else
 // With the wide plane operations a piece is sixteen bytes of a row with the pixels the circle
@@ -40,7 +40,7 @@ struct alignas(16) RowPiece {
 struct ShapeStorage {
     static constexpr int kRowPieceCapacity = 256;
     static constexpr int kRowPairPieces = 6;
-    RowPiece rowPieces[kRowPieceCapacity];
+    RowPiece rowPieces[kRowPieceCapacity] = {};
 };
 #endif
 

@@ -93,7 +93,6 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
     options.engine.dosboxPath = Device();
     options.engine.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = SIGMA400_IMAGE;
-    options.engine.timeLimitSeconds = 30 + 0.5 * static_cast<double>(scripts.size());
     std::vector<std::unique_ptr<DosboxRun>> runs;
     std::vector<DosboxJob*> jobs;
     for (const Script& script : scripts) {

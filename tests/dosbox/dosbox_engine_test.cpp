@@ -4,6 +4,7 @@
 // hand-made image, each ending the run with status 1 and the script line named.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -140,6 +141,25 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
         ASSERT_EQ(r.lines.size(), 2u) << c.call;
         EXPECT_EQ(r.lines[1]["result"], 3) << c.call;
     }
+}
+
+// The time limit is a call's: a run longer than it whose calls keep coming back is not
+// ended. Each grid of dots over the whole window takes DOSBox a good part of a tenth of a
+// second.
+TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
+    REQUIRE_DOSBOX();
+    std::string script = "SetWindow 0 0 639 399\n";
+    for (int i = 0; i < 24; ++i) script += "DrawGrid 2\nGetColour\n";
+    RunOptions options;
+    options.engine.timeLimitSeconds = 0.5;
+    const auto start = std::chrono::steady_clock::now();
+    Ran r = RunOn(EngineKind::Dosbox, script, options);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
+    EXPECT_EQ(r.lines.size(), 25u);
+    if (seconds < 1.0 + 2 * options.engine.timeLimitSeconds)
+        GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
 
 TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {

@@ -84,19 +84,27 @@ TEST_F(ImageFile, LayoutRecordDescribesTheFileAndBothSegmentsFit) {
     EXPECT_EQ(layout.dataParagraph, Word(image, 5));
     EXPECT_EQ(layout.FileBytes(), image.size());
     EXPECT_EQ(layout.driverStateBytes, sizeof(DriverState));
-    // The state lies in the uninitialised storage, after the file's data.
-    EXPECT_GE(layout.dataParagraph * 16u + layout.driverStateOffset, image.size());
-    EXPECT_LE((layout.dataParagraph + 0u) * 16u + layout.driverStateOffset + sizeof(DriverState),
-              layout.residentParagraphs * 16u);
+    // The state lies in the file's data, after the record: the driver is initialised data.
+    EXPECT_GE(layout.driverStateOffset, sizeof(ImageLayout));
+    EXPECT_LE(layout.dataParagraph * 16u + layout.driverStateOffset + sizeof(DriverState),
+              image.size());
     // Code below the data, each at most 64 KB, and the resident size covers the file.
     EXPECT_LE(layout.dataParagraph * 16u, 0x10000u);
     EXPECT_GE(layout.residentParagraphs * 16u, image.size());
     EXPECT_LT((layout.residentParagraphs - layout.dataParagraph) * 16u, 0x10000u);
-    // The stack is the top of the resident size, in memory only, above the state.
+    // The stack is the top of the resident size, in memory only.
     EXPECT_GT(layout.stackBytes, 0u);
     EXPECT_GE(layout.residentParagraphs * 16u - layout.stackBytes, image.size());
-    EXPECT_GE(layout.residentParagraphs * 16u - layout.stackBytes,
-              layout.dataParagraph * 16u + layout.driverStateOffset + sizeof(DriverState));
+}
+
+// The conventional memory the driver keeps is memory a DOS CAD host no longer has for its
+// drawing: the image keeps at most this much, code, data and stack together.
+constexpr uint16_t kMostResidentParagraphs = 3600;
+
+TEST_F(ImageFile, KeepsAtMost3600ParagraphsResident) {
+    const ImageLayout layout = Layout(image);
+    EXPECT_LE(layout.residentParagraphs, kMostResidentParagraphs)
+        << "docs/image.md's size table and build/image/sigma400.map show where the bytes go";
 }
 
 }  // namespace

@@ -144,8 +144,7 @@ int Main(int argc, char** argv, std::ostream& out) {
                         "dosbox/dosbox-sigma400 beside the command)");
     CLI::Option* timeLimit =
         run->add_option("--time-limit", options.engine.timeLimitSeconds,
-                        "with --engine dosbox: seconds the whole run may take before it counts "
-                        "as hung")
+                        "with --engine dosbox: seconds a call may take before it counts as hung")
             ->check(CLI::Range(0.1, 86400.0))
             ->capture_default_str();
     CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,

@@ -1,6 +1,6 @@
-// The C++ side of the image's entry: the one static driver and its machine, built in the
-// image's uninitialised storage by the first far call, and the call that every entry thunk
-// (image/entry.asm) makes with the host's argument words.
+// The C++ side of the image's entry: the one static driver and its machine, laid out in the
+// image's initialised data, and the call that every entry thunk (image/entry.asm) makes with
+// the host's argument words.
 #include <new>
 #include <type_traits>
 
@@ -35,19 +35,16 @@ namespace {
 
 Machine machine;
 
-// The one driver, as bytes until the first call builds it: a union member is neither
-// constructed nor destroyed on its own, so the image needs no start-up code.
-union DriverSlot {
-    constexpr DriverSlot() {}
-    Driver driver;
-};
+// The one driver, laid out whole at compile time: it lies in the initialised data, and the
+// file holds its first state, so no code has to build it and the image needs no start-up
+// code.
 static_assert(std::is_trivially_destructible_v<Driver>);
-constinit DriverSlot slot;
+constinit Driver driver(machine, 0);
 // In the initialised data, so that it reads false before the storage is cleared.
-[[gnu::section(".data.driver_built")]] bool driverBuilt = false;
+[[gnu::section(".data.storage_cleared")]] bool storageCleared = false;
 
-// The layout record's driverStateOffset is made from this symbol: where the state will lie.
-constexpr const DriverState* kState = &(slot.driver.*Driver::StateMember());
+// The layout record's driverStateOffset is made from this symbol: where the state lies.
+constexpr const DriverState* kState = &(driver.*Driver::StateMember());
 [[gnu::used]] void NameDriverState() {
     asm(".globl image_driver_state\n\t.set image_driver_state, %c0" : : "i"(kState));
 }
@@ -64,13 +61,15 @@ uint16_t DataSegment() {
     return ds;
 }
 
+// The driver, with the code segment it runs in; the first call clears the uninitialised
+// storage, which DOS leaves as it found it.
 Driver& TheDriver() {
-    if (!driverBuilt) {
+    if (!storageCleared) {
         __builtin_memset(image_bss_start, 0, static_cast<size_t>(image_bss_end - image_bss_start));
-        new (&slot.driver) Driver(machine, CodeSegment());
-        driverBuilt = true;
+        storageCleared = true;
     }
-    return slot.driver;
+    driver.State().codeSegment = CodeSegment();
+    return driver;
 }
 
 }  // namespace

@@ -50,11 +50,9 @@ inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
 
 class Card : public CardFacts {
   public:
-    // The 32 KB window as the processor sees it now: the selected plane.
-    CardWindow Window() {
-        asm volatile("movw %w0, %%fs" : : "r"(kWindowSegment) : "memory");
-        return reinterpret_cast<CardWindow>(uintptr_t{0});
-    }
+    // The 32 KB window as the processor sees it now: the selected plane. The common entry
+    // (image/entry.asm) loads FS with the window's segment for the whole call.
+    CardWindow Window() { return reinterpret_cast<CardWindow>(uintptr_t{0}); }
 };
 
 }  // namespace sigma400

@@ -8,11 +8,13 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(image_common_entry)
 
-/* The driver's own stack: the deepest call that any test makes (1,228 bytes, a filled
-   circle) and a margin of at least 512 bytes above it, for an interrupt that arrives while
-   the driver runs (it takes its room from here too) and for paths no test takes, rounded up
-   to a paragraph. */
-STACK_BYTES = 0x6D0;
+/* The driver's own stack: the deepest call that any test makes (1,172 bytes; 1,304 with
+   other optimisation choices measured on the way) and a margin of at least 512 bytes above
+   that, for an interrupt that arrives while the driver runs (it takes its room from here
+   too) and for paths no test takes, rounded up to a paragraph. The depth is that of the
+   lowest byte any call writes: frames with arrays (ImageCall's own takes 448 bytes) leave
+   unwritten bytes above it. */
+STACK_BYTES = 0x720;
 
 SECTIONS
 {

@@ -200,18 +200,10 @@ constexpr SlotInfo MakeSlot(uint8_t number, const char* name, std::initializer_l
     return s;
 }
 
-// The slots' invokers alone, in slot order, made from kSlots at compile time: all that the
-// 16-bit image's entry needs (it finds a slot's argument bytes in its thunk and hands the
-// packed result back as it is), so that the image links neither kSlots' rows nor their names.
-struct SlotInvokers {
-    SlotInvoker row[kSlotCount];
-    constexpr SlotInvoker operator[](int n) const { return row[n]; }
-};
-
-extern const SlotInfo kSlots[kSlotCount];
-extern const SlotInvokers kSlotInvokers;
-
 // The slot whose name is `name`, or nullptr.
 const SlotInfo* FindSlot(const char* name);
 
 }  // namespace sigma400
+
+// The rows themselves: kSlots.
+#include "frame/slot_rows.h"

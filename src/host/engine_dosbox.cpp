@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "host/call_data.h"
 #include "host/engine_x86.h"
+#include "host/temp_file_hooks.h"
 
 extern char** environ;
 
@@ -46,7 +49,8 @@ bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 // A folder of this run's own, made by mkdtemp (mode 0700, a name nobody else holds), and
-// removed with all it holds when the run is over.
+// removed with all it holds when the run is over. It is held through the temporary-file
+// hooks, so that a signal which ends the run removes it too.
 class PrivateFolder {
   public:
     bool Make(std::string* why) {
@@ -60,6 +64,7 @@ class PrivateFolder {
             return false;
         }
         path_ = pattern;
+        held_.emplace(path_.string());
         return true;
     }
     ~PrivateFolder() {
@@ -71,6 +76,7 @@ class PrivateFolder {
 
   private:
     fs::path path_;
+    std::optional<HeldTempFile> held_;
 };
 
 std::string JobFolder(size_t i) {
@@ -140,6 +146,7 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
     char* argv[] = {prog.data(), confArg.data(), confName.data(), nullptr};
     const std::string dir = folder.string();
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         *why = std::string("cannot start DOSBox: ") + std::strerror(errno);
@@ -147,6 +154,9 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
         return true;
     }
     if (pid == 0) {
+        // DOSBox ends with the command, however the command ends: a signal that stops the
+        // run leaves no emulator running on into a removed folder.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int in = open("/dev/null", O_RDONLY);

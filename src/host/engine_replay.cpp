@@ -127,7 +127,7 @@ class ReplayEngine final : public Engine {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", r_->timeLimitSeconds);
             return std::string("the call did not return within the time limit of ") + limit +
-                   " seconds under DOSBox";
+                   (r_->timeLimitSeconds == 1 ? " second" : " seconds") + " under DOSBox";
         }
         return "S4RUN ended under DOSBox before it had made this call";
     }

@@ -149,6 +149,23 @@ TEST_F(Cli, ASignalDuringTheRunEndsItWithTheSignalsStatus) {
     EXPECT_TRUE(fs::is_empty(Path("tmp")));
 }
 
+// The dosbox engine's private folder, and the DOSBox it started, go with a signal that ends
+// the command mid-run (DOSBox as Debian ships it: the calls need no card).
+TEST_F(Cli, ASignalDuringADosboxRunLeavesNoFolderAndNoEmulator) {
+    std::string script;
+    for (int i = 0; i < 20000; ++i) script += "GetColour\n";
+    Write("t.s4", script);
+    fs::create_directory(Path("tmp"));
+    const Outcome o = Shell(
+        "d=$(command -v dosbox) || { echo 'no dosbox: run scripts/setup'; exit 1; }; "
+        "TMPDIR=$PWD/tmp $S run t.s4 --engine dosbox --dosbox \"$d\" >/dev/null & pid=$!; "
+        "for i in $(seq 100); do [ -n \"$(ls tmp)\" ] && break; sleep 0.1; done; "
+        "sleep 0.5; child=$(pgrep -P $pid); kill -TERM $pid; wait $pid; echo \"status $?\"; "
+        "for i in $(seq 50); do kill -0 $child 2>/dev/null || break; sleep 0.1; done; "
+        "kill -0 $child 2>/dev/null && echo 'DOSBox still runs'; ls tmp");
+    EXPECT_EQ(o.out, "status 143\n") << o.err;
+}
+
 TEST_F(Cli, EndlessOrHugeInputIsRefusedWithoutExhaustingAnything) {
     // /dev/zero is no script, and says so at its first byte.
     const Outcome zero = Sigma("run /dev/zero");

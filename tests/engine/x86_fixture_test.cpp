@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -246,6 +247,19 @@ TEST_F(X86FixtureCli, CountingGivesEveryCallALineAndTheEngineOptionsAreChecked) 
     EXPECT_NE(missing.err.find("cannot read the driver image 'nothing.drv'"), std::string::npos)
         << missing.err;
     EXPECT_TRUE(missing.out.empty());
+
+    // The default image missing beside the command: the message says how to build it.
+    const std::filesystem::path lone = Path("lone");
+    std::filesystem::create_directory(lone);
+    std::filesystem::copy_file(SIGMA400_BINARY, lone / "sigma400");
+    Write("t1.s4", "SetColour 1\n");
+    const test::Outcome unbuilt = Shell("lone/sigma400 run t1.s4 --engine x86");
+    EXPECT_EQ(unbuilt.status, 2);
+    EXPECT_NE(
+        unbuilt.err.find("; the build makes it: cmake --build " +
+                         std::filesystem::canonical(lone).string() + " --target sigma400_image"),
+        std::string::npos)
+        << unbuilt.err;
 }
 
 }  // namespace

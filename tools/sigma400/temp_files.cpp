@@ -1,10 +1,13 @@
 #include "temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace sigma400::cli {
@@ -20,6 +23,31 @@ char gPaths[TempFiles::kSlots][TempFiles::kPathBytes];
 volatile sig_atomic_t gUsed[TempFiles::kSlots];
 TempFiles::Hooks gHooks;
 
+// Removes a registered folder and what it holds, a few levels deep, with calls that a signal
+// handler may make (no allocation, no stdio): getdents64 on the open folder, unlinkat for
+// each entry, and the same for each subfolder.
+void RemoveTreeAt(int parent, const char* name, int depth) {
+    if (::unlinkat(parent, name, 0) == 0 || errno != EISDIR) return;
+    if (depth > 0) {
+        const int dir = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir >= 0) {
+            alignas(8) char entries[4096];
+            long got;
+            while ((got = ::syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0) {
+                for (long at = 0; at < got;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+                    at += entry->d_reclen;
+                    const char* child = entry->d_name;
+                    if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+                    RemoveTreeAt(dir, child, depth - 1);
+                }
+            }
+            ::close(dir);
+        }
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
 void RemoveAndDie(int signal) {
     if (signal == SIGPIPE) {
         static const char kBroken[] =
@@ -27,7 +55,7 @@ void RemoveAndDie(int signal) {
         [[maybe_unused]] const ssize_t put = ::write(2, kBroken, sizeof kBroken - 1);
     }
     for (int i = 0; i < TempFiles::kSlots; ++i) {
-        if (gUsed[i]) ::unlink(gPaths[i]);
+        if (gUsed[i]) RemoveTreeAt(AT_FDCWD, gPaths[i], 3);
     }
     ::signal(signal, SIG_DFL);
     ::raise(signal);

@@ -1,7 +1,8 @@
 // Temporary files that an interrupted run must not leave behind. An output file has a
 // temporary name only for the moment before its rename; any signal that ends the process
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, ...) removes it, and the process then
-// ends with the signal's own status. SIGPIPE first says that a reader went away.
+// ends with the signal's own status. A registered folder (the dosbox engine's) goes with all it
+// holds. SIGPIPE first says that a reader went away.
 #pragma once
 
 #include <string>

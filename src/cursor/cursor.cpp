@@ -11,7 +11,7 @@ namespace sigma400 {
 
 namespace {
 
-constexpr int kLastSpriteRow = 398;  // the sprite never touches row 399
+constexpr int kLastSpriteRow = Driver::kMaxY - 1;  // the sprite never touches the last row
 
 // The save area holds plane 3's bytes first, then plane 2's, 1's and 0's.
 constexpr int SavedPlaneIndex(int plane) {
@@ -74,7 +74,8 @@ void RemoveSprite(Driver& d) {
         const uint8_t* saved = area.bytes + SavedPlaneIndex(p) * rows * perRow;
         uint16_t offset = area.offset;
         for (int i = 0; i < rows; ++i, offset = Driver::RowStepDown(offset)) {
-            for (int b = 0; b < perRow; ++b) window[(offset + b) & 0x7FFF] = *saved++;
+            for (int b = 0; b < perRow; ++b)
+                window[(offset + b) & (CardFacts::kPlaneBytes - 1)] = *saved++;
         }
     });
 }

@@ -35,6 +35,15 @@ inline constexpr bool kWidePlaneOps = false;
 inline constexpr bool kWidePlaneOps = true;
 #endif
 
+// A writer's loop kept out of line with the narrow operations only: the 386's seven registers
+// go further in a loop that has them to itself, while the wide build's loops stay inline in
+// their callers.
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+#define SIGMA400_OUT_OF_LINE_WHEN_NARROW [[gnu::noinline]]
+#else
+#define SIGMA400_OUT_OF_LINE_WHEN_NARROW
+#endif
+
 // Sixteen mask bytes in memory order, combined with the screen in one step on the wide path.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 

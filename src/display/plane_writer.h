@@ -63,10 +63,10 @@ inline void ForEachColourPlane(Driver& d, Draw&& draw) {
 }
 
 // Every write from `writes` to `end` into one plane: the odd ones first, then four to a
-// round, so that a short list takes no loop test per write. Out of line: one copy serves
-// every writer, with the registers to itself.
+// round, so that a short list takes no loop test per write.
 template <class Op, class Write>
-[[gnu::noinline]] void ApplyWrites(PlaneWindow w, const Write* writes, const Write* end) {
+SIGMA400_OUT_OF_LINE_WHEN_NARROW void ApplyWrites(PlaneWindow w, const Write* writes,
+                                                  const Write* end) {
     const auto apply = [w](const Write& x) {
         if constexpr (requires { x.maskBytes; }) {
             uint64_t mask;

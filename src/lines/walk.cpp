@@ -172,12 +172,11 @@ struct RowWalk {
 // of Bresenham's walk (lines/bresenham.h: the error term starts at 2b - a, and the minor
 // step is taken when it is strictly positive), but the byte and the mask follow the pixel
 // instead of being looked up for it: down a row by RowStepDown, across a pixel by a shift of the
-// mask, into the next or previous byte when the mask leaves its own. Out of line, the walk
-// has the registers to itself.
+// mask, into the next or previous byte when the mask leaves its own.
 struct ColumnWalk {
     template <int kStep, class Op>
-    [[gnu::noinline]] static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0, int v0, int a,
-                                             int b) {
+    SIGMA400_OUT_OF_LINE_WHEN_NARROW static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0,
+                                                            int v0, int a, int b) {
         uint16_t offset = Driver::PixelAddress(v0, u0);
         uint8_t mask = kBitMaskTable[v0 & 7];
         const int straight = 2 * b;

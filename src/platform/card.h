@@ -31,7 +31,7 @@ class Card : public CardFacts {
     // The band is 17 cache lines longer than 32 KB so that the same offset in the four
     // planes does not fall into one cache set: a writer that visits all four planes at one
     // place would otherwise evict its own bytes (the banks of a plane already lie 8 KB apart).
-    static constexpr uint32_t kGuardBytes = 0x8000 + 17 * 64;
+    static constexpr uint32_t kGuardBytes = kPlaneBytes + 17 * 64;
 
     explicit Card(uint16_t ioBase = kDefaultIoBase);
     ~Card();

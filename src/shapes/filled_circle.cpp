@@ -121,11 +121,22 @@ inline RowPiece* AddRunPieces(RowPiece* piece, const uint16_t* rows, int n, int 
     }
 }
 
-// One piece into the plane window, in each of its rows.
+// The screen rows ys[0], ys[1] of a disc of at most kOnePieceRadius, pixels x0..x1, as its
+// one piece.
+inline void AddPairPiece(RowPiece* piece, const int* ys, int x0, int x1) {
+    const int start = PieceStart(x0);
+    PieceMask(piece->mask, x0 - 8 * start, x1 - 8 * start);
+    piece->rows = 2;
+    for (int k = 0; k < 2; ++k) {
+        piece->offset[k] = static_cast<uint16_t>(kRowOffsetTable.row[ys[k]] + start);
+    }
+}
+
+// One piece into the plane window, in each of its `rows` rows (1 or 2).
 template <class Op>
-inline void ApplyPiece(PlaneWindow window, const RowPiece& piece) {
+inline void ApplyPiece(PlaneWindow window, const RowPiece& piece, int rows) {
     Op::ApplyPiece(window + piece.offset[0], piece.mask);
-    if (piece.rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
+    if (rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
 }
 
 #else
@@ -158,17 +169,22 @@ template <class Op>
     Op::Whole(p + 1, bytes - 2);
     Op::Apply(p + bytes - 1, lastMask);
 }
-// One piece into the plane window, in each of its rows. The piece's fields are read before
-// the writes into the window.
+// The screen rows ys[0], ys[1] of a disc, pixels x0..x1, as its one piece.
+[[gnu::always_inline]] inline void AddPairPiece(RowPiece* piece, const int* ys, int x0, int x1) {
+    const uint16_t rows[2] = {kRowOffsetTable.row[ys[0]], kRowOffsetTable.row[ys[1]]};
+    AddRunPieces(piece, rows, 2, x0, x1);
+}
+
+// One piece into the plane window, in each of its `rows` rows (1 or 2). The piece's fields
+// are read before the writes into the window.
 template <class Op>
-[[gnu::always_inline]] inline void ApplyPiece(PlaneWindow window, const RowPiece& piece) {
+[[gnu::always_inline]] inline void ApplyPiece(PlaneWindow window, const RowPiece& piece, int rows) {
     const int bytes = piece.bytes;
     const uint8_t firstMask = piece.firstMask;
     const uint8_t lastMask = piece.lastMask;
     const uint16_t second = piece.offset[1];
-    const bool pair = piece.rows == 2;
     ApplyRun<Op>(window + piece.offset[0], bytes, firstMask, lastMask);
-    if (pair) ApplyRun<Op>(window + second, bytes, firstMask, lastMask);
+    if (rows == 2) ApplyRun<Op>(window + second, bytes, firstMask, lastMask);
 }
 
 #endif
@@ -194,13 +210,13 @@ template <class Op>
     // time, the piece's own work outweighs the loop's.
     if constexpr (kWidePlaneOps) {
         for (; end - pieces >= 4; pieces += 4) {
-            ApplyPiece<Op>(window, pieces[0]);
-            ApplyPiece<Op>(window, pieces[1]);
-            ApplyPiece<Op>(window, pieces[2]);
-            ApplyPiece<Op>(window, pieces[3]);
+            ApplyPiece<Op>(window, pieces[0], pieces[0].rows);
+            ApplyPiece<Op>(window, pieces[1], pieces[1].rows);
+            ApplyPiece<Op>(window, pieces[2], pieces[2].rows);
+            ApplyPiece<Op>(window, pieces[3], pieces[3].rows);
         }
     }
-    for (; pieces != end; ++pieces) ApplyPiece<Op>(window, *pieces);
+    for (; pieces != end; ++pieces) ApplyPiece<Op>(window, *pieces, pieces->rows);
 }
 
 // The driver's store of pieces, written into the planes whenever it fills and at the end.
@@ -246,10 +262,9 @@ Reach OnePieceDisc(Driver& d, int screenX, int screenY, int32_t r) {
         walked = true;
         RowPiece* piece = pieces;
         last = WalkRowPairs(r, [&piece, window, screenX, screenY](int32_t a, int32_t b) {
-            const uint16_t rows[2] = {kRowOffsetTable.row[screenY + b],
-                                      kRowOffsetTable.row[screenY - b]};
-            AddRunPieces(piece, rows, 2, screenX - a, screenX + a);
-            ApplyPiece<Op>(window, *piece);
+            const int ys[2] = {screenY + b, screenY - b};
+            AddPairPiece(piece, ys, screenX - a, screenX + a);
+            ApplyPiece<Op>(window, *piece, 2);
             ++piece;
         });
         count = static_cast<int>(piece - pieces);

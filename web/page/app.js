@@ -67,19 +67,16 @@ class Runner {
     this.busy = true;
     this.started = performance.now();
     return new Promise((resolve) => {
-      let timer = 0;
       this.finish = (answer) => {
-        clearTimeout(timer);
+        clearTimeout(this.timer);
         this.busy = false;
         this.finish = null;
         resolve(answer);
       };
       this.ready.then(() => {
         if (!this.busy) return;
-        timer = setTimeout(() => {
-          this.start();
-          this.finish({ timedOut: true });
-        }, budgetMs);
+        this.started = performance.now();
+        this.setBudget(budgetMs);
         this.worker.onmessage = (event) => {
           const m = event.data;
           if (m.type === "done") this.finish({ result: m.result, ms: m.ms });
@@ -91,6 +88,16 @@ class Runner {
         this.worker.postMessage({ type: "run", ...request });
       }, (error) => this.finish({ stopped: error.message }));
     });
+  }
+
+  // Gives the run under way `budgetMs` from its start: a run already past it stops at once.
+  setBudget(budgetMs) {
+    if (!this.finish) return;
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => {
+      this.start();
+      this.finish({ timedOut: true });
+    }, Math.max(0, this.started + budgetMs - performance.now()));
   }
 
   // How long the run under way has taken, in ms (0 for none).
@@ -157,13 +164,12 @@ function element(tag, className, text) {
 
 // ---- Running ------------------------------------------------------------------------------
 
-// Asks for a run of the editor's text at the slider's step. A run under way is left to end;
-// the newest request follows it.
+// Asks for a run of the editor's text at the slider's step. A run under way is left to end,
+// unless it has already taken SUPERSEDE_MS; the newest request follows it.
 function requestRun() {
   page.wanted = true;
   document.body.dataset.run = "running";
   if (!page.runner) return;
-  // A long run of an older text is not waited for.
   if (page.runner.age() > SUPERSEDE_MS) page.runner.cancel();
   if (!page.runner.busy) runNext();
 }
@@ -585,8 +591,10 @@ async function main() {
     page.following = Number(ui.step.value) === page.calls.length;
     requestRun();
   });
+  // A new budget holds for the run under way too; after a stopped run it runs it again.
   ui.budget.addEventListener("change", () => {
-    if (document.body.dataset.status === "budget") requestRun();
+    if (page.runner.busy) page.runner.setBudget(budgetMs());
+    else if (document.body.dataset.status === "budget") requestRun();
   });
   ui.scale.addEventListener("change", setScale);
   window.addEventListener("resize", setScale); // also when the page moves to another display

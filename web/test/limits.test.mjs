@@ -42,6 +42,7 @@ describe("a link", () => {
 
 describe("a script that runs for seconds", () => {
   test("runs off the page's thread: the page answers input while it runs, and stops it at the time budget", async () => {
+    // (7 s in the worker on the build machine, past the 5 s the budget starts at.)
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
     const problems = [];
     page.on("pageerror", (e) => problems.push(e.message));
@@ -56,14 +57,17 @@ describe("a script that runs for seconds", () => {
     await page.keyboard.type("# typed while it runs\n");
     assert.match(await page.inputValue("#script"), /^# typed while it runs\nOpenDisplay 1\n/);
     assert.equal(await page.getAttribute("body", "data-run"), "running");
-    // The edit stopped the run of the old text, and the edited script runs in its place until
-    // the budget runs out (5 s by default): the page says so and offers more time.
+    // The edit stopped the run of the old text, and the edited script runs in its place. A
+    // budget of 1 s, set while it runs, holds for it: the page says the budget was reached
+    // and offers more time.
+    await page.fill("#budget", "1");
+    await page.dispatchEvent("#budget", "change");
     await page.waitForSelector("body[data-status=budget]", { timeout: 30000 });
-    assert.match(await page.textContent("#notice"), /ran for more than the time budget of 5 s and was stopped/);
+    assert.match(await page.textContent("#notice"), /ran for more than the time budget of 1 s and was stopped/);
     await page.waitForSelector("body[data-run=idle]", { timeout: 30000 });
     // More time runs it again, with the budget raised.
     await page.click("#more-time");
-    assert.equal(await page.inputValue("#budget"), "20");
+    assert.equal(await page.inputValue("#budget"), "4");
     assert.equal(await page.getAttribute("body", "data-run"), "running");
     assert.equal(await page.textContent("#notice"), "");
     // A new script does not wait for a long run of the old one to end.

@@ -1,6 +1,6 @@
 // The real-mode side of the video BIOS: int 10h, functions 0Fh, 00h, 05h and 02h, and the
 // card's extension 8Fh. Some BIOSes do not keep BP, SI or DI across int 10h, so every call
-// keeps them itself.
+// keeps them itself, and FS too, which holds the card's window for the whole far call.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,9 @@ struct VideoRegisters {
 };
 inline VideoRegisters VideoInterrupt(uint16_t ax, uint16_t bx, uint16_t dx) {
     asm volatile(
-        "pushl %%ebp\n\tpushl %%esi\n\tpushl %%edi\n\t"
+        "pushl %%ebp\n\tpushl %%esi\n\tpushl %%edi\n\tpushw %%fs\n\t"
         "int $0x10\n\t"
-        "popl %%edi\n\tpopl %%esi\n\tpopl %%ebp"
+        "popw %%fs\n\tpopl %%edi\n\tpopl %%esi\n\tpopl %%ebp"
         : "+a"(ax), "+b"(bx), "+d"(dx)
         :
         : "ecx", "cc", "memory");

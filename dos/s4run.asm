@@ -263,21 +263,10 @@ load_image:
     mov bx, 2
     jc .bad
     mov [driver_seg], ax
-    mov [read_seg], ax
-.read:
     mov bx, [drv_file]
-    mov cx, 8000h
-    xor dx, dx
-    push ds
-    mov ds, [read_seg]
-    mov ah, 3Fh
-    int 21h
-    pop ds
+    call read_to_end
     mov bx, 3
     jc .bad
-    add word [read_seg], 800h
-    cmp ax, 8000h
-    je .read
     mov bx, [drv_file]
     mov ah, 3Eh
     int 21h
@@ -538,20 +527,11 @@ write_call_result:
 
 ; ---- after the calls ----------------------------------------------------------------------
 write_state:
-    mov dx, state_name
-    call create_file
-    mov bx, ax
+    mov si, state_name
+    mov ax, [data_seg]
     mov dx, [state_offset]
     mov cx, [state_bytes]
-    push ds
-    mov ds, [data_seg]
-    mov ah, 40h
-    int 21h
-    pop ds
-    call check_written
-    mov ah, 3Eh
-    int 21h
-    ret
+    jmp write_far_file
 
 ; The ScratchBuffer lies at the segment the call file names a place for in the DriverState.
 write_scratch:
@@ -565,20 +545,10 @@ write_scratch:
     pop es
     or ax, ax
     jz .done
-    mov [scratch_seg], ax
-    mov dx, scratch_name
-    call create_file
-    mov bx, ax
+    mov si, scratch_name
     xor dx, dx
     mov cx, 4000h
-    push ds
-    mov ds, [scratch_seg]
-    mov ah, 40h
-    int 21h
-    pop ds
-    call check_written
-    mov ah, 3Eh
-    int 21h
+    call write_far_file
 .done:
     ret
 
@@ -832,6 +802,27 @@ create_file:
     mov bx, dx
     jmp fail
 
+; The file named at DS:SI made of the CX bytes at AX:DX: created, written whole and closed.
+write_far_file:
+    push cx
+    push dx
+    push ax
+    mov dx, si
+    call create_file
+    mov bx, ax
+    pop ax
+    pop dx
+    pop cx
+    push ds
+    mov ds, ax
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
+    mov ah, 3Eh
+    int 21h
+    ret
+
 ; DX the bytes, CX their count, into RESULTS.BIN.
 write_results:
     mov bx, [results_file]
@@ -868,6 +859,8 @@ read_exact_far:
     mov ax, ST_CALL_FILE
     mov bx, 11
     jmp fail
+
+%include "read_to_end.inc"
 
 ; ---- data ---------------------------------------------------------------------------------
 drv_name        db 'C:\SIGMA400.DRV', 0
@@ -925,11 +918,9 @@ drv_file        dw 0
 small_seg       dw 0
 large_seg       dw 0
 driver_seg      dw 0
-read_seg        dw 0
 data_seg        dw 0
 data_paragraph  dw 0
 table_seg       dw 0
-scratch_seg     dw 0
 state_offset    dw 0
 state_bytes     dw 0
 select_port     dw 0

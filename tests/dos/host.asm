@@ -122,25 +122,13 @@ load_image:
     jmp fatal
 .allocated:
     mov [driver_seg], ax
-    mov [read_seg], ax
-.read:
     mov bx, [file]
-    mov cx, 8000h
-    xor dx, dx
-    push ds
-    mov ds, [read_seg]
-    mov ah, 3Fh
-    int 21h
-    pop ds
+    call read_to_end
     jnc .got
     mov si, msg_read
     jmp fatal
 .got:
-    add [read_bytes], ax
-    adc word [read_bytes + 2], 0
-    add word [read_seg], 800h
-    cmp ax, 8000h
-    je .read
+    mov [read_bytes], esi
     mov bx, [file]
     mov ah, 3Eh
     int 21h
@@ -610,6 +598,8 @@ fatal:
     mov ax, 4C02h
     int 21h
 
+%include "read_to_end.inc"
+
 ; ---- int 10h on a machine with the card --------------------------------------------------
 int10_card:
     cmp ah, 8Fh
@@ -687,7 +677,6 @@ report          dw 0
 file            dw 0
 failures        dw 0
 driver_seg      dw 0
-read_seg        dw 0
 read_bytes      dd 0
 data_paragraph  dw 0
 data_seg        dw 0

@@ -46,12 +46,7 @@ start:
     call save_regs
 
     mov ax, 0042h           ; the card's mode
-    int 10h
-    call save_regs
-    mov ah, 0Fh
-    int 10h
-    call save_regs
-    call save_screen
+    call set_mode
 
     mov dx, 02AEh           ; the plane-select port of a card at 02A0h
     mov al, 1
@@ -77,12 +72,7 @@ start:
     mov [next], di
 
     mov ax, 0003h           ; the text mode again
-    int 10h
-    call save_regs
-    mov ah, 0Fh
-    int 10h
-    call save_regs
-    call save_screen
+    call set_mode
 
     mov ah, 3Ch             ; ALONE.BIN
     xor cx, cx
@@ -103,6 +93,16 @@ start:
 .fail:
     mov ax, 4C01h
     int 21h
+
+; The mode AX set, then the mode asked for: the registers after each and the screen after
+; both into the report.
+set_mode:
+    int 10h
+    call save_regs
+    mov ah, 0Fh
+    int 10h
+    call save_regs
+    jmp save_screen
 
 ; AX, BX, CX, DX as int 10h left them, into the report.
 save_regs:

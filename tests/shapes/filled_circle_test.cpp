@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shapes/geometry.h"
 #include "support/driver_fixture.h"
 #include "support/noise.h"
 
@@ -33,25 +34,15 @@ void LinePerRowCircle(Driver& d, int16_t centreX, int16_t centreY, uint16_t radi
         d.Line(x1, static_cast<int16_t>(centreY + b), x2, static_cast<int16_t>(centreY + b));
         d.Line(x1, static_cast<int16_t>(centreY - b), x2, static_cast<int16_t>(centreY - b));
     };
-    const int32_t r = radius;
-    int32_t x = 0, y = r, e = 1 - r, incE = 1, incSE = 1 - 2 * r;
+    // The walk itself is the outline's, checked by the outline tests; what is compared here is
+    // the rows the filled circle draws from it.
+    shapes::Midpoint m(radius);
     do {
-        rowPair(y, x);
-        const int32_t px = x, py = y;
-        incE += 2;
-        const bool southEast = e >= 0;
-        if (southEast) {
-            incSE += 4;
-            e += incSE;
-            --y;
-        } else {
-            incSE += 2;
-            e += incE;
-        }
-        ++x;
-        if (southEast) rowPair(px, py);
-    } while (x < y);
-    if (x == y) rowPair(y, x);
+        rowPair(m.y, m.x);
+        const int32_t px = m.x, py = m.y;
+        if (m.Advance()) rowPair(px, py);
+    } while (m.x < m.y);
+    if (m.x == m.y) rowPair(m.y, m.x);
 }
 
 struct Random {

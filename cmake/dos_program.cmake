@@ -1,0 +1,12 @@
+# sigma400_dos_program(OUT SOURCE INCLUDE...): the DOS program OUT (a .COM file) assembled by
+# nasm from SOURCE, which may include the files of dos/ (its INCLUDE arguments, on which the
+# program then depends as well).
+function(sigma400_dos_program out source)
+  get_filename_component(name ${out} NAME)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${SIGMA400_IMAGE_NASM} -f bin -I${CMAKE_SOURCE_DIR}/dos/ -o ${out} ${source}
+    DEPENDS ${source} ${ARGN}
+    COMMENT "Assembling the DOS program ${name}"
+    VERBATIM)
+endfunction()

@@ -132,7 +132,8 @@ struct RowRun {
 // The rows of an x-major line from (u0, v0), major length a > 0, minor length b <= a,
 // minor step kStep, as RowRun makes and stores them.
 template <int kStep, class Op, class Write>
-Write* WalkRuns(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
+SIGMA400_OUT_OF_LINE_WHEN_NARROW Write* WalkRuns(Write* out, PlaneWindow w, int u0, int v0, int a,
+                                                 int b) {
     if (b == 0) return RowRun::Add<Op>(out, w, u0, u0 + a + 1, v0);
     // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
     const int twoB = 2 * b;

@@ -104,18 +104,18 @@ inline void PieceMask(uint8_t* out, int p0, int p1) {
 // Screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[], from
 // pieces[0] on: pieces of sixteen bytes from the run's first byte on, the last one moved back
 // to end on the row's last byte, so that no piece leaves the row; a piece never takes a pixel
-// an earlier piece of the row has taken. Returns the end of the pieces.
-inline RowPiece* AddRunPieces(RowPiece* piece, const uint16_t* rows, int n, int x0, int x1) {
+// an earlier piece of the row has taken. Returns the number of pieces then held.
+inline int AddRunPieces(RowPiece* pieces, int count, const uint16_t* rows, int n, int x0, int x1) {
     int start = PieceStart(x0);
     for (;;) {
         // Pixels p0..p1 of the piece's 128.
         const int p0 = x0 - 8 * start;
         const int p1 = x1 - 8 * start < 127 ? x1 - 8 * start : 127;
-        PieceMask(piece->mask, p0, p1);
-        piece->rows = static_cast<uint8_t>(n);
-        for (int k = 0; k < n; ++k) piece->offset[k] = static_cast<uint16_t>(rows[k] + start);
-        ++piece;
-        if (p1 == x1 - 8 * start) return piece;
+        RowPiece& piece = pieces[count++];
+        PieceMask(piece.mask, p0, p1);
+        piece.rows = static_cast<uint8_t>(n);
+        for (int k = 0; k < n; ++k) piece.offset[k] = static_cast<uint16_t>(rows[k] + start);
+        if (p1 == x1 - 8 * start) return count;
         x0 = 8 * start + 128;
         start = PieceStart(x0);
     }
@@ -146,9 +146,10 @@ inline void ApplyPiece(PlaneWindow window, const RowPiece& piece, int rows) {
 constexpr int32_t kOnePieceRadius = Driver::kMaxY / 2;
 
 // The run of screen pixels x0..x1 (0 <= x0 <= x1 <= kMaxX) of the n rows starting at rows[]
-// as one piece; returns the end of the pieces.
-[[gnu::always_inline]] inline RowPiece* AddRunPieces(RowPiece* piece, const uint16_t* rows, int n,
-                                                     int x0, int x1) {
+// as one piece, pieces[count]; returns the number of pieces then held.
+[[gnu::always_inline]] inline int AddRunPieces(RowPiece* pieces, int count, const uint16_t* rows,
+                                               int n, int x0, int x1) {
+    RowPiece* const piece = pieces + count;
     const auto first = static_cast<uint16_t>(static_cast<unsigned>(x0) >> 3);
     const auto last = static_cast<uint16_t>(static_cast<unsigned>(x1) >> 3);
     piece->bytes = static_cast<uint8_t>(last - first + 1);
@@ -157,7 +158,7 @@ constexpr int32_t kOnePieceRadius = Driver::kMaxY / 2;
     if (first == last) piece->firstMask = static_cast<uint8_t>(piece->firstMask & piece->lastMask);
     piece->rows = static_cast<uint8_t>(n);
     for (int k = 0; k < n; ++k) piece->offset[k] = static_cast<uint16_t>(rows[k] + first);
-    return piece + 1;
+    return count + 1;
 }
 
 // The run of a piece in one row from p on: its first byte, the whole bytes, its last byte.
@@ -172,7 +173,7 @@ template <class Op>
 // The screen rows ys[0], ys[1] of a disc, pixels x0..x1, as its one piece.
 [[gnu::always_inline]] inline void AddPairPiece(RowPiece* piece, const int* ys, int x0, int x1) {
     const uint16_t rows[2] = {kRowOffsetTable.row[ys[0]], kRowOffsetTable.row[ys[1]]};
-    AddRunPieces(piece, rows, 2, x0, x1);
+    AddRunPieces(piece, 0, rows, 2, x0, x1);
 }
 
 // One piece into the plane window, in each of its `rows` rows (1 or 2). The piece's fields
@@ -228,7 +229,7 @@ class PieceStore {
     // AddRunPieces cuts them.
     void AddRun(const uint16_t* rows, int n, int x0, int x1) {
         if (count_ > ShapeStorage::kRowPieceCapacity - ShapeStorage::kRowPairPieces) WriteOut();
-        count_ = static_cast<int>(AddRunPieces(pieces_ + count_, rows, n, x0, x1) - pieces_);
+        count_ = AddRunPieces(pieces_, count_, rows, n, x0, x1);
     }
 
     // Every piece into every plane of the colour, in the drawing mode; the store is then

@@ -31,6 +31,14 @@ struct Outcome {
     std::vector<Json> Lines() const;
 };
 
+// A command stopped before any call: exit status 2, `firstLine` the whole first line of
+// standard error, and nothing on standard output.
+inline void ExpectStoppedBeforeAnyCall(const Outcome& o, const std::string& firstLine) {
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n')), firstLine);
+    EXPECT_TRUE(o.out.empty()) << "a call was made: " << o.out;
+}
+
 struct Png {
     int width = 0;
     int height = 0;

@@ -22,9 +22,7 @@ class ScriptErrors : public Cli {
         SCOPED_TRACE(c.what);
         const Outcome o = RunScript(c.script, kAllOutputs);
         ASSERT_TRUE(o.exited);
-        EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.message);
-        EXPECT_TRUE(o.out.empty()) << "a call was made: " << o.out;
+        ExpectStoppedBeforeAnyCall(o, c.message);
         for (const char* f : {"out.png", "out.planes", "out.scratch", "out.memory", "out.json"})
             EXPECT_FALSE(Exists(f)) << f;
     }

@@ -177,10 +177,7 @@ TEST_F(Cli, OneFileIsNeverTwoOutputsOrAnOutputAndAnInput) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const Outcome o = Sigma(std::string("run t.s4 ") + c.args);
-        EXPECT_EQ(o.status, 2);
-        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), c.message);
-        EXPECT_TRUE(o.out.empty());
+        ExpectStoppedBeforeAnyCall(Sigma(std::string("run t.s4 ") + c.args), c.message);
         EXPECT_FALSE(Exists("nowhere"));
         EXPECT_EQ(Read("bits.bin"), "\xff");
     }

@@ -134,8 +134,7 @@ struct XorOp : detail::WideForms<XorOp> {
     // A byte inverted twice would be restored, so the words must not overlap.
     static void Whole(PlaneWindow p, int n) {
         if constexpr (!kWidePlaneOps) {
-            for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
-            return;
+            InvertWindow(p, n);
         } else {
             for (; n >= 8; n -= 8, p += 8) Flip<uint64_t>(p);
             if (n & 4) {

@@ -11,7 +11,7 @@ namespace sigma400 {
 // A pointer into the card's window: here a byte of the model's storage.
 using CardWindow = uint8_t*;
 
-// Runs of window bytes: set to v, copied out of the window and into it.
+// Runs of window bytes: set to v, copied out of the window and into it, inverted.
 inline void FillWindow(CardWindow p, uint8_t v, int n) {
     __builtin_memset(p, v, static_cast<size_t>(n));
 }
@@ -20,6 +20,11 @@ inline void CopyFromWindow(uint8_t* to, CardWindow from, int n) {
 }
 inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
     __builtin_memcpy(to, from, static_cast<size_t>(n));
+}
+
+// n window bytes inverted.
+inline void InvertWindow(CardWindow p, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(~p[i]);
 }
 
 // The card's model: the planes in memory of this process, with guard bands around them.

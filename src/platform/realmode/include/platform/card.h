@@ -48,6 +48,18 @@ inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
                  : "edx", "cc", "memory");
 }
 
+// n window bytes inverted: four at a time, a 32-bit read and write through FS (the 386 takes
+// them at any offset), then the rest one at a time.
+inline void InvertWindow(CardWindow p, int n) {
+    typedef uint32_t __attribute__((aligned(1))) Dword;
+    using WindowDword = Dword __attribute__((address_space(257)))*;
+    for (; n >= 4; n -= 4, p += 4) {
+        const auto q = reinterpret_cast<WindowDword>(p);
+        *q = ~*q;
+    }
+    for (; n > 0; --n, ++p) *p = static_cast<uint8_t>(~*p);
+}
+
 class Card : public CardFacts {
   public:
     // The 32 KB window as the processor sees it now: the selected plane. The common entry

@@ -13,7 +13,8 @@
 ; DS, ES, SS, FS, GS, EBP, ESI and EDI as the host left them. The host sets the direction
 ; flag before each call: the driver must not rely on the host's. A call that breaks the convention, or faults
 ; (divide error or invalid opcode inside the driver), ends the run at once with exit code 1;
-; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN is committed
+; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN (AX, DX, the
+; out fields, and the DriverState after the call when the call file asks for it) is committed
 ; to disk before the next call, so that whoever ends a run that hangs can tell from their
 ; count which call never returned.
 ;
@@ -29,6 +30,7 @@ CALL_TAG0       equ 'S4'
 CALL_TAG1       equ 'CF'
 CALL_VERSION    equ 1
 FLAG_SCRATCH    equ 1           ; the call file asks for the ScratchBuffer
+FLAG_STATES     equ 2           ; ... and for the DriverState after every call
 DATA_START      equ 16          ; call data begins here in the call data block
 DATA_BLOCK      equ 4096        ; the call data block's size (the handshake record at 0)
 MAX_WORDS       equ 16
@@ -329,6 +331,7 @@ load_entry:
     mov dx, load_record
     mov cx, 16
     call write_results
+    call write_call_state
     call commit_results
 
     ; The host copies the EntryTable once.
@@ -357,6 +360,7 @@ run_calls:
     call place_call
     call make_call
     call write_call_result
+    call write_call_state
     call commit_results
     inc dword [call_index]
     jmp .next
@@ -522,6 +526,23 @@ write_call_result:
     add si, 4
     dec cx
     jmp .out
+.done:
+    ret
+
+; When the call file asks for it, the DriverState's bytes as the call left them end the
+; call's record, read where the image's layout record says, as STATE.BIN is at the end.
+write_call_state:
+    test word [header + 8], FLAG_STATES
+    jz .done
+    mov dx, [state_offset]
+    mov cx, [state_bytes]
+    push ds
+    mov ds, [data_seg]
+    mov bx, [cs:results_file]
+    mov ah, 40h
+    int 21h
+    pop ds
+    call check_written
 .done:
     ret
 

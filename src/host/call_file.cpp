@@ -41,11 +41,11 @@ uint16_t ScratchSegmentField() {
 
 }  // namespace
 
-CallFileWriter::CallFileWriter(uint16_t hostMagic, bool wantScratch) {
+CallFileWriter::CallFileWriter(uint16_t hostMagic, uint16_t flags) {
     bytes_.assign(kCallFileTag, kCallFileTag + 4);
     PutWord(bytes_, kCallFileVersion);
     PutWord(bytes_, hostMagic);
-    PutWord(bytes_, wantScratch ? kCallFileWantsScratch : 0);
+    PutWord(bytes_, flags);
     PutDword(bytes_, 0);  // the count, set by Bytes()
     PutWord(bytes_, ScratchSegmentField());
 }
@@ -102,27 +102,31 @@ const std::vector<uint8_t>& CallFileWriter::Bytes() {
 }
 
 std::optional<ReplayResults> ReadReplayResults(const std::vector<uint8_t>& bytes,
-                                               const std::vector<const SlotInfo*>& slots) {
-    if (bytes.size() < kLoadRecordBytes) return std::nullopt;
+                                               const std::vector<const SlotInfo*>& slots,
+                                               size_t stateBytes) {
+    if (bytes.size() < kLoadRecordBytes + stateBytes) return std::nullopt;
     ReplayResults r;
     const uint8_t* p = bytes.data();
     r.load.ax = Word(p);
     std::memcpy(r.load.handshake, p + 2, sizeof r.load.handshake);
     r.load.consoleBytes = Dword(p + 12);
-    size_t at = kLoadRecordBytes;
+    r.load.state.assign(p + kLoadRecordBytes, p + kLoadRecordBytes + stateBytes);
+    size_t at = kLoadRecordBytes + stateBytes;
     for (const SlotInfo* slot : slots) {
         size_t outBytes = 0;
         for (int a = 0; a < slot->argCount; ++a) {
             if (IsOutPointer(slot->args[a].kind))
                 outBytes += static_cast<size_t>(OutBytes(slot->args[a].kind));
         }
-        if (bytes.size() - at < 4 + outBytes) break;
+        if (bytes.size() - at < 4 + outBytes + stateBytes) break;
         ReplayedCall c;
         c.ax = Word(p + at);
         c.dx = Word(p + at + 2);
-        c.outs.assign(p + at + 4, p + at + 4 + outBytes);
+        const uint8_t* outs = p + at + 4;
+        c.outs.assign(outs, outs + outBytes);
+        c.state.assign(outs + outBytes, outs + outBytes + stateBytes);
         r.calls.push_back(std::move(c));
-        at += 4 + outBytes;
+        at += 4 + outBytes + stateBytes;
     }
     return r;
 }

@@ -14,7 +14,9 @@ namespace sigma400::cli {
 
 inline constexpr char kCallFileTag[4] = {'S', '4', 'C', 'F'};
 inline constexpr uint16_t kCallFileVersion = 1;
-inline constexpr uint16_t kCallFileWantsScratch = 1;  // header flag: write SCRATCH.BIN
+// The header's flags.
+inline constexpr uint16_t kCallFileWantsScratch = 1;  // write SCRATCH.BIN
+inline constexpr uint16_t kCallFileWantsStates = 2;   // the DriverState after every call
 inline constexpr size_t kCallFileHeaderBytes = 16;
 inline constexpr size_t kCallRecordFixedBytes = 12;
 // The LoadEntry record at the start of RESULTS.BIN: AX, the HandshakeRecord's ten bytes, and
@@ -25,7 +27,8 @@ inline constexpr size_t kEndRecordBytes = 12;
 // Builds the call file one call at a time.
 class CallFileWriter {
   public:
-    CallFileWriter(uint16_t hostMagic, bool wantScratch);
+    // `flags`: kCallFileWantsScratch, kCallFileWantsStates.
+    CallFileWriter(uint16_t hostMagic, uint16_t flags);
     // Appends `call`, which must be Runnable, laid out as the runner lays it out.
     void Add(const ScriptCall& call);
     uint32_t Calls() const { return calls_; }
@@ -37,18 +40,20 @@ class CallFileWriter {
     uint32_t calls_ = 0;
 };
 
-// What S4RUN handed back for one call: AX, DX and the bytes of each out field in argument
-// order.
+// What S4RUN handed back for one call: AX, DX, the bytes of each out field in argument
+// order, and the DriverState's bytes after the call when the call file asked for them.
 struct ReplayedCall {
     uint16_t ax = 0;
     uint16_t dx = 0;
     std::vector<uint8_t> outs;
+    std::vector<uint8_t> state;
 };
 
 struct ReplayedLoad {
     uint16_t ax = 0;
     uint8_t handshake[10] = {};
-    uint32_t consoleBytes = 0;  // what the console held once LoadEntry had returned
+    uint32_t consoleBytes = 0;   // what the console held once LoadEntry had returned
+    std::vector<uint8_t> state;  // the DriverState after LoadEntry, when asked for
 };
 
 // How S4RUN's run ended (END.BIN).
@@ -77,14 +82,16 @@ inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP
                                                   "ESI", "EDI", "FS", "GS"};
 
 // Reads RESULTS.BIN against the calls that were written: the LoadEntry record and as many
-// whole call records as it holds (fewer when the run ended early). Nothing when the file is
-// too short for the LoadEntry record.
+// whole call records as it holds (fewer when the run ended early). `stateBytes` is the
+// DriverState's size when the call file asked for the state after every call (each record
+// then ends in it), else 0. Nothing when the file is too short for the LoadEntry record.
 struct ReplayResults {
     ReplayedLoad load;
     std::vector<ReplayedCall> calls;
 };
 std::optional<ReplayResults> ReadReplayResults(const std::vector<uint8_t>& bytes,
-                                               const std::vector<const SlotInfo*>& slots);
+                                               const std::vector<const SlotInfo*>& slots,
+                                               size_t stateBytes = 0);
 
 std::optional<ReplayEnd> ReadReplayEnd(const std::vector<uint8_t>& bytes);
 

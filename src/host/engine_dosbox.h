@@ -28,6 +28,7 @@ struct DosboxReplay {
     std::vector<uint8_t> state, scratch, planes;
     std::string console;
     uint16_t residentParagraphs = 0;
+    size_t stateBytes = 0;  // the DriverState's size when each record ends in it, else 0
 };
 
 // The dosbox-sigma400 beside the command (dosbox/dosbox-sigma400 in its folder), and

@@ -53,13 +53,17 @@ class ReplayEngine final : public Engine {
         result->kind = kind;
         result->value = c.ax;
         result->pointer = FarPtr{c.dx, c.ax};
+        now_ = &c.state;
         if (index + 1 == r_->slots.size()) Finish();
         return CallStatus::Done;
     }
 
+    // The state after the last call made, when S4RUN wrote one after every call (a run
+    // that an observer watches asks for them); else the state S4RUN read at the end.
     DriverState State() const override {
         DriverState s;
-        if (r_->state.size() == sizeof s) std::memcpy(&s, r_->state.data(), sizeof s);
+        const std::vector<uint8_t>& bytes = now_ && now_->size() == sizeof s ? *now_ : r_->state;
+        if (bytes.size() == sizeof s) std::memcpy(&s, bytes.data(), sizeof s);
         return s;
     }
 
@@ -85,6 +89,7 @@ class ReplayEngine final : public Engine {
         Print(0, std::min<size_t>(r_->results.load.consoleBytes, r_->console.size()));
         result->kind = ResultKind::Word;
         result->value = r_->results.load.ax;
+        now_ = &r_->results.load.state;
         if (r_->slots.empty()) Finish();
         return CallStatus::Done;
     }
@@ -135,6 +140,7 @@ class ReplayEngine final : public Engine {
     std::shared_ptr<const DosboxReplay> r_;
     Machine& m_;
     size_t next_ = 0;
+    const std::vector<uint8_t>* now_ = nullptr;  // the state after the last call, if written
 };
 
 // The calls of a run, kept.
@@ -169,13 +175,6 @@ std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& 
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
-    if (options.checkHost) {
-        refused->outcome = RunOutcome::BadRequest;
-        refused->error =
-            "--check-host needs the driver's state after every call, and "
-            "--engine dosbox gives only the state at the end of the run";
-        return false;
-    }
     if (options.conventionalKb != kMaxConventionalKb) {
         refused->outcome = RunOutcome::BadRequest;
         refused->error =
@@ -211,7 +210,12 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     }
     replay_ = std::make_shared<DosboxReplay>();
     replay_->residentParagraphs = image->layout.residentParagraphs;
-    CallFileWriter writer(options.hostMagic, true);
+    // An observer (the host checker) sees the state before and after every call: S4RUN then
+    // writes the image's own state after each call into its record.
+    if (options.observer) replay_->stateBytes = image->layout.driverStateBytes;
+    CallFileWriter writer(options.hostMagic,
+                          static_cast<uint16_t>(kCallFileWantsScratch |
+                                                (options.observer ? kCallFileWantsStates : 0)));
     std::string error;
     for (size_t i = 0; i < options.callLimit; ++i) {
         const ScriptCall* call = calls.Next(&error);
@@ -239,7 +243,7 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     r.scratch = std::move(job_.scratch);
     r.planes = std::move(job_.planes);
     r.console = std::move(job_.console);
-    if (auto results = ReadReplayResults(job_.results, r.slots)) {
+    if (auto results = ReadReplayResults(job_.results, r.slots, r.stateBytes)) {
         r.results = *results;
         r.loaded = true;
     }

@@ -3,7 +3,7 @@
 // copy of the test's folder, and must leave the same exit status, JSON lines and files, but
 // for what differs by nature: LoadEntry's resident size, the segments DOS chooses, and the
 // planes of a run that ends outside the card's mode. Options this engine refuses by design
-// (--memory, --check-host, --conventional-kb) and those of the other engines are left out.
+// (--memory, --conventional-kb) and those of the other engines are left out.
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -21,8 +21,8 @@ std::string Device() {
 }
 
 bool ForDosbox(const std::string& options) {
-    for (const char* refused : {"--engine", "--image", "--count-instructions", "--conventional-kb",
-                                "--memory", "--check-host", "--strict"}) {
+    for (const char* refused :
+         {"--engine", "--image", "--count-instructions", "--conventional-kb", "--memory"}) {
         if (options.find(refused) != std::string::npos) return false;
     }
     return fs::exists(Device());
@@ -51,6 +51,16 @@ std::string LeaveOutDosChoices(const std::string& text) {
             if (j.contains(field)) j[field] = j[field] != 0;
         }
         out += j.dump() + "\n";
+    }
+    return out;
+}
+
+// The host checker's warnings in the text, one a line.
+std::string Warnings(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(": warning: ") != std::string::npos) out += line + "\n";
     }
     return out;
 }
@@ -84,6 +94,9 @@ void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
         EXPECT_EQ(native.status, status) << where << "exit status\n" << err;
         EXPECT_EQ(LeaveOutDosChoices(native.err), LeaveOutDosChoices(err))
             << where << "standard error";
+    } else {
+        // The host checker has watched every call all the same.
+        EXPECT_EQ(Warnings(native.err), Warnings(err)) << where << "the host checker's warnings";
     }
     // Without planes a PNG or planes file named "-" is not written to standard output either.
     const std::string firstLine = native.out.substr(0, native.out.find('\n'));

@@ -138,9 +138,9 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
         const Outcome o = RunScript(
             c.script, "--check-host --planes checked.bin --state checked.json " + c.options);
         EXPECT_EQ(o.status, 0) << c.script << o.err;
-        // The same run without the checker: the same lines, planes and state.
-        const Outcome plain =
-            RunScript(c.script, "--planes plain.bin --state plain.json " + c.options);
+        // The same run without the checker: the same lines, planes and state. On the native
+        // engine only: the checked run's twins on the other engines are held to its outputs.
+        const Outcome plain = Sigma("run t.s4 --planes plain.bin --state plain.json " + c.options);
         EXPECT_EQ(o.out, plain.out) << c.script;
         EXPECT_EQ(Read("checked.bin"), Read("plain.bin")) << c.script;
         EXPECT_EQ(Read("checked.json"), Read("plain.json")) << c.script;

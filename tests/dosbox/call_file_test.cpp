@@ -21,7 +21,7 @@ Script Parse(const std::string& text) {
 
 TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
     const Script script = Parse("SetColour 9\nOpenDisplay 4\nPlotPoints 2 [10,-1 5,0]\n");
-    CallFileWriter writer(0x1234, true);
+    CallFileWriter writer(0x1234, kCallFileWantsScratch);
     for (const ScriptCall& call : script.calls) writer.Add(call);
     const std::vector<uint8_t>& b = writer.Bytes();
     ASSERT_GE(b.size(), kCallFileHeaderBytes);
@@ -86,7 +86,7 @@ TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
 
 TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {
     const Script script = Parse("DrawBitmap <" + std::string(2 * 6000, 'F') + "> 1 1 0 0 0 0 0\n");
-    CallFileWriter writer(0xA55A, false);
+    CallFileWriter writer(0xA55A, 0);
     writer.Add(script.calls[0]);
     const std::vector<uint8_t>& b = writer.Bytes();
     const size_t at = kCallFileHeaderBytes;
@@ -118,6 +118,36 @@ TEST(CallFile, ResultsAreReadAsFarAsWholeRecordsGo) {
     ASSERT_EQ(r->calls.size(), 2u);
     EXPECT_EQ(r->calls[0].ax, 0x070F);
     EXPECT_EQ(r->calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+}
+
+// Asked for, the DriverState after each call ends each record, the LoadEntry record's too;
+// a record whose state is cut short is not read.
+TEST(CallFile, WithEveryCallsStateEachRecordEndsInIt) {
+    const Script script = Parse("GetColour\nGetScreenLimits\n");
+    std::vector<const SlotInfo*> slots;
+    for (const ScriptCall& c : script.calls) slots.push_back(c.slot);
+    std::vector<uint8_t> bytes(kLoadRecordBytes, 0);
+    const std::vector<uint8_t> records = {
+        0xA1, 0xA2, 0xA3,                                         // the state after LoadEntry
+        0x0F, 0x07, 0,    0, 0xB1, 0xB2, 0xB3,                    // GetColour: AX, DX, the state
+        1,    2,    3,    4, 0x7F, 0x02, 0x8F, 0x01, 0xC1, 0xC2,  // GetScreenLimits, cut short
+    };
+    bytes.insert(bytes.end(), records.begin(), records.end());
+    EXPECT_FALSE(
+        ReadReplayResults({bytes.begin(), bytes.begin() + kLoadRecordBytes + 2}, slots, 3));
+    auto r = ReadReplayResults(bytes, slots, 3);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->load.state, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3}));
+    ASSERT_EQ(r->calls.size(), 1u);
+    EXPECT_EQ(r->calls[0].ax, 0x070F);
+    EXPECT_TRUE(r->calls[0].outs.empty());
+    EXPECT_EQ(r->calls[0].state, (std::vector<uint8_t>{0xB1, 0xB2, 0xB3}));
+    bytes.push_back(0xC3);
+    r = ReadReplayResults(bytes, slots, 3);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->calls.size(), 2u);
+    EXPECT_EQ(r->calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+    EXPECT_EQ(r->calls[1].state, (std::vector<uint8_t>{0xC1, 0xC2, 0xC3}));
 }
 
 TEST(CallFile, TheEndRecordNamesTheCallAndWhatWentWrong) {

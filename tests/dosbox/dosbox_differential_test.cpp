@@ -14,9 +14,11 @@
 
 #include "dos_choices.h"
 #include "host/engine_dosbox.h"
+#include "host/host_check.h"
 #include "host/outputs.h"
 #include "host/script_run.h"
 #include "random_script.h"
+#include "script_calls.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -53,6 +55,24 @@ struct Outputs {
     std::vector<uint8_t> scratch;
     bool cardShown = false;         // the state's video mode is the card's at the end
     std::string planesUnavailable;  // why the engine could not read the planes
+    std::string warnings;           // the host checker's, when the options ask for it
+};
+
+// With options.checkHost, a run's own host checker, whose warnings are kept apart from the
+// printed text.
+struct Checker {
+    explicit Checker(RunOptions& options) {
+        if (!options.checkHost) return;
+        checker = std::make_unique<HostChecker>("random.s4", warnings);
+        options.observer = checker.get();
+        options.checkHost = false;  // the run makes no checker of its own
+    }
+    std::string Warnings() {
+        if (checker) checker->Finish();
+        return warnings.str();
+    }
+    std::ostringstream warnings;
+    std::unique_ptr<HostChecker> checker;
 };
 
 Outputs Collect(RunResult& r, const std::string& json, const std::string& console) {
@@ -82,9 +102,12 @@ Outputs Collect(RunResult& r, const std::string& json, const std::string& consol
 
 Outputs Native(const Script& script, RunOptions options) {
     std::ostringstream json, console;
+    Checker checker(options);
     ScriptRun run(script, options, OutputRequest{}, console);
     if (run.Check()) run.Run(json);
-    return Collect(run.Result(), json.str(), console.str());
+    Outputs o = Collect(run.Result(), json.str(), console.str());
+    o.warnings = checker.Warnings();
+    return o;
 }
 
 // The scripts on dosbox, all in one DOSBox.
@@ -94,29 +117,26 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
     options.engine.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::vector<std::unique_ptr<DosboxRun>> runs;
+    std::vector<std::unique_ptr<Checker>> checkers;
     std::vector<DosboxJob*> jobs;
     for (const Script& script : scripts) {
-        struct Calls final : CallSource {
-            explicit Calls(const Script& s) : s_(s) {}
-            const ScriptCall* Next(std::string*) override {
-                return next_ < s_.calls.size() ? &s_.calls[next_++] : nullptr;
-            }
-            const Script& s_;
-            size_t next_ = 0;
-        } calls(script);
+        ScriptCallSource calls(script);
         auto run = std::make_unique<DosboxRun>();
+        RunOptions own = options;
+        checkers.push_back(std::make_unique<Checker>(own));
         RunResult refused;
-        EXPECT_TRUE(run->Prepare(calls, options, &refused)) << refused.error;
+        EXPECT_TRUE(run->Prepare(calls, own, &refused)) << refused.error;
         jobs.push_back(&run->Job());
         runs.push_back(std::move(run));
     }
     std::string why;
     EXPECT_TRUE(RunDosboxJobs(runs.at(0)->Setup(), jobs, &why)) << why;
     std::vector<Outputs> out;
-    for (auto& run : runs) {
+    for (size_t i = 0; i < runs.size(); ++i) {
         std::ostringstream json, console;
-        RunResult r = run->Finish(json, console);
+        RunResult r = runs[i]->Finish(json, console);
         out.push_back(Collect(r, json.str(), console.str()));
+        out.back().warnings = checkers[i]->Warnings();
     }
     return out;
 }
@@ -147,6 +167,8 @@ std::string Differences(const Outputs& native, const Outputs& dosbox) {
         why << "planes differ first at byte " << (d.first - native.planes.begin()) << '\n';
     }
     if (native.scratch != dosbox.scratch) why << "the ScratchBuffers differ\n";
+    if (native.warnings != dosbox.warnings)
+        why << "host checker: native\n" << native.warnings << "dosbox\n" << dosbox.warnings;
     return why.str();
 }
 
@@ -178,27 +200,31 @@ TEST(DosboxDifferential, EveryExampleScript) {
     }
 }
 
+// The first batch runs under the host checker, which on dosbox reads the image's own state
+// after every call: its warnings must be the native engine's too.
 TEST(DosboxDifferential, SeededRandomScripts) {
     REQUIRE_DEVICE();
     constexpr uint32_t kScripts = 300;
     constexpr uint32_t kBatch = 100;
     for (uint32_t first = 1; first <= kScripts; first += kBatch) {
+        RunOptions options;
+        options.checkHost = first == 1;
         std::vector<std::string> texts;
         std::vector<Script> scripts;
         for (uint32_t seed = first; seed < first + kBatch; ++seed) {
             texts.push_back(RandomScript(seed * 2246822519u));
             scripts.push_back(Parse(texts.back()));
         }
-        const std::vector<Outputs> dosbox = OnDosbox(scripts, {});
+        const std::vector<Outputs> dosbox = OnDosbox(scripts, options);
         for (size_t i = 0; i < scripts.size(); ++i) {
-            const std::string why = Differences(Native(scripts[i], {}), dosbox[i]);
+            const std::string why = Differences(Native(scripts[i], options), dosbox[i]);
             if (why.empty()) continue;
-            const std::string small =
-                Shrink(texts[i], [](const std::string& t) { return !Differences(t).empty(); });
+            const std::string small = Shrink(
+                texts[i], [&](const std::string& t) { return !Differences(t, options).empty(); });
             ADD_FAILURE() << "seed " << first + i << ": the engines differ:\n"
                           << why << "shrunk to:\n"
                           << small << "which gives:\n"
-                          << Differences(small);
+                          << Differences(small, options);
             return;  // one shrunk failure says more than many
         }
     }

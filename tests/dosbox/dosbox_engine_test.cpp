@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "dos_choices.h"
+#include "host/engine_dosbox.h"
 #include "host/outputs.h"
 #include "host/runner.h"
 #include "host/script_run.h"
+#include "script_calls.h"
 
 namespace sigma400::cli {
 namespace {
@@ -160,6 +162,72 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     EXPECT_EQ(r.lines.size(), 25u);
     if (seconds < 1.0 + 2 * options.engine.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
+}
+
+// The host checker reads the image's own state after every call: each warning below names
+// what the state held at its call, which the state at the end no longer holds (the colour is
+// 2, the ZoomTable is built for 4, and a ScratchBuffer exists by then).
+TEST(DosboxEngine, TheHostCheckerSeesTheStateAfterEveryCallAsOnTheNativeEngine) {
+    REQUIRE_DOSBOX();
+    const std::string script =
+        "SetColour 9\nSetColour 16\nFillRect 0 0 5 5\nPrepareBuffers 2\nSetZoom 4\n"
+        "ReleaseBuffers\nSnapshotRows 0 4\nPrepareBuffers 4\nSetZoom 4\nSetColour 2\n"
+        "GetColour\n";
+    std::string messages[2];
+    RunOutcome outcomes[2];
+    for (EngineKind kind : {EngineKind::Native, EngineKind::Dosbox}) {
+        RunOptions options;
+        options.engine.kind = kind;
+        options.engine.dosboxPath = SIGMA400_STOCK_DOSBOX;
+        options.engine.s4runPath = SIGMA400_S4RUN;
+        options.engine.imagePath = SIGMA400_IMAGE;
+        options.checkHost = options.strict = true;
+        const Script parsed = Parse(script);
+        std::ostringstream out, said;
+        ScriptRun run(parsed, options, OutputRequest{}, said);
+        const int i = kind == EngineKind::Dosbox;
+        outcomes[i] = run.Whole(out).outcome;
+        messages[i] = said.str();
+    }
+    EXPECT_EQ(outcomes[0], RunOutcome::HostLimits) << messages[0];
+    EXPECT_EQ(outcomes[1], RunOutcome::HostLimits) << messages[1];
+    EXPECT_EQ(messages[1], messages[0]);
+    for (const char* w : {"dosbox.s4:2:11: warning: colour 16 is above 15: SetColour ignores it "
+                          "and the colour stays 9",
+                          "dosbox.s4:3:1: warning: FillRect draws while the display is closed",
+                          "dosbox.s4:5:9: warning: SetZoom 4 is above the maximum zoom",
+                          "dosbox.s4:7:1: warning: SnapshotRows works in the ScratchBuffer, but "
+                          "there is none",
+                          "the script broke a host limit 6 times"}) {
+        EXPECT_NE(messages[1].find(w), std::string::npos) << w << "\n" << messages[1];
+    }
+}
+
+// Only a run that an observer watches asks S4RUN for the state after every call.
+TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
+    const Script script = Parse("SetColour 9\nGetColour\n");
+    struct Quiet final : CallObserver {
+        void Before(const ScriptCall&, const DriverState&) override {}
+        void After(const ScriptCall&, const DriverState&, const CallOuts&) override {}
+    } quiet;
+    for (CallObserver* observer :
+         {static_cast<CallObserver*>(nullptr), static_cast<CallObserver*>(&quiet)}) {
+        RunOptions options;
+        options.engine.kind = EngineKind::Dosbox;
+        options.engine.dosboxPath = SIGMA400_COMMAND;  // any file: nothing is run
+        options.engine.s4runPath = SIGMA400_S4RUN;
+        options.engine.imagePath = SIGMA400_IMAGE;
+        options.observer = observer;
+        ScriptCallSource calls(script);
+        DosboxRun run;
+        RunResult refused;
+        ASSERT_TRUE(run.Prepare(calls, options, &refused)) << refused.error;
+        const std::vector<uint8_t>& file = run.Job().callFile;
+        ASSERT_GE(file.size(), kCallFileHeaderBytes);
+        const uint16_t flags = static_cast<uint16_t>(file[8] | file[9] << 8);
+        EXPECT_EQ(flags,
+                  observer ? kCallFileWantsScratch | kCallFileWantsStates : kCallFileWantsScratch);
+    }
 }
 
 TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {

@@ -134,6 +134,12 @@ class X86Engine final : public Engine {
         uninitialised_ = base + file;
         stackTop_ = base + resident;
         stackFloor_ = 0;
+        // One code hook over the whole of the image's code, though only about 43% of the
+        // instructions it runs reach memory in a way that can pass a segment's end: the
+        // emulator walks its whole list of code hooks for each hooked instruction, so hooks
+        // on the ranges that need the check cost more than they save (on 50,000 random Line
+        // calls, 7.5 s with this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the
+        // 201 runs of checked instructions those calls execute).
         if (options_.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;

@@ -35,6 +35,12 @@ class SegmentCheck {
     // only bytes through 16-bit offsets, and any access of one element that ends within its
     // segment, are answered here; a REP string operation, and the message for an access that
     // passes the end, out of line.
+    // True for an instruction known to reach no memory that could pass the end.
+    bool NothingToCheck(uint32_t address) const {
+        const uint32_t at = address - base_;
+        return at >= decoded_.size() || decoded_[at] == 0;
+    }
+
     bool Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
                void* context, std::string* why) {
         const uint32_t at = address - base_;

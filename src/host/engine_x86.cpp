@@ -134,6 +134,12 @@ class X86Engine final : public Engine {
         uninitialised_ = base + file;
         stackTop_ = base + resident;
         stackFloor_ = 0;
+        // One code hook over the whole of the image's code, though only about 43% of the
+        // instructions it runs reach memory in a way that can pass a segment's end: the
+        // emulator walks its whole list of code hooks for each hooked instruction, so hooks
+        // on the ranges that need the check cost more than they save (on 50,000 random Line
+        // calls, 7.5 s with this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the
+        // 201 runs of checked instructions those calls execute).
         if (options_.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;
@@ -250,11 +256,16 @@ class X86Engine final : public Engine {
     }
 
     // Before each instruction of the image's code when segment ends are checked.
+    // Most instructions have nothing to check: they return before anything is set up.
     static void OnCode(uc_engine*, uint64_t address, uint32_t size, void* self) {
         auto* e = static_cast<X86Engine*>(self);
-        if (!e->segments_.Check(static_cast<uint32_t>(address), e->m_.memory.Data() + address, size,
-                                ReadRegister, e, &e->segmentFault_))
-            e->Fail(e->segmentFault_);  // stopped here, the instruction does not run
+        if (!e->segments_.NothingToCheck(static_cast<uint32_t>(address)))
+            e->CheckCode(static_cast<uint32_t>(address), size);
+    }
+    [[gnu::noinline]] void CheckCode(uint32_t address, uint32_t size) {
+        if (!segments_.Check(address, m_.memory.Data() + address, size, ReadRegister, this,
+                             &segmentFault_))
+            Fail(segmentFault_);  // stopped here, the instruction does not run
     }
     static uint32_t ReadRegister(void* self, int reg) {
         return static_cast<X86Engine*>(self)->Reg32(reg);

@@ -58,19 +58,6 @@ class ScriptStream final : public CallSource {
     uint64_t done_ = 0;
 };
 
-// The calls of a script in memory.
-class ScriptCalls final : public CallSource {
-  public:
-    explicit ScriptCalls(const Script& script) : script_(script) {}
-    const ScriptCall* Next(std::string*) override {
-        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
-    }
-
-  private:
-    const Script& script_;
-    size_t next_ = 0;
-};
-
 }  // namespace
 
 ScriptRun::ScriptRun(ByteSource& source, ScriptPlace place, const RunOptions& options,

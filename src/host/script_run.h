@@ -21,6 +21,19 @@
 
 namespace sigma400::cli {
 
+// The calls of a script in memory, handed to a run one at a time.
+class ScriptCalls final : public CallSource {
+  public:
+    explicit ScriptCalls(const Script& script) : script_(script) {}
+    const ScriptCall* Next(std::string*) override {
+        return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
+    }
+
+  private:
+    const Script& script_;
+    size_t next_ = 0;
+};
+
 // Where a script read from a source comes from, as messages and @PATH literals see it.
 struct ScriptPlace {
     std::string path = "-";             // the folder of @PATH literals ("-": the current one)

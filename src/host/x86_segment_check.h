@@ -31,12 +31,36 @@ class SegmentCheck {
 
     // The instruction of `size` bytes at linear `address`, its bytes at `code`, about to run.
     // True when every access it makes stays within its segment; otherwise false, with what a
-    // 386 would raise and the access named in `why`. Most instructions reach no memory or
-    // only bytes through 16-bit offsets: those are answered here.
+    // 386 would raise and the access named in `why`. Instructions that reach no memory or
+    // only bytes through 16-bit offsets, and any access of one element that ends within its
+    // segment, are answered here; a REP string operation, and the message for an access that
+    // passes the end, out of line.
+    // True for an instruction known to reach no memory that could pass the end.
+    bool NothingToCheck(uint32_t address) const {
+        const uint32_t at = address - base_;
+        return at >= decoded_.size() || decoded_[at] == 0;
+    }
+
     bool Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
                void* context, std::string* why) {
         const uint32_t at = address - base_;
-        if (at < decoded_.size() && decoded_[at] == 0) return true;
+        if (at >= decoded_.size()) return true;
+        const int32_t d = decoded_[at];
+        if (d == 0) return true;
+        if (d > 0 && !accesses_[static_cast<size_t>(d - 1)].repeated) {
+            // One element per operand: it passes the end or it does not.
+            const Accesses& a = accesses_[static_cast<size_t>(d - 1)];
+            bool passes = false;
+            for (uint8_t i = 0; i < a.count; ++i) {
+                const Operand& o = a.operands[i];
+                uint32_t offset = static_cast<uint32_t>(o.displacement);
+                if (o.base) offset += read(context, o.base);
+                if (o.index) offset += read(context, o.index) * o.scale;
+                if (!a.wide) offset &= 0xFFFF;
+                passes |= uint64_t{offset} + o.bytes > 0x10000;
+            }
+            if (!passes) return true;
+        }
         return CheckAccesses(address, code, size, read, context, why);
     }
 

@@ -18,7 +18,6 @@
 #include "host/outputs.h"
 #include "host/script_run.h"
 #include "random_script.h"
-#include "script_calls.h"
 
 namespace sigma400::cli::test {
 namespace {
@@ -120,7 +119,7 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
     std::vector<std::unique_ptr<Checker>> checkers;
     std::vector<DosboxJob*> jobs;
     for (const Script& script : scripts) {
-        ScriptCallSource calls(script);
+        ScriptCalls calls(script);
         auto run = std::make_unique<DosboxRun>();
         RunOptions own = options;
         checkers.push_back(std::make_unique<Checker>(own));

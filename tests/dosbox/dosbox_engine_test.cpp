@@ -14,7 +14,6 @@
 #include "host/outputs.h"
 #include "host/runner.h"
 #include "host/script_run.h"
-#include "script_calls.h"
 
 namespace sigma400::cli {
 namespace {
@@ -218,7 +217,7 @@ TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
         options.engine.s4runPath = SIGMA400_S4RUN;
         options.engine.imagePath = SIGMA400_IMAGE;
         options.observer = observer;
-        ScriptCallSource calls(script);
+        ScriptCalls calls(script);
         DosboxRun run;
         RunResult refused;
         ASSERT_TRUE(run.Prepare(calls, options, &refused)) << refused.error;

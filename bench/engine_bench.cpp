@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kLines = 50000;
 
-const cli::Script& LineScript() {
-    static const cli::ParseResult parsed = [] {
+const host::Script& LineScript() {
+    static const host::ParseResult parsed = [] {
         std::mt19937 random(2027);
         std::string text = "OpenDisplay 1\nSetWindow 0 0 639 399\n";
         for (int i = 0; i < kLines; ++i) {
@@ -26,25 +26,25 @@ const cli::Script& LineScript() {
                     std::to_string(random() % 400) + " " + std::to_string(random() % 640) + " " +
                     std::to_string(random() % 400) + "\n";
         }
-        return cli::ParseScript(text, "lines.s4");
+        return host::ParseScript(text, "lines.s4");
     }();
     return parsed.script;
 }
 
-void RunLines(benchmark::State& state, cli::EngineKind kind, bool checkSegmentEnds) {
-    if (kind == cli::EngineKind::X86 && !std::ifstream(SIGMA400_IMAGE).good()) {
+void RunLines(benchmark::State& state, host::EngineKind kind, bool checkSegmentEnds) {
+    if (kind == host::EngineKind::X86 && !std::ifstream(SIGMA400_IMAGE).good()) {
         state.SkipWithError(SIGMA400_IMAGE " is not built");
         return;
     }
-    cli::RunOptions options;
+    host::RunOptions options;
     options.reportCalls = false;
     options.engine.kind = kind;
     options.engine.imagePath = SIGMA400_IMAGE;
     options.engine.checkSegmentEnds = checkSegmentEnds;
     for (auto _ : state) {
         std::ostringstream json, console;
-        cli::ScriptRun run(LineScript(), options, cli::OutputRequest{}, console);
-        if (!run.Check() || (run.Run(json), run.Result().outcome != cli::RunOutcome::Ran)) {
+        host::ScriptRun run(LineScript(), options, host::OutputRequest{}, console);
+        if (!run.Check() || (run.Run(json), run.Result().outcome != host::RunOutcome::Ran)) {
             state.SkipWithError(run.Result().error.c_str());
             return;
         }
@@ -54,17 +54,17 @@ void RunLines(benchmark::State& state, cli::EngineKind kind, bool checkSegmentEn
 }
 
 void BM_EngineNative(benchmark::State& state) {
-    RunLines(state, cli::EngineKind::Native, false);
+    RunLines(state, host::EngineKind::Native, false);
 }
 BENCHMARK(BM_EngineNative)->Name("Engine/Lines50k/native")->Unit(benchmark::kMillisecond);
 
 void BM_EngineX86(benchmark::State& state) {
-    RunLines(state, cli::EngineKind::X86, true);
+    RunLines(state, host::EngineKind::X86, true);
 }
 BENCHMARK(BM_EngineX86)->Name("Engine/Lines50k/x86")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_EngineX86Unchecked(benchmark::State& state) {
-    RunLines(state, cli::EngineKind::X86, false);
+    RunLines(state, host::EngineKind::X86, false);
 }
 BENCHMARK(BM_EngineX86Unchecked)
     ->Name("Engine/Lines50k/x86-unchecked")

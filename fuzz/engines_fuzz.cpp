@@ -23,8 +23,8 @@
 namespace sigma400::fuzz {
 namespace {
 
-using cli::EngineKind;
-using cli::Session;
+using host::EngineKind;
+using host::Session;
 
 [[noreturn]] void Fail(const std::string& what, int slot = -1) {
     std::fprintf(stderr, "engines_fuzz: %s (slot %d %s)\n", what.c_str(), slot,
@@ -51,7 +51,7 @@ class Pair {
         const uint8_t setup = in_.Byte();
         magic_ = kHostMagic[(setup >> 3) & 3];
         for (int e = 0; e < 2; ++e) {
-            cli::RunOptions options;
+            host::RunOptions options;
             options.conventionalKb = kMemoryKb[setup & 7];
             if (e == 1 && options.conventionalKb < kComparableKb) {
                 stopped_ = true;
@@ -61,7 +61,7 @@ class Pair {
             options.engine.kind = e == 0 ? EngineKind::Native : EngineKind::X86;
             options.engine.imagePath = SIGMA400_IMAGE;
             options.engine.instructionLimit = kInstructionLimit;
-            cli::RunResult r = cli::OpenSession(options);
+            host::RunResult r = host::OpenSession(options);
             if (!r.session) {
                 // The image is larger than the native one: the smallest memories hold only
                 // the native driver, and such an input compares nothing.
@@ -130,7 +130,7 @@ class Pair {
             }
             case PointerTag::Scratch: {
                 const uint16_t offset = in_.Value();
-                const uint16_t scratch = cli::DriverStateOf(*s_[0]).scratchFirstHalf.segment;
+                const uint16_t scratch = host::DriverStateOf(*s_[0]).scratchFirstHalf.segment;
                 return FarPtr{scratch ? scratch : kAnywhereBase, offset};
             }
             case PointerTag::OutArea:
@@ -142,9 +142,9 @@ class Pair {
     void Load() {
         bool ok[2];
         std::string error[2];
-        cli::LoadInfo info[2];
+        host::LoadInfo info[2];
         for (int e = 0; e < 2; ++e)
-            ok[e] = cli::LoadDriver(*s_[e], magic_, console_[e], &info[e], &error[e]);
+            ok[e] = host::LoadDriver(*s_[e], magic_, console_[e], &info[e], &error[e]);
         if (!ok[0] || !ok[1])
             Fail("LoadEntry: native \"" + error[0] + "\", x86 \"" + error[1] + "\"");
         if (info[0].interfaceCode != info[1].interfaceCode ||
@@ -161,8 +161,8 @@ class Pair {
         bool ok[2];
         // The x86 engine first: a call it gives up on is not made on the native one.
         for (int e = 1; e >= 0; --e) {
-            ok[e] = cli::CallSlot(*s_[e], slot, w, static_cast<size_t>(count), console_[e], &r[e],
-                                  &error[e]);
+            ok[e] = host::CallSlot(*s_[e], slot, w, static_cast<size_t>(count), console_[e], &r[e],
+                                   &error[e]);
             if (e == 1 && !ok[1] && error[1].find("ran away") != std::string::npos) {
                 stopped_ = true;  // too long for a fuzzing input, not a difference
                 return;
@@ -180,14 +180,14 @@ class Pair {
     }
 
     void CompareState(int slot) {
-        if (!(cli::DriverStateOf(*s_[0]) == cli::DriverStateOf(*s_[1])))
-            Fail("state: native " + cli::StateJson(*s_[0]) + " x86 " + cli::StateJson(*s_[1]),
+        if (!(host::DriverStateOf(*s_[0]) == host::DriverStateOf(*s_[1])))
+            Fail("state: native " + host::StateJson(*s_[0]) + " x86 " + host::StateJson(*s_[1]),
                  slot);
     }
 
     void CompareWhole() {
         if (console_[0].str() != console_[1].str()) Fail("printed text");
-        if (cli::PlaneBytes(*s_[0]->machine) != cli::PlaneBytes(*s_[1]->machine)) Fail("planes");
+        if (host::PlaneBytes(*s_[0]->machine) != host::PlaneBytes(*s_[1]->machine)) Fail("planes");
         if (s_[0]->imageSegment != s_[1]->imageSegment) Fail("image segment");
         const uint32_t resident = std::max<uint32_t>(s_[0]->engine->ResidentParagraphs(),
                                                      s_[1]->engine->ResidentParagraphs());

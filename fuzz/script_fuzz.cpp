@@ -24,7 +24,7 @@
 namespace {
 
 using namespace sigma400;
-using namespace sigma400::cli;
+using namespace sigma400::host;
 
 [[noreturn]] void Fail(const char* what, long detail = 0) {
     std::fprintf(stderr, "script_fuzz: %s (detail %ld)\n", what, detail);

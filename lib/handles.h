@@ -18,15 +18,15 @@ namespace sigma400::lib {
 
 // One machine as the library keeps it: the options it was made with and the session.
 struct Embedded {
-    cli::RunOptions options;
-    std::unique_ptr<cli::Session> session;
+    host::RunOptions options;
+    std::unique_ptr<host::Session> session;
     std::string stateJson;
     std::vector<uint8_t> png;
     std::string console;
     std::ostringstream consoleSink;  // what a slot call prints, before it joins `console`
     std::string output;    // the last script run's JSON lines (none when they were streamed)
     std::string messages;  // and what it wrote on its error stream
-    std::vector<cli::RunError> errors;  // and the script's errors
+    std::vector<host::RunError> errors;  // and the script's errors
 };
 
 // Sets the thread's last error and returns `status`.

@@ -72,7 +72,7 @@ void ScreenIndices(const Card& card, uint8_t* out) {
 
 void PaletteRgba(uint8_t* rgba) {
     for (int v = 0; v < 16; ++v) {
-        const cli::Rgb c = cli::DisplayedColour(v);
+        const host::Rgb c = host::DisplayedColour(v);
         rgba[4 * v] = c.r;
         rgba[4 * v + 1] = c.g;
         rgba[4 * v + 2] = c.b;
@@ -127,14 +127,14 @@ sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale, const 
                                     size_t* size) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!png || !size) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "png or size is NULL");
-        if (scale < 1 || scale > cli::kMaxScale) {
+        if (scale < 1 || scale > host::kMaxScale) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT, "scale " + std::to_string(scale) +
                                                              " is outside 1 to " +
-                                                             std::to_string(cli::kMaxScale));
+                                                             std::to_string(host::kMaxScale));
         }
         std::string why;
         std::vector<uint8_t> bytes =
-            cli::EncodePng(cli::PlaneBytes(*m.session->machine), scale, &why);
+            host::EncodePng(host::PlaneBytes(*m.session->machine), scale, &why);
         if (bytes.empty()) return Fail(SIGMA400_ERROR_INTERNAL, "libpng failed: " + why);
         m.png = std::move(bytes);
         *png = m.png.data();

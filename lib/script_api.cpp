@@ -83,25 +83,25 @@ class LineSink final : public std::streambuf {
 };
 
 // The library's status for a run that ended so.
-sigma400_status StatusOf(cli::RunOutcome outcome) {
+sigma400_status StatusOf(host::RunOutcome outcome) {
     switch (outcome) {
-        case cli::RunOutcome::Ran:
+        case host::RunOutcome::Ran:
             return SIGMA400_OK;
-        case cli::RunOutcome::ScriptUnreadable:
-        case cli::RunOutcome::ScriptErrors:
-        case cli::RunOutcome::ScriptChanged:
+        case host::RunOutcome::ScriptUnreadable:
+        case host::RunOutcome::ScriptErrors:
+        case host::RunOutcome::ScriptChanged:
             return SIGMA400_ERROR_SCRIPT;
-        case cli::RunOutcome::NoEngine:
+        case host::RunOutcome::NoEngine:
             return SIGMA400_ERROR_IMAGE;
-        case cli::RunOutcome::NoRoom:
+        case host::RunOutcome::NoRoom:
             return SIGMA400_ERROR_NO_ROOM;
-        case cli::RunOutcome::DriverRefused:
-        case cli::RunOutcome::DriverFault:
+        case host::RunOutcome::DriverRefused:
+        case host::RunOutcome::DriverFault:
             return SIGMA400_ERROR_DRIVER;
-        case cli::RunOutcome::BadRequest:
+        case host::RunOutcome::BadRequest:
             return SIGMA400_ERROR_INVALID_ARGUMENT;
-        case cli::RunOutcome::OutputsFailed:
-        case cli::RunOutcome::HostLimits:
+        case host::RunOutcome::OutputsFailed:
+        case host::RunOutcome::HostLimits:
             break;  // the library asks for no files and no --strict
     }
     return SIGMA400_ERROR_INTERNAL;
@@ -122,12 +122,12 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
         }
         std::memcpy(static_cast<void*>(&o), options, options->struct_size);
     }
-    cli::ScriptPlace place;
+    host::ScriptPlace place;
     place.path = o.path && *o.path ? o.path : "script";
     place.shownPath = place.path;
     place.loader =
-        o.allow_files ? cli::FileLoader(cli::ReadFileBytes) : cli::FileLoader(NoFileReading);
-    cli::RunOptions run = m.options;
+        o.allow_files ? host::FileLoader(host::ReadFileBytes) : host::FileLoader(NoFileReading);
+    host::RunOptions run = m.options;
     run.callLimit = o.call_limit ? o.call_limit : SIZE_MAX;
     m.output.clear();
     m.messages.clear();
@@ -136,17 +136,17 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
     std::ostream messages(&messageSink);
     std::ostream out(&lines);
     // The text is read where it lies, twice (checked, then run), never copied whole.
-    const std::unique_ptr<cli::ByteSource> source =
-        cli::MemorySource(std::string_view(text ? text : "", length));
-    cli::ScriptRun script(*source, std::move(place), run, cli::OutputRequest{}, messages);
-    cli::RunResult* ran = nullptr;
+    const std::unique_ptr<host::ByteSource> source =
+        host::MemorySource(std::string_view(text ? text : "", length));
+    host::ScriptRun script(*source, std::move(place), run, host::OutputRequest{}, messages);
+    host::RunResult* ran = nullptr;
     try {
         ran = &script.Whole(out);
     } catch (const std::bad_alloc&) {
         m.messages.clear();
         throw;
     }
-    cli::RunResult& result = *ran;
+    host::RunResult& result = *ran;
     out.flush();
     lines.EndLine();
     if (lines.Failed() || messageSink.Failed() || !out || !messages) {
@@ -158,7 +158,7 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
         return Fail(SIGMA400_ERROR_NO_MEMORY,
                     "the library could not allocate memory for the run's output");
     }
-    for (const cli::RunError& e : result.errors) m.errors.push_back(e);
+    for (const host::RunError& e : result.errors) m.errors.push_back(e);
     if (result.session) {
         m.session = std::move(result.session);
         m.console.clear();
@@ -167,10 +167,10 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
     if (status == SIGMA400_OK) return SIGMA400_OK;
     return Fail(status, result.errors.empty()
                             ? result.error
-                            : cli::FormatError(
+                            : host::FormatError(
                                   result.errors[0].path,
-                                  cli::ScriptError{result.errors[0].line, result.errors[0].column,
-                                                   result.errors[0].message}));
+                                  host::ScriptError{result.errors[0].line, result.errors[0].column,
+                                                    result.errors[0].message}));
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index
                         "there is no script error " + std::to_string(index) + " (the run had " +
                             std::to_string(m.errors.size()) + ")");
         }
-        const cli::RunError& e = m.errors[index];
+        const host::RunError& e = m.errors[index];
         *error = sigma400_script_error{e.line, e.column, e.message.c_str()};
         return SIGMA400_OK;
     });

@@ -84,7 +84,7 @@ std::string FindImage() {
 // in the bin folder of the prefix the package was configured for (a program linked with the
 // static library). The first that exists; else the package's place.
 std::string FindImage() {
-    std::vector<std::string> places{cli::DefaultImagePath()};
+    std::vector<std::string> places{host::DefaultImagePath()};
     std::string packaged;
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&sigma400_image_path), &info) != 0 && info.dli_fname) {
@@ -205,8 +205,8 @@ sigma400_status sigma400_options_init(sigma400_options* options) {
         if (!options) return NullArgument("options");
         *options = sigma400_options{};
         options->struct_size = sizeof *options;
-        options->conventional_kb = cli::kMaxConventionalKb;
-        options->host_magic = cli::kQuietHostMagic;
+        options->conventional_kb = host::kMaxConventionalKb;
+        options->host_magic = host::kQuietHostMagic;
         options->engine = SIGMA400_ENGINE_NATIVE;
         return SIGMA400_OK;
     });
@@ -219,12 +219,12 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         sigma400_options_init(&o);
         sigma400_status status = SIGMA400_OK;
         if (options && !Copy(options, &o, "sigma400_options", &status)) return status;
-        if (o.conventional_kb < cli::kMinConventionalKb ||
-            o.conventional_kb > cli::kMaxConventionalKb) {
+        if (o.conventional_kb < host::kMinConventionalKb ||
+            o.conventional_kb > host::kMaxConventionalKb) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
                         "conventional_kb is " + std::to_string(o.conventional_kb) + ", outside " +
-                            std::to_string(cli::kMinConventionalKb) + " to " +
-                            std::to_string(cli::kMaxConventionalKb));
+                            std::to_string(host::kMinConventionalKb) + " to " +
+                            std::to_string(host::kMaxConventionalKb));
         }
         if (o.engine != SIGMA400_ENGINE_NATIVE && o.engine != SIGMA400_ENGINE_X86) {
             return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
@@ -236,14 +236,14 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         m->options.hostMagic = o.host_magic;
         m->options.hostMemory = o.memory;
         if (o.engine == SIGMA400_ENGINE_X86) {
-            m->options.engine.kind = cli::EngineKind::X86;
+            m->options.engine.kind = host::EngineKind::X86;
             m->options.engine.imagePath = o.image_path ? o.image_path : sigma400_image_path();
             m->options.engine.countInstructions = o.count_instructions != 0;
         }
-        cli::RunResult opened = cli::OpenSession(m->options);
+        host::RunResult opened = host::OpenSession(m->options);
         if (!opened.session) {
-            return Fail(opened.outcome == cli::RunOutcome::NoEngine ? SIGMA400_ERROR_IMAGE
-                                                                    : SIGMA400_ERROR_NO_ROOM,
+            return Fail(opened.outcome == host::RunOutcome::NoEngine ? SIGMA400_ERROR_IMAGE
+                                                                     : SIGMA400_ERROR_NO_ROOM,
                         opened.error);
         }
         m->session = std::move(opened.session);
@@ -266,9 +266,9 @@ sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* inf
             return Fail(SIGMA400_ERROR_ALREADY_LOADED, "the driver is loaded already");
         }
         std::ostringstream console;
-        cli::LoadInfo loaded;
+        host::LoadInfo loaded;
         std::string error;
-        const bool ok = cli::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
+        const bool ok = host::LoadDriver(*m.session, m.options.hostMagic, console, &loaded, &error);
         m.console = console.str();
         if (!ok) return Fail(SIGMA400_ERROR_DRIVER, error);
         if (info) {
@@ -288,8 +288,8 @@ sigma400_status sigma400_data_area(sigma400_machine* machine, uint16_t* segment,
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!segment || !offset || !bytes) return NullArgument("segment, offset or bytes");
         *segment = m.session->dataSegment;
-        *offset = cli::kCallDataOffset;
-        *bytes = static_cast<uint16_t>(cli::kRunnerDataBytes - cli::kCallDataOffset);
+        *offset = host::kCallDataOffset;
+        *bytes = static_cast<uint16_t>(host::kRunnerDataBytes - host::kCallDataOffset);
         return SIGMA400_OK;
     });
 }
@@ -313,7 +313,7 @@ sigma400_status sigma400_call(sigma400_machine* machine, int slot, const uint16_
         if (count && !words) return NullArgument("words");
         SlotResult r;
         std::string error;
-        const bool ok = cli::CallSlot(*m.session, slot, words, count, m.consoleSink, &r, &error);
+        const bool ok = host::CallSlot(*m.session, slot, words, count, m.consoleSink, &r, &error);
         if (m.consoleSink.tellp() > 0) {  // the driver printed: rare, so the sink is kept
             m.console += m.consoleSink.str();
             m.consoleSink.str({});
@@ -342,7 +342,7 @@ sigma400_status sigma400_slot(int slot, sigma400_slot_info* info) {
         info->arg_count = s.argCount;
         info->arg_bytes = s.bytes;
         info->result = static_cast<sigma400_result_kind>(s.result);
-        info->result_name = cli::ResultText(s.result);
+        info->result_name = host::ResultText(s.result);
         return SIGMA400_OK;
     });
 }
@@ -359,7 +359,7 @@ sigma400_status sigma400_slot_argument(int slot, int arg, sigma400_slot_arg* inf
         }
         info->name = s.args[arg].name;
         info->kind = static_cast<sigma400_arg_kind>(s.args[arg].kind);
-        info->kind_name = cli::ArgKindBrief(s.args[arg].kind);
+        info->kind_name = host::ArgKindBrief(s.args[arg].kind);
         return SIGMA400_OK;
     });
 }
@@ -397,7 +397,7 @@ sigma400_status sigma400_write_memory(sigma400_machine* machine, uint32_t addres
 sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* state) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!state) return NullArgument("state");
-        const cli::ReportedState r = cli::ReportedStateOf(*m.session);
+        const host::ReportedState r = host::ReportedStateOf(*m.session);
         sigma400_state o{};
 #define SIGMA400_C_FIELD(key, member, value) Put(o.member, value);
         SIGMA400_STATE_FIELDS(SIGMA400_C_FIELD)
@@ -410,7 +410,7 @@ sigma400_status sigma400_read_state(sigma400_machine* machine, sigma400_state* s
 sigma400_status sigma400_state_json(sigma400_machine* machine, const char** json) {
     return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
         if (!json) return NullArgument("json");
-        m.stateJson = cli::StateJson(*m.session);
+        m.stateJson = host::StateJson(*m.session);
         *json = m.stateJson.c_str();
         return SIGMA400_OK;
     });

@@ -51,18 +51,18 @@ void ReadCalls(Playground& p, std::string_view text) {
     if (p.readText.size() == text.size() && p.readText == text) return;
     p.readText.assign(text);
     p.calls.clear();
-    std::unique_ptr<sigma400::cli::ByteSource> source = sigma400::cli::MemorySource(p.readText);
-    sigma400::cli::LiteralFiles files([](const std::string&, size_t, std::string* why) {
+    std::unique_ptr<sigma400::host::ByteSource> source = sigma400::host::MemorySource(p.readText);
+    sigma400::host::LiteralFiles files([](const std::string&, size_t, std::string* why) {
         *why = "no files";
         return std::optional<std::vector<uint8_t>>();
     });
     size_t errors = 0;
-    const sigma400::cli::CheckSummary summary = sigma400::cli::CheckLines(
+    const sigma400::host::CheckSummary summary = sigma400::host::CheckLines(
         *source, "script", files,
-        [&](const sigma400::cli::ScriptCall& call, uint64_t) {
+        [&](const sigma400::host::ScriptCall& call, uint64_t) {
             p.calls.push_back(Call{call.line, call.slot->name});
         },
-        [&](const sigma400::cli::ScriptError&) { ++errors; });
+        [&](const sigma400::host::ScriptError&) { ++errors; });
     p.readOk = errors == 0 && summary.failure.empty();
 }
 

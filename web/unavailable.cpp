@@ -6,7 +6,7 @@
 #include "host/engine_x86.h"
 #include "host/png_writer.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>&, int, std::string* why,
                                const ScreenArea&) {
@@ -32,4 +32,4 @@ bool RunDosboxJobs(const DosboxSetup&, const std::vector<DosboxJob*>&, std::stri
     return false;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

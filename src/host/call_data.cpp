@@ -5,7 +5,7 @@
 
 #include "host/script.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 uint32_t Even(uint32_t n) {
@@ -68,4 +68,4 @@ CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args) 
     return layout;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

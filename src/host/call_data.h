@@ -11,7 +11,7 @@
 #include "host/upper_memory.h"
 #include "platform/host_memory.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 struct ScriptArg;
 struct ScriptCall;
@@ -50,4 +50,4 @@ bool Runnable(const ScriptCall& call);
 // argument order from offset 0 of the call data segment, each starting on an even offset.
 CallLayout LayOutCall(const SlotInfo& slot, const std::vector<ScriptArg>& args);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

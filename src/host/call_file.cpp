@@ -5,7 +5,7 @@
 #include "frame/driver_state.h"
 #include "host/call_data.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
     return "the run ended in an unknown way";
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

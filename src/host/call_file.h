@@ -10,7 +10,7 @@
 #include "frame/driver.h"
 #include "host/script.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 inline constexpr char kCallFileTag[4] = {'S', '4', 'C', 'F'};
 inline constexpr uint16_t kCallFileVersion = 1;
@@ -98,4 +98,4 @@ std::optional<ReplayEnd> ReadReplayEnd(const std::vector<uint8_t>& bytes);
 // Why a run ended as `end` says, in words (for a status other than Done).
 std::string DescribeReplayEnd(const ReplayEnd& end);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -16,7 +16,7 @@
 #include "frame/driver.h"
 #include "platform/machine.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 enum class EngineKind : uint8_t { Native, X86, Dosbox };
 
@@ -95,4 +95,4 @@ std::string DefaultImagePath();
 std::unique_ptr<Engine> MakeEngine(const EngineOptions& options, Machine& machine,
                                    std::string* why);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

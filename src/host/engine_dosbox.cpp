@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace fs = std::filesystem;
 
@@ -268,4 +268,4 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
     return true;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

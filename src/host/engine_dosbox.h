@@ -13,7 +13,7 @@
 #include "host/engine.h"
 #include "host/runner.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // What S4RUN's run gave back, for the engine to hand out call by call.
 struct DosboxReplay {
@@ -89,4 +89,4 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
 std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
                                          std::string* why);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

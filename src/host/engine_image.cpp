@@ -7,7 +7,7 @@
 
 #include "host/engine_x86.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 std::string DefaultImagePath() {
     std::error_code ec;
@@ -56,4 +56,4 @@ std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, st
     return std::nullopt;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -4,7 +4,7 @@
 #include "host/engine_dosbox.h"
 #include "host/engine_x86.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::unique_ptr<Engine> MakeEngine(const EngineOptions& options, Machine& machin
     return MakeX86Engine(options, machine, why);
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

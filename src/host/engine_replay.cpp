@@ -10,7 +10,7 @@
 #include "host/engine_dosbox.h"
 #include "host/engine_x86.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -276,4 +276,4 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
     return run.Finish(json, console);
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

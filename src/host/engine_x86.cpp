@@ -34,7 +34,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -565,4 +565,4 @@ std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& mac
     return engine;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

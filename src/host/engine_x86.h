@@ -10,7 +10,7 @@
 #include "host/engine.h"
 #include "platform/realmode/image_layout.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // An image file that holds a layout record which agrees with the file.
 struct DriverImage {
@@ -28,4 +28,4 @@ std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, st
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

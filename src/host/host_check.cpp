@@ -7,7 +7,7 @@
 #include "frame/zoom_table.h"
 #include "text/bitmap_transform.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -428,4 +428,4 @@ void HostChecker::CheckRegion(const ScriptCall& call) {
     }
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

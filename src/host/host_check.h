@@ -10,7 +10,7 @@
 
 #include "host/runner.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // The limits the checker names, as the tag at the end of each warning.
 enum class HostLimit : uint8_t {
@@ -75,4 +75,4 @@ class HostChecker : public CallObserver {
     std::string spoiledBy_;     // that call's slot
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 constexpr size_t kFlushBytes = size_t{64} << 10;
@@ -84,4 +84,4 @@ void JsonLines::Flush() {
     out_.flush();
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

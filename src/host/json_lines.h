@@ -8,7 +8,7 @@
 
 #include "platform/far_ptr.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 class JsonLines {
   public:
@@ -40,4 +40,4 @@ class JsonLines {
     bool first_ = true;  // no field yet at the current level
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

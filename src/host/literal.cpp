@@ -4,7 +4,7 @@
 
 #include "host/script.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -317,4 +317,4 @@ std::optional<uint16_t> ParseWord(std::string_view text, std::string* why) {
     return static_cast<uint16_t>(value);
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

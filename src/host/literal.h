@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 enum class LiteralKind { Number, Text, Hex, Points, File };
 
@@ -43,4 +43,4 @@ bool LexLine(std::string_view line, LexedLine* out, LexError* error, LiteralsToK
 // `limit` bytes.
 std::string Shown(std::string_view text, size_t limit = 40);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -13,7 +13,7 @@
 
 #include "host/temp_file_hooks.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -212,4 +212,4 @@ std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& 
     return {};
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // The file an output path names, the same text for every path that names it: an existing
 // file by its device and inode, a file yet to be made by its full path with every symbolic
@@ -28,4 +28,4 @@ bool NamesStandardOutput(const std::string& path);
 // - Anything else (a pipe, a terminal, /dev/stdout, /dev/fd/N) takes the bytes as a stream.
 std::string WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -6,7 +6,7 @@
 #include "host/png_writer.h"
 #include "host/state_fields.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -164,4 +164,4 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
     return ok ? 0 : 2;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -13,7 +13,7 @@
 #include "host/png_writer.h"
 #include "host/runner.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 struct OutputRequest {
     std::string png;
@@ -49,4 +49,4 @@ std::vector<uint8_t> PlaneBytes(const Machine& machine);
 // The driver state as one JSON object (the text of --state).
 std::string StateJson(const Session& session);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

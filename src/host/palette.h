@@ -7,7 +7,7 @@
 
 #include "display/tables.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 struct Rgb {
     uint8_t r, g, b;
@@ -28,4 +28,4 @@ constexpr Rgb DisplayedColour(int v) {
     return kRgbiColours[kHardwareColourMap[v & 15]];
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

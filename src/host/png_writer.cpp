@@ -8,7 +8,7 @@
 #include "host/palette.h"
 #include "platform/card.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, st
     return out;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // The 4-bit value of screen pixel (x, y) in a 131,072-byte planes dump.
 int PixelValue(const std::vector<uint8_t>& planes, int x, int y);
@@ -25,4 +25,4 @@ bool OnScreen(const ScreenArea& area);
 std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& planes, int scale, std::string* why,
                                const ScreenArea& area = {});
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

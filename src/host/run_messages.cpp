@@ -2,7 +2,7 @@
 
 #include "host/call_data.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 std::string Grouped(uint64_t n) {
     const std::string digits = std::to_string(n);
@@ -35,4 +35,4 @@ std::string ConventionalMemoryRefusal(const MachineConfig& config, uint16_t resi
            std::to_string((total + 1023) / 1024) + " KB";
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -6,7 +6,7 @@
 
 #include "platform/machine.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // 24576 as "24,576".
 std::string Grouped(uint64_t n);
@@ -15,4 +15,4 @@ std::string Grouped(uint64_t n);
 // `residentParagraphs`, with every part that must fit below its top and their sum.
 std::string ConventionalMemoryRefusal(const MachineConfig& config, uint16_t residentParagraphs);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 class RunProgress {
   public:
@@ -28,4 +28,4 @@ class NoProgress final : public RunProgress {
     void Clear() override {}
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -11,7 +11,7 @@
 #include "host/run_messages.h"
 #include "host/state_fields.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -382,4 +382,4 @@ RunResult RunCalls(CallSource& calls, const RunOptions& options, std::ostream& j
     return result;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -15,7 +15,7 @@
 #include "host/script.h"
 #include "platform/machine.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 using sigma400::kQuietHostMagic;
 
@@ -150,4 +150,4 @@ bool LoadDriver(Session& session, uint16_t hostMagic, std::ostream& console, Loa
 bool CallSlot(Session& session, int slot, const uint16_t* words, size_t count,
               std::ostream& console, SlotResult* r, std::string* error);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -16,7 +16,7 @@
 #include "host/call_data.h"
 #include "host/suggest.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -518,4 +518,4 @@ const char* ResultText(ResultKind k) {
     return "?";
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

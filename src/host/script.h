@@ -18,7 +18,7 @@
 #include "host/literal.h"
 #include "host/script_source.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // One script argument: a number that travels as one word, or data the runner places in
 // host memory and passes as a far pointer.
@@ -151,4 +151,4 @@ const char* ResultText(ResultKind kind);
 // How many errors a script reports before the reader stops.
 inline constexpr size_t kMaxReportedErrors = 20;
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

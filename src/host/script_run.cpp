@@ -5,7 +5,7 @@
 #include "host/call_data.h"
 #include "host/run_progress.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -185,4 +185,4 @@ RunResult& ScriptRun::Whole(std::ostream& out) {
     return result_;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

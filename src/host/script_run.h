@@ -19,7 +19,7 @@
 #include "host/script.h"
 #include "host/script_source.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // The calls of a script in memory, handed to a run one at a time.
 class ScriptCalls final : public CallSource {
@@ -86,4 +86,4 @@ class ScriptRun {
     RunResult result_;
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

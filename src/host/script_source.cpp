@@ -11,7 +11,7 @@
 
 #include "host/temp_file_hooks.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -330,4 +330,4 @@ bool LineReader::Next(ScriptLine* line) {
     }
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 class ByteSource {
   public:
@@ -87,4 +87,4 @@ inline bool IsBinaryByte(unsigned char c) {
     return c < 0x20 && (c < 0x09 || c > 0x0D);
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -10,7 +10,7 @@
 #include "frame/driver_state.h"
 #include "platform/video_bios.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 struct Session;
 
@@ -22,7 +22,7 @@ struct ReportedState {
 
 ReportedState ReportedStateOf(const Session& session);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host
 
 #define SIGMA400_SETTINGS_FIELDS(X)           \
     X(colour, colour, k.colour)               \

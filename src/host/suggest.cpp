@@ -5,7 +5,7 @@
 
 #include "frame/slot_table.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::string SlotSuggestion(std::string_view word) {
     return DidYouMean(NearestNames(word, names));
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

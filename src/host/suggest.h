@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // The names of `names` nearest to `word` (at most three, all at the same distance); when
 // none is near enough, the shortest names that begin with the word or hold it as one of
@@ -27,4 +27,4 @@ std::string DidYouMean(const std::vector<std::string_view>& names);
 // The suggestion for an unknown slot name, from the slot table.
 std::string SlotSuggestion(std::string_view word);
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -33,4 +33,4 @@ void InstallTempFileHooks(TempFileHooks* hooks) {
     gHooks = hooks ? hooks : &gPlain;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 class TempFileHooks {
   public:
@@ -36,4 +36,4 @@ class HeldTempFile {
     int held_;
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

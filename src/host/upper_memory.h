@@ -11,7 +11,7 @@
 #include "platform/far_ptr.h"
 #include "platform/host_memory.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 // A range of linear addresses, [begin, begin + bytes).
 struct MemoryRegion {
@@ -69,4 +69,4 @@ static_assert(UpperMemoryMapHolds(), "the regions of upper memory overlap");
 static_assert(kX86HostCode.End() / 4096 != kX86HostStack.begin / 4096,
               "the x86 host's stack shares a page with its code");
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

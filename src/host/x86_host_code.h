@@ -21,7 +21,7 @@
 
 #include "host/upper_memory.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 struct X86HostCode {
     // The words the code reads, after the code itself, within kX86HostCodeBytes.
@@ -94,4 +94,4 @@ static_assert(kX86HostProgram.size <= X86HostCode::kTargetOffset,
 static_assert(X86HostCode::kArgsOffset + 2 * X86HostCode::kMaxArgs <= kX86HostCodeBytes,
               "the argument words run past the host's code area");
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

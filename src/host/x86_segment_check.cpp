@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <unicorn/unicorn.h>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 namespace {
 
@@ -265,4 +265,4 @@ bool SegmentCheck::CheckAccesses(uint32_t address, const uint8_t* code, uint32_t
     return true;
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 class SegmentCheck {
   public:
@@ -93,4 +93,4 @@ class SegmentCheck {
     std::vector<Accesses> accesses_;
 };
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -1,6 +1,6 @@
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 namespace {
 
@@ -121,4 +121,4 @@ Png Cli::ReadPng(const std::string& name) const {
     return result;
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -18,7 +18,7 @@
 
 #include "test_json.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 namespace fs = std::filesystem;
 
@@ -102,4 +102,4 @@ inline int PlanesPixel(const std::string& planes, int x, int y) {
     return v;
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

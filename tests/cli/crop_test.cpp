@@ -1,7 +1,7 @@
 // --crop: the PNG shows one rectangle of the screen, enlarged by --scale like the whole.
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 class Crop : public Cli {};
@@ -43,4 +43,4 @@ TEST_F(Crop, ARectangleOffTheScreenIsAUsageError) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

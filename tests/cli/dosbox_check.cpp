@@ -10,7 +10,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 namespace {
 
@@ -123,4 +123,4 @@ void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
     fs::remove_all(twin);
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -7,7 +7,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 namespace {
 
@@ -137,4 +137,4 @@ Outcome Cli::RunOnBothEngines(const std::string& name, const std::string& option
     return native;
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -4,7 +4,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 constexpr const char* kAllOutputs =
@@ -187,4 +187,4 @@ TEST_F(ScriptErrors, VeryLongLinesAndScriptsEndInAClearError) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -9,7 +9,7 @@
 #include "cli_fixture.h"
 #include "platform/sanitizers.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 TEST_F(Cli, FailedWritesToStandardOutputAreErrors) {
@@ -233,4 +233,4 @@ TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

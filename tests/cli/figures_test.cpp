@@ -6,7 +6,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 class FigureScripts : public Cli {
@@ -94,4 +94,4 @@ TEST_F(FigureScripts, ScriptsShownInTheGuideAreTheFigures) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

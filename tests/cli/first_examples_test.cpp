@@ -6,7 +6,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 // The script under "the runner supplies the out pointers:" in the README: its indented lines.
@@ -54,4 +54,4 @@ TEST_F(Cli, TheReadmesFirstScriptShowsItsText) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

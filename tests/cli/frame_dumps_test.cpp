@@ -5,7 +5,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 uint16_t WordAt(const std::string& bytes, size_t at) {
@@ -155,4 +155,4 @@ TEST_F(Cli, SavedRectangleInTheScratchDump) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -5,7 +5,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 class HostCheck : public Cli {};
@@ -260,4 +260,4 @@ TEST_F(HostCheck, ALongRunShowsTheFirstWarningsOfEachLimitAndCountsTheRest) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

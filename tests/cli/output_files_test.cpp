@@ -11,7 +11,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 constexpr const char* kScript = "OpenDisplay 1\nSetWindow 0 0 639 399\nFillRect 10 10 99 99\n";
@@ -254,4 +254,4 @@ TEST_F(Cli, InputsThatAreNotFilesAreRefusedWithoutWaiting) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -2,7 +2,7 @@
 // rule that a file is written whole or not at all. Also `slots` and `demo`.
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 // Fifteen rectangles, one per colour, some overlapping (Or drawing mixes their colours),
@@ -206,4 +206,4 @@ TEST_F(Cli, HelpAndUsage) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -7,7 +7,10 @@
 
 #include "progress.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
+
+// The command's own parts, tested beside the host layer they serve.
+using namespace sigma400::cli;
 namespace {
 
 TEST(Progress, OneLineRedrawnInPlaceAndClearedAtTheEnd) {
@@ -70,4 +73,4 @@ TEST(Progress, NothingWhenNotShownOrBeforeTheDelay) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

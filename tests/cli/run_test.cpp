@@ -1,7 +1,7 @@
 // `sigma400 run`: the load handshake, the JSON lines of results and out pointers, the state.
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 struct LoadCase {
@@ -265,4 +265,4 @@ TEST_F(Cli, LongValidScriptRuns) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -5,7 +5,7 @@
 
 #include "host/script_run.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 // Checks and runs `script`, its JSON lines to `json`, its messages to `messages`.
@@ -51,4 +51,4 @@ TEST(Runner, RefusesCallsThatDoNotMatchTheirSlot) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

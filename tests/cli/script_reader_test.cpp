@@ -8,7 +8,7 @@
 
 #include "host/script.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> list) {
@@ -120,4 +120,4 @@ TEST(ScriptReader, ErrorFormat) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -9,7 +9,10 @@
 #include "host/script_run.h"
 #include "host/script_source.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
+
+// The command's own parts, tested beside the host layer they serve.
+using namespace sigma400::cli;
 namespace {
 
 // Hands out its text a few bytes at a time, so that every line end and the byte-order mark
@@ -263,4 +266,4 @@ TEST(ScriptStream, AScriptThatChangesBetweenThePassesStopsTheRun) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -6,8 +6,11 @@
 #include "frame/slot_table.h"
 #include "slot_guide.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
+
+// The command's own slot guide, tested beside the host layer it serves.
+using namespace sigma400::cli;
 
 std::string Guide() {
     std::ifstream in(std::string(SIGMA400_SOURCE_DIR) + "/docs/slots.md", std::ios::binary);
@@ -75,4 +78,4 @@ TEST_F(SlotsCommand, AnUnknownNameIsAnError) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -8,7 +8,7 @@
 #include "host/script.h"
 #include "host/suggest.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 TEST(Suggest, TheSlotMeantForWhatANewcomerTypes) {
@@ -60,4 +60,4 @@ TEST(Suggest, AHugeUnknownNameIsRefusedBriefly) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 using Document = nlohmann::ordered_json;
 
@@ -102,4 +102,4 @@ std::ostream& operator<<(std::ostream& os, const Json& j) {
     return os << j.dump();
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 class Json {
   public:
@@ -88,4 +88,4 @@ class Json {
     const nlohmann::ordered_json* node_ = nullptr;            // null: no such value
 };
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

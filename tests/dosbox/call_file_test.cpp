@@ -6,7 +6,7 @@
 #include "host/call_file.h"
 #include "host/script.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at) {
@@ -182,4 +182,4 @@ TEST(CallFile, TheEndRecordNamesTheCallAndWhatWentWrong) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace sigma400::cli {
+namespace sigma400::host {
 
 template <typename Json>
 void LeaveOutWhatDosChoosesInLine(Json& line) {
@@ -24,4 +24,4 @@ inline void LeaveOutWhatDosChoosesInState(nlohmann::json& state) {
     }
 }
 
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

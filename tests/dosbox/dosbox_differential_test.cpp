@@ -19,7 +19,7 @@
 #include "host/script_run.h"
 #include "random_script.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +251,4 @@ TEST(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

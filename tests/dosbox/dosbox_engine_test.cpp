@@ -15,7 +15,7 @@
 #include "host/runner.h"
 #include "host/script_run.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 struct Ran {
@@ -245,4 +245,4 @@ TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

@@ -14,7 +14,7 @@
 #include "host/outputs.h"
 #include "host/script_run.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 inline bool ImageBuilt() {
     return std::ifstream(SIGMA400_IMAGE, std::ios::binary).good();
@@ -110,4 +110,4 @@ inline std::string Differences(const Script& script, const RunOptions& options =
                        RunOn(script, EngineKind::X86, options));
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

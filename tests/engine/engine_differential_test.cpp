@@ -13,7 +13,7 @@
 #include "engine_compare.h"
 #include "random_script.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,9 +156,9 @@ TEST(EngineDifferential, SeededRandomScripts) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 // The image's stack, measured by the x86 engine on every run, against a margin for what a
@@ -195,4 +195,4 @@ TEST(EngineStack, EveryCallLeavesTheMargin) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

@@ -14,7 +14,7 @@
 
 #include "cli_fixture.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 struct Budget {
@@ -61,4 +61,4 @@ TEST_F(ImageInstructions, EveryCallIsWithinItsBudget) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

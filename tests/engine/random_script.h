@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 
 // The random scripts: the same mix as the driver's random tests (coordinates mostly near the
 // screen and sometimes anywhere, sizes mostly small and sometimes any word), over every
@@ -191,4 +191,4 @@ inline std::string Shrink(const std::string& text,
     return Join(lines);
 }
 
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

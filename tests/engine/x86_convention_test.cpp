@@ -12,7 +12,7 @@
 #include "frame/slot_table.h"
 #include "host/upper_memory.h"
 
-namespace sigma400::cli::test {
+namespace sigma400::host::test {
 namespace {
 
 #define REQUIRE_IMAGE() \
@@ -197,4 +197,4 @@ TEST(X86Convention, TheEmbeddersMemoryUnderTheHostsCodeIsKept) {
 }
 
 }  // namespace
-}  // namespace sigma400::cli::test
+}  // namespace sigma400::host::test

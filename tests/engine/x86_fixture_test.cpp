@@ -13,7 +13,7 @@
 #include "host/engine_x86.h"
 #include "host/script_run.h"
 
-namespace sigma400::cli {
+namespace sigma400::host {
 namespace {
 
 std::vector<uint8_t> FixtureBytes() {
@@ -263,4 +263,4 @@ TEST_F(X86FixtureCli, CountingGivesEveryCallALineAndTheEngineOptionsAreChecked) 
 }
 
 }  // namespace
-}  // namespace sigma400::cli
+}  // namespace sigma400::host

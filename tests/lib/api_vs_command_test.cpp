@@ -109,11 +109,11 @@ std::vector<Json> Shape(const std::string& text) {
     return out;
 }
 
-class ApiAndCommand : public cli::test::Cli {};
+class ApiAndCommand : public host::test::Cli {};
 
 TEST_F(ApiAndCommand, SlotCallsScriptRunAndCommandLeaveTheSamePlanesStateAndResults) {
     Write("calls.s4", kScript);
-    const cli::test::Outcome run = Sigma("run calls.s4 --planes planes.bin --state state.json");
+    const host::test::Outcome run = Sigma("run calls.s4 --planes planes.bin --state state.json");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string planes = Read("planes.bin");
     const std::string state = Read("state.json");
@@ -150,7 +150,7 @@ TEST_F(ApiAndCommand, SlotCallsScriptRunAndCommandLeaveTheSamePlanesStateAndResu
     // The pixel values are the PNG's palette indices, and RGBA shows each as its palette
     // entry.
     ASSERT_EQ(Sigma("run calls.s4 -o plain.png").status, 0);
-    const cli::test::Png plain = ReadPng("plain.png");
+    const host::test::Png plain = ReadPng("plain.png");
     std::vector<uint8_t> indices(SIGMA400_INDEX_BYTES), rgba(SIGMA400_RGBA_BYTES);
     ASSERT_EQ(sigma400_screen_indices(scripted, indices.data(), indices.size()), SIGMA400_OK);
     ASSERT_EQ(sigma400_screen_rgba(scripted, rgba.data(), rgba.size()), SIGMA400_OK);
@@ -302,7 +302,7 @@ TEST_F(ApiAndCommand, TheCommandTheHeaderAndThePackagesHaveTheProjectsVersion) {
                   std::to_string(SIGMA400_VERSION_MINOR) + "." +
                   std::to_string(SIGMA400_VERSION_PATCH),
               version);
-    const cli::test::Outcome shown = Sigma("--version");
+    const host::test::Outcome shown = Sigma("--version");
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, "sigma400 " + version + "\n");
     std::ifstream pc(SIGMA400_PC_FILE);
@@ -318,7 +318,7 @@ TEST_F(ApiAndCommand, TheCommandTheHeaderAndThePackagesHaveTheProjectsVersion) {
 // quiet one) is the machine's console text, as the command's standard error shows it.
 TEST_F(ApiAndCommand, WhatTheDriverPrintsIsTheConsoleText) {
     Write("calls.s4", "SetColour 3\n");
-    const cli::test::Outcome run = Sigma("run calls.s4 --host-magic 0");
+    const host::test::Outcome run = Sigma("run calls.s4 --host-magic 0");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_FALSE(run.err.empty());
     sigma400_options o;

@@ -14,6 +14,9 @@
 
 namespace sigma400::cli {
 
+// The command is a client of the host layer and speaks in its names.
+using namespace sigma400::host;
+
 int ExitStatus(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::Ran:

@@ -15,12 +15,13 @@ namespace sigma400::cli {
 
 // `sigma400 run`: reads and checks the script at `path` ("-": standard input), runs it and
 // writes the requested files. Returns the exit status.
-int RunCommand(const std::string& path, const RunOptions& options, const OutputRequest& request,
-               std::istream& in, std::ostream& out, std::ostream& err);
+int RunCommand(const std::string& path, const host::RunOptions& options,
+               const host::OutputRequest& request, std::istream& in, std::ostream& out,
+               std::ostream& err);
 
 // The exit status of a run that ended so: 0 ran, 1 the driver failed a call, 4 --strict and
 // a host limit broken, 2 anything else.
-int ExitStatus(RunOutcome outcome);
+int ExitStatus(host::RunOutcome outcome);
 
 // When the first word of the command line is neither an option nor one of `commands`, says
 // so, lists them and returns 2; else 0. Without a word at all, the same list.
@@ -34,6 +35,7 @@ void ListSlots(std::ostream& out);
 std::string ArgumentSummary(const SlotInfo& slot);
 
 // `sigma400 demo`: renders the built-in demo drawing into `png`.
-int DemoCommand(const std::string& png, int scale, const EngineOptions& engine, std::ostream& err);
+int DemoCommand(const std::string& png, int scale, const host::EngineOptions& engine,
+                std::ostream& err);
 
 }  // namespace sigma400::cli

@@ -8,6 +8,9 @@
 
 namespace sigma400::cli {
 
+// The command is a client of the host layer and speaks in its names.
+using namespace sigma400::host;
+
 namespace {
 
 // The demo has no folder of its own at run time, so it cannot read files.

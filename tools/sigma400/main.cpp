@@ -17,18 +17,18 @@
 
 namespace {
 
-using sigma400::cli::kMaxConventionalKb;
-using sigma400::cli::kMaxScale;
-using sigma400::cli::kMinConventionalKb;
+using sigma400::host::kMaxConventionalKb;
+using sigma400::host::kMaxScale;
+using sigma400::host::kMinConventionalKb;
 
 // --host-magic takes a number as scripts write it (decimal or 0x hexadecimal).
 std::string CheckWord(const std::string& text) {
     std::string why;
-    return sigma400::cli::ParseWord(text, &why) ? std::string() : why;
+    return sigma400::host::ParseWord(text, &why) ? std::string() : why;
 }
 
 // --crop X,Y,W,H: four decimal numbers, a rectangle of the screen.
-bool ParseCrop(const std::string& text, sigma400::cli::ScreenArea* area, std::string* why) {
+bool ParseCrop(const std::string& text, sigma400::host::ScreenArea* area, std::string* why) {
     int v[4] = {};
     int count = 0;
     size_t digits = 0;
@@ -48,8 +48,8 @@ bool ParseCrop(const std::string& text, sigma400::cli::ScreenArea* area, std::st
         *why = "takes X,Y,W,H: four numbers, the top left pixel, width and height";
         return false;
     }
-    *area = sigma400::cli::ScreenArea{v[0], v[1], v[2], v[3]};
-    if (!sigma400::cli::OnScreen(*area)) {
+    *area = sigma400::host::ScreenArea{v[0], v[1], v[2], v[3]};
+    if (!sigma400::host::OnScreen(*area)) {
         *why = "the rectangle must lie on the 640 x 400 screen and hold a pixel";
         return false;
     }
@@ -57,7 +57,7 @@ bool ParseCrop(const std::string& text, sigma400::cli::ScreenArea* area, std::st
 }
 
 std::string CheckCrop(const std::string& text) {
-    sigma400::cli::ScreenArea area;
+    sigma400::host::ScreenArea area;
     std::string why;
     return ParseCrop(text, &area, &why) ? std::string() : why;
 }
@@ -74,8 +74,8 @@ int Main(int argc, char** argv, std::ostream& out) {
     app.require_subcommand(1);
     app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING);
 
-    sigma400::cli::RunOptions options;
-    sigma400::cli::OutputRequest request;
+    sigma400::host::RunOptions options;
+    sigma400::host::OutputRequest request;
     std::string script;
     std::string magic = "0xA55A";
     int kb = 640;
@@ -103,10 +103,10 @@ int Main(int argc, char** argv, std::ostream& out) {
     run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
         ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
     // The engines by name, in the order the help and the errors list them.
-    const std::vector<std::pair<std::string, sigma400::cli::EngineKind>> engines{
-        {"native", sigma400::cli::EngineKind::Native},
-        {"x86", sigma400::cli::EngineKind::X86},
-        {"dosbox", sigma400::cli::EngineKind::Dosbox}};
+    const std::vector<std::pair<std::string, sigma400::host::EngineKind>> engines{
+        {"native", sigma400::host::EngineKind::Native},
+        {"x86", sigma400::host::EngineKind::X86},
+        {"dosbox", sigma400::host::EngineKind::Dosbox}};
     std::string engineWords;
     for (size_t i = 0; i < engines.size(); ++i)
         engineWords += (i == 0 ? "" : i + 1 == engines.size() ? " and " : ", ") + engines[i].first;
@@ -125,7 +125,7 @@ int Main(int argc, char** argv, std::ostream& out) {
         for (const auto& [word, kind] : engines) {
             if (word == CLI::detail::to_lower(name)) return kind;
         }
-        return sigma400::cli::EngineKind::Native;
+        return sigma400::host::EngineKind::Native;
     };
     std::string engineName = "native";
     run->add_option("--engine", engineName,
@@ -173,7 +173,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     demo->add_option("--scale", demoScale, "enlarge the PNG N times")
         ->check(CLI::Range(1, kMaxScale))
         ->capture_default_str();
-    sigma400::cli::EngineOptions demoEngine;
+    sigma400::host::EngineOptions demoEngine;
     std::string demoEngineName = "native";
     demo->add_option("--engine", demoEngineName, "native, x86 or dosbox, as for run")
         ->type_name("NAME")
@@ -206,7 +206,7 @@ int Main(int argc, char** argv, std::ostream& out) {
     if (*run) {
         options.engine.kind = kindOf(engineName);
         options.checkHost = options.checkHost || options.strict;
-        using sigma400::cli::EngineKind;
+        using sigma400::host::EngineKind;
         const EngineKind kind = options.engine.kind;
         if (kind != EngineKind::X86 && *count) {
             std::cerr << "sigma400: --count-instructions needs --engine x86\n";
@@ -227,7 +227,7 @@ int Main(int argc, char** argv, std::ostream& out) {
             return 2;
         }
         std::string why;
-        options.hostMagic = *sigma400::cli::ParseWord(magic, &why);
+        options.hostMagic = *sigma400::host::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);
         if (!crop.empty()) ParseCrop(crop, &request.crop, &why);
         sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
@@ -242,7 +242,7 @@ int Main(int argc, char** argv, std::ostream& out) {
         return 0;
     }
     if (*demo) {
-        using sigma400::cli::EngineKind;
+        using sigma400::host::EngineKind;
         demoEngine.kind = kindOf(demoEngineName);
         if (demoEngine.kind == EngineKind::Native && *demoImage) {
             std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";

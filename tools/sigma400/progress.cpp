@@ -10,6 +10,9 @@
 
 namespace sigma400::cli {
 
+// The command is a client of the host layer and speaks in its names.
+using namespace sigma400::host;
+
 namespace {
 
 std::string Duration(double seconds) {

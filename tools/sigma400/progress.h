@@ -12,7 +12,7 @@
 
 namespace sigma400::cli {
 
-class Progress final : public RunProgress {
+class Progress final : public host::RunProgress {
   public:
     // `shown`: the caller has found `err` to be a terminal and was not asked to be quiet.
     // Nothing shows before `delay` has passed.

@@ -12,6 +12,9 @@
 
 namespace sigma400::cli {
 
+// The command is a client of the host layer and speaks in its names.
+using namespace sigma400::host;
+
 namespace {
 
 // The signals whose default action ends the process and which can be caught.

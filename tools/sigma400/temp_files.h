@@ -20,7 +20,7 @@ class TempFiles {
     // The host layer's hooks: MakeUnnamed with the signals held off; Hold keeps `path`
     // registered for removal by a signal until Release. A path too long to register is left
     // out.
-    class Hooks final : public TempFileHooks {
+    class Hooks final : public host::TempFileHooks {
       public:
         int MakeUnnamed(char* name) override;
         int Hold(const std::string& path) override;

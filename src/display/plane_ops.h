@@ -45,6 +45,15 @@ inline constexpr bool kWidePlaneOps = true;
 #define SIGMA400_OUT_OF_LINE_WHEN_NARROW [[gnu::always_inline]] inline
 #endif
 
+// The other way round: a writer kept out of line with the wide operations only, where its
+// caller's own loops get the registers to themselves, while the narrow build keeps it inline
+// for size.
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+#define SIGMA400_OUT_OF_LINE_WHEN_WIDE
+#else
+#define SIGMA400_OUT_OF_LINE_WHEN_WIDE [[gnu::noinline]]
+#endif
+
 // Sixteen mask bytes in memory order, combined with the screen in one step on the wide path.
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 

@@ -265,8 +265,9 @@ class PieceStore {
 
 // A disc of at most kOnePieceRadius on the screen around (screenX, screenY): one piece a row
 // pair, and its row pairs fit the store (OnePieceDiscsFit). The rows go straight into the first
-// plane as the walk finds them, and from the store into the others.
-Reach OnePieceDisc(Driver& d, int screenX, int screenY, int32_t r) {
+// plane as the walk finds them, and from the store into the others. Out of line with the wide
+// operations, so that the larger discs' walk into the store keeps its values in registers.
+SIGMA400_OUT_OF_LINE_WHEN_WIDE Reach OnePieceDisc(Driver& d, int screenX, int screenY, int32_t r) {
     RowPiece* const pieces = d.shapeStorage.rowPieces;
     int count = 0;
     bool walked = false;

@@ -37,11 +37,12 @@ inline constexpr bool kWidePlaneOps = true;
 
 // A writer's loop kept out of line with the narrow operations only: the 386's seven registers
 // go further in a loop that has them to itself, while the wide build's loops stay inline in
-// their callers.
+// their callers. Inline by force there: a loop that several files share (ApplyWrites) would
+// otherwise become a call for each plane.
 #if defined(SIGMA400_NARROW_PLANE_OPS)
 #define SIGMA400_OUT_OF_LINE_WHEN_NARROW [[gnu::noinline]]
 #else
-#define SIGMA400_OUT_OF_LINE_WHEN_NARROW
+#define SIGMA400_OUT_OF_LINE_WHEN_NARROW [[gnu::always_inline]] inline
 #endif
 
 // Sixteen mask bytes in memory order, combined with the screen in one step on the wide path.

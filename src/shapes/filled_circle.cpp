@@ -139,6 +139,14 @@ inline void ApplyPiece(PlaneWindow window, const RowPiece& piece, int rows) {
     if (rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
 }
 
+// A piece from the store: its count of rows is read only after the first write, where the
+// comparison takes it straight from the piece and holds no register across the write.
+template <class Op>
+inline void ApplyStoredPiece(PlaneWindow window, const RowPiece& piece) {
+    Op::ApplyPiece(window + piece.offset[0], piece.mask);
+    if (piece.rows == 2) Op::ApplyPiece(window + piece.offset[1], piece.mask);
+}
+
 #else
 
 // A byte at a time a piece is the row's whole run, so every disc on the screen goes the way
@@ -187,6 +195,11 @@ template <class Op>
     ApplyRun<Op>(window + piece.offset[0], bytes, firstMask, lastMask);
     if (rows == 2) ApplyRun<Op>(window + second, bytes, firstMask, lastMask);
 }
+// A piece from the store, in its own count of rows.
+template <class Op>
+[[gnu::always_inline]] inline void ApplyStoredPiece(PlaneWindow window, const RowPiece& piece) {
+    ApplyPiece<Op>(window, piece, piece.rows);
+}
 
 #endif
 
@@ -211,13 +224,13 @@ template <class Op>
     // time, the piece's own work outweighs the loop's.
     if constexpr (kWidePlaneOps) {
         for (; end - pieces >= 4; pieces += 4) {
-            ApplyPiece<Op>(window, pieces[0], pieces[0].rows);
-            ApplyPiece<Op>(window, pieces[1], pieces[1].rows);
-            ApplyPiece<Op>(window, pieces[2], pieces[2].rows);
-            ApplyPiece<Op>(window, pieces[3], pieces[3].rows);
+            ApplyStoredPiece<Op>(window, pieces[0]);
+            ApplyStoredPiece<Op>(window, pieces[1]);
+            ApplyStoredPiece<Op>(window, pieces[2]);
+            ApplyStoredPiece<Op>(window, pieces[3]);
         }
     }
-    for (; pieces != end; ++pieces) ApplyPiece<Op>(window, *pieces, pieces->rows);
+    for (; pieces != end; ++pieces) ApplyStoredPiece<Op>(window, *pieces);
 }
 
 // The driver's store of pieces, written into the planes whenever it fills and at the end.

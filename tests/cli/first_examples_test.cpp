@@ -51,6 +51,13 @@ TEST_F(Cli, TheReadmesFirstScriptShowsItsText) {
     }
     EXPECT_GT(text, 40);
     EXPECT_EQ(box, 0);
+    // And they are the colours its comments name: a blue box (1) with white text (15). Text
+    // ORs onto what is there, so a colour whose bits the box lacks would show as another.
+    ASSERT_NE(script.find("# a blue box"), std::string::npos) << script;
+    ASSERT_NE(script.find("# white text"), std::string::npos) << script;
+    EXPECT_EQ(boxColour, 1);
+    colours.erase(boxColour);
+    EXPECT_EQ(*colours.begin(), 15);
 }
 
 }  // namespace

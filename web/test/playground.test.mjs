@@ -83,6 +83,28 @@ async function fragmentFollows(page) {
   assert.fail("the URL fragment does not follow the script");
 }
 
+// Presses Play at `speed` calls a frame and gathers, every millisecond until it ends, what the
+// element `id` shows: its value, or the attribute `attribute`.
+function playWatching(page, speed, id, attribute = null) {
+  return page.evaluate(async ([speed, id, attribute]) => {
+    const seen = new Set();
+    const element = document.getElementById(id);
+    document.getElementById("speed").value = speed;
+    const watch = setInterval(() => seen.add(attribute ? element.getAttribute(attribute) : element.value), 1);
+    document.getElementById("play").click();
+    await new Promise((resolve) => {
+      const done = setInterval(() => {
+        if (document.getElementById("play").textContent === "Play") {
+          clearInterval(done);
+          resolve();
+        }
+      }, 5);
+    });
+    clearInterval(watch);
+    return [...seen];
+  }, [String(speed), id, attribute]);
+}
+
 async function noProblems(page) {
   assert.deepEqual(page.problems, []);
   await page.close();
@@ -273,23 +295,7 @@ describe("the step slider", () => {
     // frame it shows every step; at ten a frame it takes a tenth of the frames.
     const end = await canvasDigest(page);
     const n = callLines.length + 1;
-    const play = (speed) => page.evaluate(async (speed) => {
-      document.getElementById("speed").value = speed;
-      const steps = new Set();
-      const slider = document.getElementById("step");
-      const watch = setInterval(() => steps.add(slider.value), 1);
-      document.getElementById("play").click();
-      await new Promise((resolve) => {
-        const done = setInterval(() => {
-          if (document.getElementById("play").textContent === "Play") {
-            clearInterval(done);
-            resolve();
-          }
-        }, 5);
-      });
-      clearInterval(watch);
-      return [...steps].map(Number);
-    }, String(speed));
+    const play = async (speed) => (await playWatching(page, speed, "step")).map(Number);
     const slow = await play(1);
     await settled(page);
     assert.ok(slow.length > 3, `Play showed ${slow.length} steps`);
@@ -515,22 +521,7 @@ describe("the pixel inspector", () => {
     await settled(page);
     assert.equal(await page.getAttribute("#inspector", "data-value"), "4");
     // During Play, at each step: 0 before the FillRect, 4 from it on.
-    const values = await page.evaluate(async () => {
-      const seen = new Set();
-      document.getElementById("speed").value = "1";
-      const watch = setInterval(() => seen.add(document.getElementById("inspector").dataset.value), 1);
-      document.getElementById("play").click();
-      await new Promise((resolve) => {
-        const done = setInterval(() => {
-          if (document.getElementById("play").textContent === "Play") {
-            clearInterval(done);
-            resolve();
-          }
-        }, 5);
-      });
-      clearInterval(watch);
-      return [...seen];
-    });
+    const values = await playWatching(page, 1, "inspector", "data-value");
     assert.ok(values.includes("0") && values.includes("4"), `during Play the inspector showed ${values}`);
     await page.mouse.move(5, 5);
     assert.match(await page.textContent("#inspector"), /Move the mouse over the screen/);

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "frame/slot_table.h"
-#include "host/outputs.h"
-#include "host/runner.h"
+#include "host/outputs/outputs.h"
+#include "host/run/runner.h"
 #include "slot_input.h"
 
 namespace sigma400::fuzz {

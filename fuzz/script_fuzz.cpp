@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_check.h"
-#include "host/outputs.h"
-#include "host/script.h"
+#include "host/check/host_check.h"
+#include "host/outputs/outputs.h"
+#include "host/script/script.h"
 #include "host/script_run.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "handles.h"
-#include "host/call_data.h"
-#include "host/outputs.h"
+#include "host/outputs/outputs.h"
+#include "host/run/state_fields.h"
+#include "host/script/call_data.h"
 #include "host/script_run.h"
-#include "host/state_fields.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;

@@ -13,9 +13,9 @@
 #include <sstream>
 
 #include "dos_choices.h"
-#include "host/engine_dosbox.h"
-#include "host/host_check.h"
-#include "host/outputs.h"
+#include "host/check/host_check.h"
+#include "host/outputs/outputs.h"
+#include "host/run/dosbox_run.h"
 #include "host/script_run.h"
 #include "random_script.h"
 

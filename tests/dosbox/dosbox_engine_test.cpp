@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "dos_choices.h"
-#include "host/engine_dosbox.h"
-#include "host/outputs.h"
-#include "host/runner.h"
+#include "host/outputs/outputs.h"
+#include "host/run/dosbox_run.h"
+#include "host/run/runner.h"
 #include "host/script_run.h"
 
 namespace sigma400::host {

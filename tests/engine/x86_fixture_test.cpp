@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "host/engine_x86.h"
+#include "host/engines/x86/engine_x86.h"
 #include "host/script_run.h"
 
 namespace sigma400::host {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/run_messages.h"
+#include "host/run/run_messages.h"
 #include "standard_streams.h"
 
 namespace sigma400::cli {

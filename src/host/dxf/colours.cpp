@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "host/palette.h"
+#include "host/outputs/palette.h"
 
 namespace sigma400::dxf {
 
@@ -14,10 +14,9 @@ namespace {
 // greys.
 constexpr std::array<Colour24, 256> MakeAci() {
     std::array<Colour24, 256> t{};
-    constexpr Colour24 named[10] = {{0, 0, 0},       {255, 0, 0},   {255, 255, 0},
-                                    {0, 255, 0},     {0, 255, 255}, {0, 0, 255},
-                                    {255, 0, 255},   {255, 255, 255}, {65, 65, 65},
-                                    {128, 128, 128}};
+    constexpr Colour24 named[10] = {{0, 0, 0},     {255, 0, 0},    {255, 255, 0}, {0, 255, 0},
+                                    {0, 255, 255}, {0, 0, 255},    {255, 0, 255}, {255, 255, 255},
+                                    {65, 65, 65},  {128, 128, 128}};
     for (int i = 0; i < 10; ++i) t[i] = named[i];
     constexpr double values[5] = {255, 165, 127, 76, 38};
     for (int i = 10; i < 250; ++i) {
@@ -30,12 +29,24 @@ constexpr std::array<Colour24, 256> MakeAci() {
         const double up = low + (v - low) * (sector - s), down = v - (v - low) * (sector - s);
         double r = 0, g = 0, b = 0;
         switch (s) {
-            case 0: r = v, g = up, b = low; break;
-            case 1: r = down, g = v, b = low; break;
-            case 2: r = low, g = v, b = up; break;
-            case 3: r = low, g = down, b = v; break;
-            case 4: r = up, g = low, b = v; break;
-            default: r = v, g = low, b = down; break;
+            case 0:
+                r = v, g = up, b = low;
+                break;
+            case 1:
+                r = down, g = v, b = low;
+                break;
+            case 2:
+                r = low, g = v, b = up;
+                break;
+            case 3:
+                r = low, g = down, b = v;
+                break;
+            case 4:
+                r = up, g = low, b = v;
+                break;
+            default:
+                r = v, g = low, b = down;
+                break;
         }
         t[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
     }

@@ -49,9 +49,8 @@ Conversion ConvertDxf(const std::string& path, const std::string& name, std::ost
 
     ScriptSink sink(fit, script);
     sink.Comment("sigma400 dxf " + Printable(name) + ": extents (" + Number(bounds.minX) + ", " +
-                 Number(bounds.minY) + ") to (" + Number(bounds.maxX) + ", " +
-                 Number(bounds.maxY) + ") drawing units; 1 drawing unit = " +
-                 Number(fit.scale) +
+                 Number(bounds.minY) + ") to (" + Number(bounds.maxX) + ", " + Number(bounds.maxY) +
+                 ") drawing units; 1 drawing unit = " + Number(fit.scale) +
                  " world units; world units are screen pixels (zoom 1), y grows downwards");
     sink.Comment("the picture: " + std::to_string(fit.width + 1) + " x " +
                  std::to_string(fit.height + 1) + " pixels with its top left corner at (" +
@@ -61,8 +60,13 @@ Conversion ConvertDxf(const std::string& path, const std::string& name, std::ost
         warnings.Add(Warning::Empty);
         sink.Call("CloseDisplay");
     } else {
-        sink.Call("SetWindow 0 0 " + std::to_string(fit.width) + " " + std::to_string(fit.height));
-        sink.Call("SetOrigin " + std::to_string(fit.originX) + " " + std::to_string(fit.originY));
+        // The window reaches kSlack pixels beyond the extents, into the margin, for what the
+        // rounding to whole pixels moves outwards (a circle's centre and radius, each rounded).
+        const std::string low = std::to_string(-kSlack);
+        sink.Call("SetWindow " + low + " " + low + " " + std::to_string(fit.width + kSlack) + " " +
+                  std::to_string(fit.height + kSlack));
+        sink.Call("SetOrigin " + std::to_string(fit.originX - kSlack) + " " +
+                  std::to_string(fit.originY - kSlack));
         sink.Call("SetZoom 1");
         result.entities = Walk(drawing, sink, warnings).entities;
     }

@@ -52,11 +52,11 @@ struct Vertex {
 // One edge of a hatch boundary: a line, an arc, an elliptic arc or a spline, as DXF gives them.
 struct HatchEdge {
     enum class Type { Line, Arc, Ellipse, Spline } type = Type::Line;
-    Point a, b;       // a line's ends
-    Point centre;     // arc and ellipse
+    Point a, b;    // a line's ends
+    Point centre;  // arc and ellipse
     double radius = 0;
-    Point major;      // ellipse: the end of the major axis, from the centre
-    double ratio = 1; // ellipse: minor over major
+    Point major;                    // ellipse: the end of the major axis, from the centre
+    double ratio = 1;               // ellipse: minor over major
     double angle1 = 0, angle2 = 0;  // degrees for arcs and ellipses (ellipse: parameters)
     bool ccw = true;
     int degree = 3;  // spline

@@ -6,8 +6,8 @@
 namespace sigma400::dxf {
 
 Affine Affine::After(const Affine& in) const {
-    return {a * in.a + c * in.b,       b * in.a + d * in.b,       a * in.c + c * in.d,
-            b * in.c + d * in.d,       a * in.e + c * in.f + e,   b * in.e + d * in.f + f};
+    return {a * in.a + c * in.b, b * in.a + d * in.b,     a * in.c + c * in.d,
+            b * in.c + d * in.d, a * in.e + c * in.f + e, b * in.e + d * in.f + f};
 }
 
 double Affine::MaxStretch() const {

@@ -38,8 +38,7 @@ int PiecesFor(double radius, double sweep, double tolerance);
 
 // Appends the points of the arc around `c` from angle a1 to a2 (degrees, counter-clockwise),
 // both ends included.
-void FlattenArc(Point c, double r, double a1, double a2, double tolerance,
-                std::vector<Point>& out);
+void FlattenArc(Point c, double r, double a1, double a2, double tolerance, std::vector<Point>& out);
 
 // Appends the points of an ellipse from parameter t1 to t2 (radians), both ends included.
 void FlattenEllipse(Point c, Point major, double ratio, double t1, double t2, double tolerance,
@@ -59,9 +58,8 @@ BulgeArc ArcOfBulge(Point p0, Point p1, double bulge);
 
 // Appends the points of a spline: through its control points with its knots and weights, or,
 // without control points, through its fit points.
-void FlattenSpline(int degree, const std::vector<double>& knots,
-                   const std::vector<Point>& control, const std::vector<double>& weights,
-                   const std::vector<Point>& fit, bool closed, double tolerance,
-                   std::vector<Point>& out);
+void FlattenSpline(int degree, const std::vector<double>& knots, const std::vector<Point>& control,
+                   const std::vector<double>& weights, const std::vector<Point>& fit, bool closed,
+                   double tolerance, std::vector<Point>& out);
 
 }  // namespace sigma400::dxf

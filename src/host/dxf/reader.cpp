@@ -24,10 +24,9 @@ constexpr double kPi = 3.14159265358979323846;
 // The entity types libdxflib reports through the creation interface, and the pairs that
 // frame them; any other type in the ENTITIES or BLOCKS section is one it passes over.
 const std::set<std::string, std::less<>> kReadTypes = {
-    "POINT",  "LINE",   "XLINE", "RAY",    "ARC",   "CIRCLE",    "ELLIPSE", "POLYLINE",
-    "LWPOLYLINE", "SPLINE", "INSERT", "TRACE", "SOLID", "3DFACE", "MTEXT", "TEXT",
-    "ATTRIB", "DIMENSION", "LEADER", "HATCH", "IMAGE", "ARCALIGNEDTEXT", "VERTEX", "SEQEND",
-    "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "EOF",
+    "POINT", "LINE", "XLINE", "RAY", "ARC", "CIRCLE", "ELLIPSE", "POLYLINE", "LWPOLYLINE", "SPLINE",
+    "INSERT", "TRACE", "SOLID", "3DFACE", "MTEXT", "TEXT", "ATTRIB", "DIMENSION", "LEADER", "HATCH",
+    "IMAGE", "ARCALIGNEDTEXT", "VERTEX", "SEQEND", "BLOCK", "ENDBLK", "SECTION", "ENDSEC", "EOF",
     // Not drawn by a CAD program either: attribute definitions show through their ATTRIBs,
     // viewports are paper space's windows onto model space.
     "ATTDEF", "VIEWPORT"};
@@ -63,20 +62,41 @@ class Adapter final : public DL_CreationAdapter {
         }
         if (current_.type == "SECTION" && code == 2) section_ = value;
         switch (code) {
-            case 8: current_.layer = value; break;
-            case 2: current_.name = value; break;
-            case 12: current_.dimensionInsert.x = std::atof(value.c_str()); break;
-            case 22: current_.dimensionInsert.y = std::atof(value.c_str()); break;
+            case 8:
+                current_.layer = value;
+                break;
+            case 2:
+                current_.name = value;
+                break;
+            case 12:
+                current_.dimensionInsert.x = std::atof(value.c_str());
+                break;
+            case 22:
+                current_.dimensionInsert.y = std::atof(value.c_str());
+                break;
             case 40:
                 if (current_.type == "POLYLINE") current_.width = std::atof(value.c_str());
                 break;
-            case 43: current_.width = std::atof(value.c_str()); break;
-            case 450: current_.gradient = std::atoi(value.c_str()) != 0; break;
-            case 67: current_.paperSpace = std::atoi(value.c_str()) == 1; break;
-            case 210: current_.extrusion[0] = std::atof(value.c_str()); break;
-            case 220: current_.extrusion[1] = std::atof(value.c_str()); break;
-            case 230: current_.extrusion[2] = std::atof(value.c_str()); break;
-            default: break;
+            case 43:
+                current_.width = std::atof(value.c_str());
+                break;
+            case 450:
+                current_.gradient = std::atoi(value.c_str()) != 0;
+                break;
+            case 67:
+                current_.paperSpace = std::atoi(value.c_str()) == 1;
+                break;
+            case 210:
+                current_.extrusion[0] = std::atof(value.c_str());
+                break;
+            case 220:
+                current_.extrusion[1] = std::atof(value.c_str());
+                break;
+            case 230:
+                current_.extrusion[2] = std::atof(value.c_str());
+                break;
+            default:
+                break;
         }
     }
 
@@ -123,9 +143,7 @@ class Adapter final : public DL_CreationAdapter {
     void addXLine(const DL_XLineData&) override { Add(EntityKind::Unsupported); }
     void addRay(const DL_RayData&) override { Add(EntityKind::Unsupported); }
     void addImage(const DL_ImageData&) override { Add(EntityKind::Unsupported); }
-    void addArcAlignedText(const DL_ArcAlignedTextData&) override {
-        Add(EntityKind::Unsupported);
-    }
+    void addArcAlignedText(const DL_ArcAlignedTextData&) override { Add(EntityKind::Unsupported); }
 
     void addArc(const DL_ArcData& a) override {
         Entity& e = Add(EntityKind::Arc);
@@ -220,13 +238,9 @@ class Adapter final : public DL_CreationAdapter {
     void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { Dim(d); }
     void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { Dim(d); }
     void addDimRadial(const DL_DimensionData& d, const DL_DimRadialData&) override { Dim(d); }
-    void addDimDiametric(const DL_DimensionData& d, const DL_DimDiametricData&) override {
-        Dim(d);
-    }
+    void addDimDiametric(const DL_DimensionData& d, const DL_DimDiametricData&) override { Dim(d); }
     void addDimAngular(const DL_DimensionData& d, const DL_DimAngular2LData&) override { Dim(d); }
-    void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override {
-        Dim(d);
-    }
+    void addDimAngular3P(const DL_DimensionData& d, const DL_DimAngular3PData&) override { Dim(d); }
     void addDimOrdinate(const DL_DimensionData& d, const DL_DimOrdinateData&) override { Dim(d); }
 
     void addHatch(const DL_HatchData& h) override {
@@ -276,7 +290,8 @@ class Adapter final : public DL_CreationAdapter {
                 for (const auto& f : h.fitPoints)
                     if (f.size() >= 2) edge.fit.push_back({f[0], f[1]});
                 break;
-            default: return;
+            default:
+                return;
         }
         e->loops.back().push_back(std::move(edge));
     }

@@ -11,8 +11,8 @@
 namespace sigma400::dxf {
 
 struct ScanError {
-    int64_t line = 0;   // 1 for the first line of the file
-    int code = -1;      // the group code of the pair at fault, -1 when it has none
+    int64_t line = 0;  // 1 for the first line of the file
+    int code = -1;     // the group code of the pair at fault, -1 when it has none
     std::string message;
 };
 

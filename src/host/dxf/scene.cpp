@@ -99,8 +99,8 @@ class Walker {
     }
 
     void Draw(const Entity& e, const Context& ctx) {
-        const std::string& layerName = e.style.layer == "0" && ctx.inBlock ? ctx.layer
-                                                                            : e.style.layer;
+        const std::string& layerName =
+            e.style.layer == "0" && ctx.inBlock ? ctx.layer : e.style.layer;
         const Layer& layer = LayerOf(layerName);
         // A frozen layer hides an insert whole; an insert on a layer that is off still shows
         // the entities of its block that lie on layers of their own.
@@ -126,21 +126,28 @@ class Walker {
         ++counts_.entities;
 
         switch (e.kind) {
-            case EntityKind::Point: sink_.Dot(map.Apply(e.vertices[0].p), ink); break;
+            case EntityKind::Point:
+                sink_.Dot(map.Apply(e.vertices[0].p), ink);
+                break;
             case EntityKind::Line:
                 sink_.Path({map.Apply(e.vertices[0].p), map.Apply(e.vertices[1].p)}, false, ink);
                 break;
-            case EntityKind::Circle: Circle(e, map, ink); break;
-            case EntityKind::Arc: Arc(e.centre, e.radius, e.angle1, e.angle2, map, ink); break;
+            case EntityKind::Circle:
+                Circle(e, map, ink);
+                break;
+            case EntityKind::Arc:
+                Arc(e.centre, e.radius, e.angle1, e.angle2, map, ink);
+                break;
             case EntityKind::Ellipse: {
                 std::vector<Point> pts;
-                FlattenEllipse(e.centre, e.major, e.ratio, e.angle1, e.angle2,
-                               Tolerance(map), pts);
+                FlattenEllipse(e.centre, e.major, e.ratio, e.angle1, e.angle2, Tolerance(map), pts);
                 const bool whole = std::fabs(std::fabs(e.angle2 - e.angle1) - 2 * kPi) < 1e-9;
                 Emit(pts, whole, map, ink);
                 break;
             }
-            case EntityKind::Polyline: Polyline(e, map, ink); break;
+            case EntityKind::Polyline:
+                Polyline(e, map, ink);
+                break;
             case EntityKind::Spline: {
                 std::vector<Point> pts;
                 FlattenSpline(e.degree, e.knots, e.control, e.weights, e.fit, e.closed,
@@ -148,8 +155,12 @@ class Walker {
                 Emit(pts, false, map, ink);
                 break;
             }
-            case EntityKind::Text: Text(e, map, ink); break;
-            case EntityKind::MText: MText(e, map, ink); break;
+            case EntityKind::Text:
+                Text(e, map, ink);
+                break;
+            case EntityKind::MText:
+                MText(e, map, ink);
+                break;
             case EntityKind::Solid: {
                 // A SOLID's third and fourth corners are crossed: the outline runs 1, 2, 4, 3.
                 std::vector<Point> loop{map.Apply(e.vertices[0].p), map.Apply(e.vertices[1].p),
@@ -164,10 +175,17 @@ class Walker {
                 Emit(pts, true, map, ink);
                 break;
             }
-            case EntityKind::Hatch: Hatch(e, map, ink); break;
-            case EntityKind::Insert: Insert(e, layerName, aci, linetype, ctx); break;
-            case EntityKind::Dimension: Dimension(e, layerName, aci, linetype, ctx); break;
-            case EntityKind::Unsupported: break;
+            case EntityKind::Hatch:
+                Hatch(e, map, ink);
+                break;
+            case EntityKind::Insert:
+                Insert(e, layerName, aci, linetype, ctx);
+                break;
+            case EntityKind::Dimension:
+                Dimension(e, layerName, aci, linetype, ctx);
+                break;
+            case EntityKind::Unsupported:
+                break;
         }
     }
 
@@ -231,8 +249,8 @@ class Walker {
         const size_t n = e.vertices.size();
         for (size_t i = 0; i + 1 < n; ++i)
             FlattenBulge(e.vertices[i].p, e.vertices[i + 1].p, e.vertices[i].bulge, tol, pts);
-        if (e.closed && n > 1) FlattenBulge(e.vertices[n - 1].p, e.vertices[0].p,
-                                            e.vertices[n - 1].bulge, tol, pts);
+        if (e.closed && n > 1)
+            FlattenBulge(e.vertices[n - 1].p, e.vertices[0].p, e.vertices[n - 1].bulge, tol, pts);
         Emit(pts, false, map, ink);
     }
 
@@ -257,9 +275,10 @@ class Walker {
         const int h = e.hJustification, v = e.vJustification;
         const bool aligned = h == 3 || h == 5;  // between the two points
         Point anchor = h == 0 && v == 0 ? e.insertion : e.alignment;
-        if (aligned) anchor = {(e.insertion.x + e.alignment.x) / 2, (e.insertion.y + e.alignment.y) / 2};
+        if (aligned)
+            anchor = {(e.insertion.x + e.alignment.x) / 2, (e.insertion.y + e.alignment.y) / 2};
         line.anchor = map.Apply(anchor);
-        line.across = h == 0 ? TextLine::Across::Left
+        line.across = h == 0   ? TextLine::Across::Left
                       : h == 2 ? TextLine::Across::Right
                                : TextLine::Across::Centre;
         line.upright = h == 4   ? TextLine::Upright::Middle
@@ -290,8 +309,8 @@ class Walker {
             const double k = row == 0 ? i : row == 1 ? i - (n - 1) / 2.0 : i - (n - 1);
             TextLine line;
             line.text = plain.lines[i];
-            line.anchor = map.Apply({e.insertion.x + down.x * pitch * k,
-                                     e.insertion.y + down.y * pitch * k});
+            line.anchor =
+                map.Apply({e.insertion.x + down.x * pitch * k, e.insertion.y + down.y * pitch * k});
             line.across = column == 0   ? TextLine::Across::Left
                           : column == 1 ? TextLine::Across::Centre
                                         : TextLine::Across::Right;
@@ -358,8 +377,8 @@ class Walker {
                         break;
                     }
                     case HatchEdge::Type::Spline:
-                        FlattenSpline(edge.degree, edge.knots, edge.control, edge.weights,
-                                      edge.fit, false, tol, pts);
+                        FlattenSpline(edge.degree, edge.knots, edge.control, edge.weights, edge.fit,
+                                      false, tol, pts);
                         break;
                 }
             }
@@ -375,8 +394,8 @@ class Walker {
         }
     }
 
-    Context Inside(const std::string& layer, int aci, const std::string& linetype,
-                   const Entity& e, const Context& ctx) const {
+    Context Inside(const std::string& layer, int aci, const std::string& linetype, const Entity& e,
+                   const Context& ctx) const {
         Context in = ctx;
         in.layer = layer;
         in.inBlock = true;
@@ -431,8 +450,8 @@ class Walker {
         }
     }
 
-    void Dimension(const Entity& e, const std::string& layer, int aci,
-                   const std::string& linetype, const Context& ctx) {
+    void Dimension(const Entity& e, const std::string& layer, int aci, const std::string& linetype,
+                   const Context& ctx) {
         const Block* block = Enter(e, ctx);
         if (!block) return;
         Context in = Inside(layer, aci, linetype, e, ctx);

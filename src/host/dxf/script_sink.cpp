@@ -38,7 +38,9 @@ void BoundsSink::Arc(Point c, double r, double a1, double a2, const Ink&) {
     for (double q = std::ceil(a1 / 90) * 90; q < a2; q += 90) at(q);
 }
 
-void BoundsSink::Dot(Point p, const Ink&) { Take(p); }
+void BoundsSink::Dot(Point p, const Ink&) {
+    Take(p);
+}
 
 void BoundsSink::Text(const TextLine& line, const Ink&) {
     // The stroke font's proportions: 8 units across a character for 7 of capital height.
@@ -53,7 +55,9 @@ void BoundsSink::Fill(const std::vector<std::vector<Point>>& loops, const Ink&) 
         for (const Point& p : loop) Take(p);
 }
 
-void BoundsSink::Disc(Point c, double r, const Ink& ink) { Circle(c, r, ink); }
+void BoundsSink::Disc(Point c, double r, const Ink& ink) {
+    Circle(c, r, ink);
+}
 
 void BoundsSink::WidePath(const std::vector<Vertex>& vertices, bool closed, double width,
                           const Ink&) {
@@ -88,7 +92,9 @@ Fit FitExtents(const BoundsSink& b) {
 
 // ---- the script
 
-double ScriptSink::Tolerance() const { return 0.3 / fit_.scale; }
+double ScriptSink::Tolerance() const {
+    return 0.3 / fit_.scale;
+}
 
 void ScriptSink::Call(const std::string& line) {
     out_ << line << '\n';
@@ -251,8 +257,8 @@ void ScriptSink::Arc(Point c, double r, double a1, double a2, const Ink& ink) {
 void ScriptSink::Text(const TextLine& line, const Ink& ink) {
     const int size = TextSize(line.height * fit_.scale);
     const double advance = 8.0 * size / fit_.scale;  // a character, in drawing units
-    const Point start = TextStart(line, advance * static_cast<double>(line.text.size()),
-                                  7.0 * size / fit_.scale);
+    const Point start =
+        TextStart(line, advance * static_cast<double>(line.text.size()), 7.0 * size / fit_.scale);
     Colour(ink.colour);
     // A text literal holds at most 255 bytes; a longer line goes on in the next call.
     for (size_t from = 0; from < line.text.size(); from += 255) {

@@ -2,6 +2,7 @@
 // it fitted to the screen.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 
@@ -41,8 +42,10 @@ struct Fit {
     int originX = 0, originY = 0;
 };
 
-// The pixels left free around the picture on every side.
+// The pixels left free around the picture on every side, and how far into them the window
+// reaches.
 inline constexpr int kMargin = 4;
+inline constexpr int kSlack = 2;
 
 // The largest scale at which the extents fit the screen, keeping their proportions in pixels.
 Fit FitExtents(const BoundsSink& bounds);

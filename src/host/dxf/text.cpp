@@ -1,7 +1,7 @@
 #include "host/dxf/text.h"
 
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 namespace sigma400::dxf {
@@ -57,12 +57,21 @@ bool PercentCode(const std::string& s, size_t& i, PlainText& out) {
     if (s.compare(i, 2, "%%") != 0 || i + 2 >= s.size()) return false;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i + 2])));
     switch (c) {
-        case 'd': Put(0xB0, out); break;
-        case 'p': Put(0xB1, out); break;
-        case 'c': Put(0x2300, out); break;
-        case '%': Put('%', out); break;
+        case 'd':
+            Put(0xB0, out);
+            break;
+        case 'p':
+            Put(0xB1, out);
+            break;
+        case 'c':
+            Put(0x2300, out);
+            break;
+        case '%':
+            Put('%', out);
+            break;
         case 'u':
-        case 'o': break;
+        case 'o':
+            break;
         default: {
             size_t j = i + 2;
             uint32_t code = 0;
@@ -145,14 +154,28 @@ PlainText TextOfMText(const std::string& s) {
                 ++i;
                 break;
             }
-            case 'A': case 'C': case 'c': case 'F': case 'f': case 'H': case 'Q': case 'T':
-            case 'W': case 'p':
+            case 'A':
+            case 'C':
+            case 'c':
+            case 'F':
+            case 'f':
+            case 'H':
+            case 'Q':
+            case 'T':
+            case 'W':
+            case 'p':
                 // Alignment, colour, font, height, slant, tracking, width, paragraph: to ';'.
                 i += 2;
                 while (i < s.size() && s[i] != ';') ++i;
                 ++i;
                 break;
-            case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': case 'N':
+            case 'L':
+            case 'l':
+            case 'O':
+            case 'o':
+            case 'K':
+            case 'k':
+            case 'N':
                 i += 2;  // underline, overline, strike-through switches; column break
                 break;
             default:

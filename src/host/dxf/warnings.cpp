@@ -8,7 +8,9 @@ namespace {
 std::string Entities(int64_t n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-std::string Entities(int64_t n, const std::string& one) { return Entities(n, one, one + "s"); }
+std::string Entities(int64_t n, const std::string& one) {
+    return Entities(n, one, one + "s");
+}
 
 std::string Message(Warning kind, int64_t n) {
     switch (kind) {
@@ -20,7 +22,7 @@ std::string Message(Warning kind, int64_t n) {
             return Entities(n, "character") +
                    " the stroke font does not have (beyond ASCII) drawn as '?'";
         case Warning::PatternHatch:
-            return Entities(n, "pattern hatch") +
+            return Entities(n, "pattern hatch", "pattern hatches") +
                    " drawn as the outline of their boundary: the driver has no pattern fill";
         case Warning::GradientFill:
             return Entities(n, "gradient fill") +

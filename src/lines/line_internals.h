@@ -66,7 +66,9 @@ void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style);
 // Whether an x-major line of major length a and minor length b (0 <= b <= a) has runs short
 // enough, fewer than three pixels on average, that a step a pixel costs less than the run
 // walk's set-up for each run: the solid walk then takes its pixels one by one.
-constexpr bool ShortRuns(int a, int b) { return a < 3 * b; }
+constexpr bool ShortRuns(int a, int b) {
+    return a < 3 * b;
+}
 // A solid line with both ends on the screen: walked once into the first plane and the line
 // storage, then written into the others. Returns the number of writes it stored.
 int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1);

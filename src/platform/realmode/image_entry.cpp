@@ -86,8 +86,8 @@ uint32_t LoadEntry(uint16_t hostSp) {
     const CallWords w = WordsOf(hostSp, 4);
     const FarPtr handshake{CallWord<0>(w), CallWord<1>(w)};
     // The header's CardName pointer gets the data segment where it now lies.
-    driver.machine().memory.WriteWord(FarPtr{driver.State().codeSegment, kCardNamePointerOffset + 2},
-                                      DataSegment());
+    driver.machine().memory.WriteWord(
+        FarPtr{driver.State().codeSegment, kCardNamePointerOffset + 2}, DataSegment());
     return driver.LoadEntry(handshake);
 }
 

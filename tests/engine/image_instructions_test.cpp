@@ -23,6 +23,7 @@ struct Budget {
 };
 
 constexpr Budget kBudgets[] = {
+    {"MoveTo 10 10", 50},            // a call's own cost: entry, arguments, stack, registers
     {"Line 20 100 619 300", 15000},  // 600 pixels, x-major
     {"Line 100 200 199 257", 4600},  // 30 degrees
     {"Line 300 50 300 149", 2000},   // vertical

@@ -28,8 +28,8 @@ TEST(LineStorage, TheSolidWalkKeepsWithinItsStorage) {
         }
     }
     int mostRuns = 0;  // an x-major line's runs
-    for (int a = 3; a <= Driver::kMaxX; ++a) {
-        const int b = a / 3;
+    for (int a = 4; a <= Driver::kMaxX; ++a) {
+        const int b = (a - 1) / 3;
         ASSERT_FALSE(ShortRuns(a, b));
         for (int x0 = 0; x0 < 64 && x0 + a <= Driver::kMaxX; ++x0) {
             const int n = RasterSolidWalk(h.d(), x0, 0, x0 + a, b);

@@ -29,8 +29,10 @@ constexpr Budget kBudgets[] = {
     {"Line 300 50 300 149", 2000},   // vertical
     {"Line 100 0 250 399", 16000},   // y-major
     {"Line 100 100 109 103", 1000},  // 10 pixels
-    {"FillRect 0 0 639 399", 34000},        {"DrawOval 320 200 50 50 1", 22500},
-    {"DrawOval 320 200 190 190 1", 125000}, {"BitmapText \"ABCDEFGHIJ\" 100 300", 5400},
+    {"FillRect 0 0 639 399", 34000},
+    {"DrawOval 320 200 50 50 1", 22500},
+    {"DrawOval 320 200 190 190 1", 125000},
+    {"BitmapText \"ABCDEFGHIJ\" 100 300", 5400},
 };
 
 constexpr const char* kSetUp =

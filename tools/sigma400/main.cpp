@@ -177,17 +177,6 @@ int Main(int argc, char** argv, std::ostream& out) {
     run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
         ->check(fileName);
 
-    CLI::App* dxf = app.add_subcommand(
-        "dxf", "turn a DXF drawing into the call script that draws it, or draw it at once");
-    std::string dxfFile, dxfOutput;
-    dxf->add_option("FILE", dxfFile, "the DXF drawing (ASCII DXF)")->required();
-    dxf->add_option("-o,--output", dxfOutput,
-                    "the script (default: standard output), or the picture when FILE ends in .png")
-        ->check(fileName);
-    dxf->add_option("--png", request.png, "the picture as a 640 x 400 indexed PNG")
-        ->check(fileName);
-    const RunFlags dxfFlags = addRunOptions(dxf);
-
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
     std::string slotName;
     slots->add_option("NAME", slotName, "print this slot's entry of the slot guide instead");
@@ -211,6 +200,17 @@ int Main(int argc, char** argv, std::ostream& out) {
     CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosbox.dosboxPath,
                                                "with --engine dosbox: the DOSBox build with the "
                                                "card");
+
+    CLI::App* dxf = app.add_subcommand(
+        "dxf", "turn a DXF drawing into the call script that draws it, or draw it at once");
+    std::string dxfFile, dxfOutput;
+    dxf->add_option("FILE", dxfFile, "the DXF drawing (ASCII DXF)")->required();
+    dxf->add_option("-o,--output", dxfOutput,
+                    "the script (default: standard output), or the picture when FILE ends in .png")
+        ->check(fileName);
+    dxf->add_option("--png", request.png, "the picture as a 640 x 400 indexed PNG")
+        ->check(fileName);
+    const RunFlags dxfFlags = addRunOptions(dxf);
 
     std::vector<std::string_view> commands;
     for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))

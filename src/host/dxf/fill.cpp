@@ -21,8 +21,9 @@ std::vector<Rect> FillRects(const std::vector<std::vector<Point>>& loops) {
     std::vector<std::pair<int, int>> runs, previous;
     std::vector<size_t> open;  // the rects the previous row's runs extend
     for (long y = first; y <= last; ++y) {
-        double at = std::clamp(static_cast<double>(y), top + kInside, bottom - kInside);
-        if (bottom - top < 2 * kInside) at = (top + bottom) / 2;
+        const double at = bottom - top < 2 * kInside
+                              ? (top + bottom) / 2
+                              : std::clamp(static_cast<double>(y), top + kInside, bottom - kInside);
         crossings.clear();
         for (const auto& loop : loops) {
             const size_t n = loop.size();

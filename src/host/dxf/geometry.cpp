@@ -41,7 +41,7 @@ int PiecesFor(double radius, double sweep, double tolerance) {
         pieces = sweep / step;
     }
     if (!std::isfinite(pieces)) return 1;
-    return std::clamp(static_cast<int>(std::ceil(pieces)), 1, 4096);
+    return static_cast<int>(std::clamp(std::ceil(pieces), 1.0, 4096.0));
 }
 
 void FlattenArc(Point c, double r, double a1, double a2, double tolerance,
@@ -153,8 +153,9 @@ void FlattenSpline(int degree, const std::vector<double>& knotsIn,
     for (int i = 1; i < n; ++i)
         length += std::hypot(control[i].x - control[i - 1].x, control[i].y - control[i - 1].y);
     const double step = tolerance > 0 ? std::max(tolerance * 4, length / 4096) : length / 64;
-    const int pieces =
-        std::clamp(step > 0 ? static_cast<int>(std::ceil(length / step)) : 1, 8 * (n - p), 4096);
+    const double wanted = step > 0 ? std::ceil(length / step) : 1;
+    const int pieces = static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 4096.0,
+                                                   std::min(8.0 * (n - p), 4096.0), 4096.0));
     const double u0 = t[p], u1 = t[n];
     int k = p;
     for (int i = 0; i <= pieces; ++i) {

@@ -19,7 +19,7 @@
 ;  16 RestoreSettings  reads a word at offset FFFFh
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
-;  31 MoveRel       int 33h
+;  31 MoveRel       int 33h          25 DrawGrid     INT 3 (the one-byte breakpoint)
 ;  44 FillRect      writes 10h + p to byte 0 of each plane p
 ;  every other slot returns at once.
 bits 16
@@ -174,6 +174,10 @@ slot_30:
 slot_31:
     int 33h
     retf SLOT_BYTES_31
+
+slot_25:
+    int3
+    retf SLOT_BYTES_25
 
 slot_1:
     push es
@@ -339,7 +343,7 @@ slot_44:
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
     retf SLOT_BYTES_ %+ n
 %endif

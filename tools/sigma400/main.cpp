@@ -250,11 +250,6 @@ int Main(int argc, char** argv, std::ostream& out) {
                       << " needs --engine dosbox\n";
             return 2;
         }
-        if (kind == EngineKind::Dosbox && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine dosbox: the host "
-                         "memory is DOSBox's own and S4RUN does not copy it out\n";
-            return 2;
-        }
         std::string why;
         options.hostMagic = *sigma400::host::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);

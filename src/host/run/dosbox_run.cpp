@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "frame/driver_state.h"
 #include "host/engines/x86/engine_x86.h"
@@ -112,12 +113,28 @@ std::string ExitWords(const DosboxExit& exit, double timeLimit,
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
+    // With less conventional memory than DOS's 640 KB, S4RUN holds back what the driver's
+    // allocations would not meet free on the native engine: the free memory that engine
+    // leaves once LoadEntry has returned, found by loading its driver (or its refusal,
+    // given as the native engine gives it).
+    uint16_t freeParagraphs = kCallFileNoHold;
     if (options.conventionalKb != kMaxConventionalKb) {
-        refused->outcome = RunOutcome::BadRequest;
-        refused->error =
-            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
-            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
-        return false;
+        RunOptions native = options;
+        native.engine = EngineOptions{};
+        native.observer = nullptr;
+        RunResult opened = OpenSession(native);
+        if (!opened.session) {
+            *refused = std::move(opened);
+            return false;
+        }
+        std::ostringstream quiet;
+        LoadInfo info;
+        std::string error;
+        if (!LoadDriver(*opened.session, options.hostMagic, quiet, &info, &error)) {
+            refused->error = "the native engine's LoadEntry, which sets the free memory: " + error;
+            return false;
+        }
+        freeParagraphs = opened.session->machine->dos.LargestFree();
     }
     const std::string dosbox = options.engine.dosbox.dosboxPath.empty()
                                    ? DefaultDosboxPath()
@@ -162,9 +179,12 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     keep_ = !calls.Restart();
     const fs::path callFile = fs::path(folder_.Path()) / "CALLS.BIN";
     std::ofstream out(callFile, std::ios::binary | std::ios::trunc);
-    CallFileWriter writer(out, options.hostMagic,
-                          static_cast<uint16_t>(kCallFileWantsScratch |
-                                                (options.observer ? kCallFileWantsStates : 0)));
+    CallFileWriter writer(
+        out, options.hostMagic,
+        static_cast<uint16_t>(kCallFileWantsScratch |
+                              (options.observer ? kCallFileWantsStates : 0) |
+                              (options.engine.dosbox.keepMemory ? kCallFileWantsMemory : 0)),
+        freeParagraphs);
     std::string error;
     errno = 0;
     for (size_t i = 0; i < options.callLimit && out; ++i) {
@@ -261,6 +281,7 @@ void DosboxRun::Verify() {
         sized("SCRATCH.BIN", kScratchBytes, &r.scratch);
     if (job_.end && job_.end->planesWritten)
         sized("PLANES.BIN", uint64_t{Card::kPlanes} * Card::kPlaneBytes, &r.planes);
+    if (options_.engine.dosbox.keepMemory) sized("MEMORY.BIN", HostMemory::kSize, &r.memory);
     if (wrong.empty()) return;
     r.why = "S4RUN's files under DOSBox are incomplete: " + wrong;
     if (!full.empty() && !exit.empty()) r.why += " (" + full + ")";
@@ -292,6 +313,9 @@ RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream&
     }
     RunOptions replayed = options_;
     replayed.engine.dosbox.replay = replay_;
+    // The runner's own machine only carries the results: its memory is not DOSBox's, whose
+    // free memory the call file has set.
+    replayed.conventionalKb = kMaxConventionalKb;
     if (keep_) {
         KeptCalls source(kept_);
         return RunCalls(source, replayed, json, console);

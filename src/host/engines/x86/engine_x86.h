@@ -25,6 +25,11 @@ inline constexpr uint32_t kMaxImageBytes = 0x20000;
 // segment) and checks it against the file and this command's DriverState; null with `why`.
 std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, std::string* why);
 
+// The emulator the x86 engine runs on, as the library linked says: "Unicorn 2.1.1".
+std::string X86EmulatorVersion();
+
+// Null with `why` when the image cannot be read or loaded, or the emulator linked is not one
+// the engine can run correctly on.
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why);
 

@@ -18,12 +18,38 @@ constexpr int SavedPlaneIndex(int plane) {
     return 3 - plane;
 }
 
-// Two bars, each one pixel wide at every zoom and clipped to the window by InvertRect. The
-// centre is inverted twice and keeps its colour; a size of 0 or less draws nothing.
-void DrawCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
+// Two bars, each one pixel wide at every zoom and clipped to the window as InvertRect clips.
+// The centre is inverted twice and keeps its colour; a size of 0 or less draws nothing. The
+// bars are kept as they lie on the screen, so that hiding inverts the same pixels whatever
+// view is in force by then.
+void ShowCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
+    CrosshairBars& bars = d.cursorStorage.crosshair;
+    bars.count = 0;
     if (size == 0) return;
-    d.InvertRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size));
-    d.InvertRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y);
+    if (d.MapRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size),
+                  &bars.bar[bars.count])) {
+        ++bars.count;
+    }
+    if (d.MapRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y,
+                  &bars.bar[bars.count])) {
+        ++bars.count;
+    }
+    for (int i = 0; i < bars.count; ++i) d.InvertScreenRect(bars.bar[i]);
+}
+
+// Inverting the kept bars a second time removes them. The record is only ever written by
+// ShowCrosshair; a bar that does not lie on the screen is still skipped, so that a damaged
+// record cannot write outside the planes.
+void HideCrosshair(Driver& d) {
+    CrosshairBars& bars = d.cursorStorage.crosshair;
+    for (int i = 0; i < bars.count && i < 2; ++i) {
+        const ScreenRect& r = bars.bar[i];
+        if (r.left >= 0 && r.left <= r.right && r.right <= Driver::kMaxX && r.top >= 0 &&
+            r.top <= r.bottom && r.bottom <= Driver::kMaxY) {
+            d.InvertScreenRect(r);
+        }
+    }
+    bars.count = 0;
 }
 
 // The sprite at screen point (sx, sy), on the screen with `rows` rows: every plane's bytes
@@ -84,15 +110,14 @@ void RemoveSprite(Driver& d) {
 
 void Driver::PlaceCursor(uint8_t show, int16_t x, int16_t y) {
     if (s_.cursorStyle != 0) {
-        // Inverting the bars a second time removes them.
         if (s_.cursorShown) {
-            DrawCrosshair(*this, s_.cursorX, s_.cursorY, s_.cursorSize);
+            HideCrosshair(*this);
             s_.cursorShown = 0;
         }
         if (show) {
             s_.cursorX = x;
             s_.cursorY = y;
-            DrawCrosshair(*this, x, y, s_.cursorSize);
+            ShowCrosshair(*this, x, y, s_.cursorSize);
             s_.cursorShown = 1;
         }
         return;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runner.h"
+#include "host/run/runner.h"
 #include "sigma400/sigma400.h"
 
 namespace sigma400::lib {

@@ -2,6 +2,7 @@
 // the video modes and the plane-select port.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/driver_fixture.h"
@@ -213,6 +214,7 @@ TEST(OpenDisplay, ADamagedChainReportsDosCodeSevenForTheScratchBuffer) {
 struct NoCardCase {
     const char* name;
     CardSupport support;
+    friend void PrintTo(const NoCardCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NoCard : public ::testing::TestWithParam<NoCardCase> {};

@@ -68,7 +68,7 @@ class Driver {
     // first, a far pointer's segment before its offset). Offset 0 is the load entry; every
     // other target must be an entry of the EntryTable. Returns false, doing nothing, for a
     // target that is no entry point or too few argument words.
-    bool FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result);
+    bool FarCall(FarPtr target, CallWords words, size_t count, SlotResult* result);
 
     // ---- Driver frame: load, view, open and close (src/frame) ----------------------------
     uint16_t LoadEntry(FarPtr handshake);
@@ -133,6 +133,7 @@ class Driver {
     PlaneWindow Window() { return m_.card.Window(); }
     static uint16_t PixelAddress(int x, int y);
     static uint16_t RowStepDown(uint16_t offset);
+    static uint16_t RowStepUp(uint16_t offset);
     // Cuts pixels x1..x2 (x1 <= x2, both on the screen) of a row into at most 80 pairs;
     // returns the number of pairs.
     static int SplitSpan(int x1, int x2, SpanPair* pairs);
@@ -219,6 +220,14 @@ inline uint16_t Driver::RowStepDown(uint16_t offset) {
     uint16_t o = static_cast<uint16_t>(offset + CardFacts::kBankBytes);
     if (o & CardFacts::kPlaneBytes) {
         o = static_cast<uint16_t>(o - CardFacts::kPlaneBytes + CardFacts::kRowBytes);
+    }
+    return o;
+}
+
+inline uint16_t Driver::RowStepUp(uint16_t offset) {
+    uint16_t o = static_cast<uint16_t>(offset - CardFacts::kBankBytes);
+    if (o & CardFacts::kPlaneBytes) {
+        o = static_cast<uint16_t>(o + CardFacts::kPlaneBytes - CardFacts::kRowBytes);
     }
     return o;
 }

@@ -39,14 +39,16 @@ TEST(PixelAddress, ByteOffsetOfAPixel) {
     EXPECT_EQ(Driver::PixelAddress(7, 4), 0x50);
 }
 
-TEST(RowStep, DownWalksEveryRow) {
+TEST(RowStep, DownAndUpWalkEveryRow) {
     EXPECT_EQ(Driver::RowStepDown(0x6000), 0x0050);
     EXPECT_EQ(Driver::RowStepDown(0x0000), 0x2000);
+    EXPECT_EQ(Driver::RowStepUp(0x0050), 0x6000);
     for (int y = 0; y < 399; ++y) {
         for (int x : {0, 37, 79}) {
             const uint16_t here = static_cast<uint16_t>(kRowOffsetTable.row[y] + x);
             const uint16_t below = static_cast<uint16_t>(kRowOffsetTable.row[y + 1] + x);
             ASSERT_EQ(Driver::RowStepDown(here), below) << y;
+            ASSERT_EQ(Driver::RowStepUp(below), here) << y;
         }
     }
     // From the last row the step lands in the invisible tail of the first bank.

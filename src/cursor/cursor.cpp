@@ -19,36 +19,28 @@ constexpr int SavedPlaneIndex(int plane) {
 }
 
 // Two bars, each one pixel wide at every zoom and clipped to the window as InvertRect clips.
-// The centre is inverted twice and keeps its colour; a size of 0 or less draws nothing. The
-// bars are kept as they lie on the screen, so that hiding inverts the same pixels whatever
-// view is in force by then.
+// The centre is inverted twice and keeps its colour, so a size of 0 changes nothing, and a
+// negative size makes both bars reversed rectangles, which draw nothing. The bars are kept as they
+// lie on the screen, so that hiding inverts the same pixels whatever view is in force by then.
 void ShowCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
     CrosshairBars& bars = d.cursorStorage.crosshair;
     bars.count = 0;
-    if (size == 0) return;
-    if (d.MapRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size),
-                  &bars.bar[bars.count])) {
-        ++bars.count;
-    }
-    if (d.MapRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y,
-                  &bars.bar[bars.count])) {
-        ++bars.count;
-    }
-    for (int i = 0; i < bars.count; ++i) d.InvertScreenRect(bars.bar[i]);
-}
-
-// Inverting the kept bars a second time removes them. The record is only ever written by
-// ShowCrosshair; a bar that does not lie on the screen is still skipped, so that a damaged
-// record cannot write outside the planes.
-void HideCrosshair(Driver& d) {
-    CrosshairBars& bars = d.cursorStorage.crosshair;
-    for (int i = 0; i < bars.count && i < 2; ++i) {
-        const ScreenRect& r = bars.bar[i];
-        if (r.left >= 0 && r.left <= r.right && r.right <= Driver::kMaxX && r.top >= 0 &&
-            r.top <= r.bottom && r.bottom <= Driver::kMaxY) {
-            d.InvertScreenRect(r);
+    const int16_t ends[2][4] = {
+        {x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size)},
+        {static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y}};
+    for (const auto& e : ends) {
+        ScreenRect& bar = bars.bar[bars.count];
+        if (d.MapRect(e[0], e[1], e[2], e[3], &bar)) {
+            d.InvertScreenRect(bar);
+            ++bars.count;
         }
     }
+}
+
+// Inverting the kept bars a second time removes them.
+void HideCrosshair(Driver& d) {
+    CrosshairBars& bars = d.cursorStorage.crosshair;
+    for (int i = 0; i < bars.count; ++i) d.InvertScreenRect(bars.bar[i]);
     bars.count = 0;
 }
 

@@ -106,8 +106,7 @@ bool Driver::MapRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRect*
     if (r > kMaxX) r = kMaxX;
     if (b > kMaxY) b = kMaxY;
     if (l > r || t > b) return false;
-    *out = ScreenRect{static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(r),
-                      static_cast<int16_t>(b)};
+    *out = ScreenRect{l, t, r, b};
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace sigma400 {
 
 // Bounds included, 0 <= left <= right <= 639 and 0 <= top <= bottom <= 399 once mapped.
 struct ScreenRect {
-    int16_t left, top, right, bottom;
+    int left, top, right, bottom;
 };
 
 }  // namespace sigma400

@@ -96,6 +96,16 @@ void FreeScratch(Driver& d) {
     s.scratchSecondHalf.segment = 0;
 }
 
+// The display closed again: the saved mode and page, the cursor at row 0, column 0.
+void LeaveDisplay(Driver& d) {
+    DriverState& s = d.State();
+    VideoBios& bios = d.machine().bios;
+    s.graphicsActive = 0;
+    bios.SetMode(s.savedVideoMode);
+    bios.SelectPage(s.savedVideoPage);
+    bios.SetCursorPosition(s.savedVideoPage, 0, 0);
+}
+
 // A BIOS without the card leaves AX as it went in.
 constexpr uint16_t kQueryUnanswered = VideoBios::kExtensionFunction << 8;
 constexpr auto kNoCardStatus = static_cast<uint8_t>(DosError::UnknownUnit);
@@ -109,35 +119,34 @@ uint16_t Driver::PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarP
 
 // On an open display the status PrepareBuffers wrote stands. The first open switches the mode
 // and asks the card for its port; a machine that does not take the card's mode or does not
-// answer the query has no card, and the open is undone: the mode found is set again, the
-// blocks this call allocated are freed, and the status is kNoCardStatus. Otherwise the status
+// answer the query has no card, and the open is undone: the mode and page found are set again
+// as CloseDisplay sets them, the blocks this call allocated are freed, and the status is
+// kNoCardStatus. Otherwise the status
 // is 0 only when every block maxZoom needs is in place.
 uint16_t Driver::OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut) {
-    const bool hadTable = s_.zoomTableSegment != 0;
-    const bool hadScratch = HasScratch();
-    Prepare(*this, scratchSegmentOut, maxZoom, statusOut);
+    // A block this call allocates is one whose segment changes from 0.
+    const uint16_t tableBefore = s_.zoomTableSegment;
+    const uint16_t scratchBefore = s_.scratchFirstHalf.segment;
+    const uint8_t prepared = Prepare(*this, scratchSegmentOut, maxZoom, statusOut);
     if (s_.graphicsActive != 0xFF) {
         s_.graphicsActive = 0xFF;
         const VideoBios::ModeAndPage found = m_.bios.GetMode();
         s_.savedVideoMode = found.mode;
         s_.savedVideoPage = found.page;
         m_.bios.SetMode(VideoBios::kCardMode);
-        const VideoBios::ModeAndPage now = m_.bios.GetMode();
+        const uint8_t now = m_.bios.GetMode().mode;
         const uint16_t base = m_.bios.ExtensionQuery(0);
-        if ((now.mode & 0x7F) != VideoBios::kCardMode || base == kQueryUnanswered) {
-            if (now.mode != found.mode || now.page != found.page) {
-                m_.bios.SetMode(found.mode);
-                m_.bios.SelectPage(found.page);
-            }
-            s_.graphicsActive = 0;
-            if (!hadTable && s_.zoomTableSegment != 0) FreeTable(*this);
-            if (!hadScratch && HasScratch()) FreeScratch(*this);
+        if (now != VideoBios::kCardMode || base == kQueryUnanswered) {
+            LeaveDisplay(*this);
+            if (s_.zoomTableSegment != tableBefore) FreeTable(*this);
+            if (s_.scratchFirstHalf.segment != scratchBefore) FreeScratch(*this);
             m_.memory.WriteByte(statusOut, kNoCardStatus);
         } else {
             s_.planeSelectPort = static_cast<uint16_t>(base + Card::kPlaneSelectOffset);
-            if (ObtainScratch(*this, scratchSegmentOut, statusOut) == 0 && maxZoom != 1 &&
-                s_.zoomTableSegment == 0) {
-                m_.memory.WriteByte(statusOut, kNoTableStatus);
+            // A ScratchBuffer in place now leaves the table's failure, the one refusal
+            // Prepare can have met without trying the ScratchBuffer, to be reported.
+            if (ObtainScratch(*this, scratchSegmentOut, statusOut) == 0 && prepared != 0) {
+                m_.memory.WriteByte(statusOut, prepared);
             }
         }
     }
@@ -147,12 +156,7 @@ uint16_t Driver::OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr 
 }
 
 void Driver::CloseDisplay() {
-    if (s_.graphicsActive != 0) {
-        s_.graphicsActive = 0;
-        m_.bios.SetMode(s_.savedVideoMode);
-        m_.bios.SelectPage(s_.savedVideoPage);
-        m_.bios.SetCursorPosition(s_.savedVideoPage, 0, 0);
-    }
+    if (s_.graphicsActive != 0) LeaveDisplay(*this);
     ReleaseBuffers();
 }
 

@@ -208,8 +208,8 @@ TEST(OpenDisplay, ADamagedChainReportsDosCodeSevenForTheScratchBuffer) {
 }
 
 // A machine without the card: a BIOS that does not take mode 42h, or that leaves the card's
-// query unanswered, or both. The open is undone: the mode and page found are kept or set
-// again, the blocks this call allocated are freed, the status is 20 (DOS's "unknown unit"),
+// query unanswered, or both. The open is undone: the mode and page found are set again, the
+// blocks this call allocated are freed, the status is 20 (DOS's "unknown unit"),
 // and no plane-select port is known.
 struct NoCardCase {
     const char* name;

@@ -37,23 +37,27 @@ bool IsFile(const std::string& path) {
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
+    setup_.emulator = EmulatorOf(options.engine.kind);
+    if (!setup_.emulator) setup_.emulator = EmulatorOf(EngineKind::Dosbox);
+    const Emulator& emulator = *setup_.emulator;
     if (options.conventionalKb != kMaxConventionalKb) {
         refused->outcome = RunOutcome::BadRequest;
-        refused->error =
-            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
-            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        refused->error = std::string("--conventional-kb cannot be used with --engine ") +
+                         emulator.engine +
+                         ": the emulator's DOS has "
+                         "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
         return false;
     }
-    setup_.dosbox = options.engine.dosbox.dosboxPath.empty() ? DefaultDosboxPath()
+    setup_.dosbox = options.engine.dosbox.dosboxPath.empty() ? DefaultEmulatorPath(emulator)
                                                              : options.engine.dosbox.dosboxPath;
     setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
     setup_.s4run = options.engine.dosbox.s4runPath.empty() ? DefaultS4runPath()
                                                            : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
     if (!IsFile(setup_.dosbox)) {
-        refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +
-                         "': build it with scripts/build-dosbox, or name another build with "
-                         "--dosbox PATH";
+        refused->error = std::string("there is no ") + emulator.program + " at '" + setup_.dosbox +
+                         "': build it with " + emulator.buildScript +
+                         ", or name another build with --dosbox PATH";
         return false;
     }
     if (!IsFile(setup_.s4run)) {
@@ -115,7 +119,8 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     if (!job_.finished && !job_.timedOut && !job_.started) {
         RunResult failed;
         failed.outcome = RunOutcome::NoEngine;
-        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')";
+        failed.error = std::string("S4RUN did not run under ") + setup_.emulator->title + " ('" +
+                       setup_.dosbox + "')";
         return failed;
     }
     RunOptions replayed = options_;
@@ -142,7 +147,7 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
 RunResult RunOnEngine(CallSource& calls, const RunOptions& options, std::ostream& json,
                       std::ostream& console) {
     // On dosbox the whole run is made first, then replayed through the engine seam.
-    if (options.engine.kind == EngineKind::Dosbox && !options.engine.dosbox.replay)
+    if (RunsInDos(options.engine.kind) && !options.engine.dosbox.replay)
         return RunOnDosbox(calls, options, json, console);
     return RunCalls(calls, options, json, console);
 }

@@ -84,7 +84,7 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(size_t jobs) {
+std::string Config(const Emulator& emulator, size_t jobs) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=max\n"
@@ -99,7 +99,7 @@ std::string Config(size_t jobs) {
             std::snprintf(hex, sizeof hex, "%X", unsigned{Card::kDefaultIoBase});
             return std::string(hex);
         }() +
-        "\n"
+        "\n" + emulator.configLines +
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
     for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
@@ -122,8 +122,8 @@ uintmax_t Progress(const fs::path& root, size_t jobs) {
 
 // Runs the emulator in `folder`, the DOSBox settings of its own; false when it was ended
 // because no call came back for `seconds`.
-bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, double seconds,
-               bool* started, std::string* why) {
+bool RunWithin(const Emulator& emulator, const std::string& program, const fs::path& folder,
+               size_t jobs, double seconds, bool* started, std::string* why) {
     const std::string conf = "dosbox.conf";
     const std::string log = "dosbox.log";
     std::vector<std::string> envText;
@@ -141,8 +141,14 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
     std::vector<char*> envp;
     for (std::string& v : envText) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string prog = program, confArg = "-conf", confName = conf;
-    char* argv[] = {prog.data(), confArg.data(), confName.data(), nullptr};
+    std::vector<std::string> args{program};
+    for (const char* a : emulator.arguments) args.emplace_back(a);
+    args.emplace_back("-conf");
+    args.push_back(conf);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string& prog = args[0];
     const std::string dir = folder.string();
 
     const pid_t parent = getpid();
@@ -164,7 +170,7 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
             dup2(out, 2);
         }
         if (in >= 0) dup2(in, 0);
-        execve(prog.c_str(), argv, envp.data());
+        execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     *started = true;
@@ -206,8 +212,8 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
 
 }  // namespace
 
-std::string DefaultDosboxPath() {
-    return (CommandFolder() / "dosbox" / "dosbox-sigma400").string();
+std::string DefaultEmulatorPath(const Emulator& emulator) {
+    return (CommandFolder() / emulator.folder / emulator.program).string();
 }
 
 std::string DefaultS4runPath() {
@@ -238,14 +244,14 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return false;
         }
     }
-    const std::string conf = Config(jobs.size());
+    const std::string conf = Config(*setup.emulator, jobs.size());
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end()))) {
         *why = "cannot write DOSBox's configuration in " + root.string();
         return false;
     }
     bool started = false;
-    const bool inTime =
-        RunWithin(setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &started, why);
+    const bool inTime = RunWithin(*setup.emulator, setup.dosbox, root, jobs.size(),
+                                  setup.timeLimitSeconds, &started, why);
     if (!started) return false;
     for (size_t i = 0; i < jobs.size(); ++i) {
         DosboxJob& job = *jobs[i];

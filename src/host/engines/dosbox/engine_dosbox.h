@@ -1,6 +1,7 @@
-// The dosbox engine: S4RUN.COM, a DOS host program, run in dosbox-sigma400 (DOSBox with the
-// SIGMA 400 card) on a call file, and the replay engine that hands what it left to the runner
-// call by call (run/dosbox_run.h makes a whole run of it).
+// The dosbox engines: S4RUN.COM, a DOS host program, run on a call file in a DOS emulator with
+// the SIGMA 400 card (dosbox-sigma400 or dosbox-x-sigma400, emulator.h), and the replay engine
+// that hands what it left to the runner call by call (run/dosbox_run.h makes a whole run of
+// it).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "host/engines/dosbox/call_file.h"
+#include "host/engines/dosbox/emulator.h"
 #include "host/engines/engine.h"
 
 namespace sigma400::host {
@@ -30,9 +32,7 @@ struct DosboxReplay {
     size_t stateBytes = 0;  // the DriverState's size when each record ends in it, else 0
 };
 
-// The dosbox-sigma400 beside the command (dosbox/dosbox-sigma400 in its folder), and
 // S4RUN.COM beside the command.
-std::string DefaultDosboxPath();
 std::string DefaultS4runPath();
 
 // One run of S4RUN: the call file it replays, and what it left.
@@ -48,13 +48,14 @@ struct DosboxJob {
 };
 
 struct DosboxSetup {
-    std::string dosbox;            // the emulator
+    const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
+    std::string dosbox;            // the emulator's program
     std::string image;             // the driver image
     std::string s4run;             // the host program
     double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
 };
 
-// Runs every job in one DOSBox, each in a folder of its own on drive C:, in a private
+// Runs every job in one run of the emulator, each in a folder of its own on drive C:, in a private
 // temporary folder removed afterwards. False (with `why`) when DOSBox cannot be run or its
 // files cannot be made; a job that did not finish is reported in the job itself.
 bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs, std::string* why);

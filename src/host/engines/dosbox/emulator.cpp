@@ -5,7 +5,7 @@ namespace sigma400::host {
 namespace {
 
 const Emulator kDosbox{
-    "dosbox", "DOSBox 0.74-3", "dosbox-sigma400", "dosbox", "scripts/build-dosbox", "", {}};
+    "dosbox", "DOSBox", "dosbox-sigma400", "dosbox", "scripts/build-dosbox", "", {}};
 
 // DOSBox-X starts with its menu bar, a BIOS logo and a banner, each taking time and screen:
 // none of them is wanted headless.

@@ -12,7 +12,7 @@ namespace sigma400::host {
 
 struct Emulator {
     const char* engine;       // the engine's name on the command line: "dosbox"
-    const char* title;        // the emulator's own name in messages: "DOSBox 0.74-3"
+    const char* title;        // the emulator's own name in messages: "DOSBox"
     const char* program;      // the build with the card: "dosbox-sigma400"
     const char* folder;       // the program's folder beside the command: "dosbox"
     const char* buildScript;  // the script that builds it: "scripts/build-dosbox"

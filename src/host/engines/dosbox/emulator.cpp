@@ -4,8 +4,8 @@ namespace sigma400::host {
 
 namespace {
 
-const Emulator kDosbox{
-    "dosbox", "DOSBox", "dosbox-sigma400", "dosbox", "scripts/build-dosbox", "", {}};
+const Emulator kDosbox{"dosbox", "DOSBox", "dosbox-sigma400", "dosbox", "scripts/build-dosbox",
+                       "",       {}};
 
 // DOSBox-X starts with its menu bar, a BIOS logo and a banner, each taking time and screen:
 // none of them is wanted headless.

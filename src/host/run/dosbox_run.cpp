@@ -91,20 +91,20 @@ std::string Seconds(double s) {
 
 // Why DOSBox's run ended when it ended early, or "" when it ended of itself with status 0;
 // `when` says when it did.
-std::string ExitWords(const DosboxExit& exit, double timeLimit,
+std::string ExitWords(const DosboxExit& exit, double timeLimit, const std::string& title,
                       const std::string& when = "while the call ran") {
     if (exit.timedOut)
         return "the call did not return within the time limit of " + Seconds(timeLimit) +
-               " under DOSBox";
+               " under " + title;
     if (exit.signal != 0) {
         const int s = exit.signal;
         const bool crash = s == SIGSEGV || s == SIGBUS || s == SIGILL || s == SIGFPE ||
                            s == SIGABRT || s == SIGTRAP || s == SIGSYS;
-        return std::string(crash ? "DOSBox crashed" : "DOSBox was killed") + " (signal " +
-               std::to_string(s) + ", " + ::strsignal(s) + ") " + when;
+        return title + (crash ? " crashed" : " was killed") + " (signal " + std::to_string(s) +
+               ", " + ::strsignal(s) + ") " + when;
     }
     if (exit.status != 0)
-        return "DOSBox exited with status " + std::to_string(exit.status) + " " + when;
+        return title + " exited with status " + std::to_string(exit.status) + " " + when;
     return "";
 }
 
@@ -113,6 +113,9 @@ std::string ExitWords(const DosboxExit& exit, double timeLimit,
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
+    setup_.emulator = EmulatorOf(options.engine.kind);
+    if (!setup_.emulator) setup_.emulator = EmulatorOf(EngineKind::Dosbox);
+    const Emulator& emulator = *setup_.emulator;
     // With less conventional memory than DOS's 640 KB, S4RUN holds back what the driver's
     // allocations would not meet free on the native engine: the free memory that engine
     // leaves once LoadEntry has returned, found by loading its driver (or its refusal,
@@ -137,7 +140,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
         freeParagraphs = opened.session->machine->dos.LargestFree();
     }
     const std::string dosbox = options.engine.dosbox.dosboxPath.empty()
-                                   ? DefaultDosboxPath()
+                                   ? DefaultEmulatorPath(emulator)
                                    : options.engine.dosbox.dosboxPath;
     const std::string image =
         options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
@@ -146,13 +149,14 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                                   : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
     std::string why;
-    setup_.dosbox = ProgramFile(dosbox, "DOSBox", &why);
+    setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
     if (setup_.dosbox.empty()) {
-        refused->error = errno == ENOENT && why == std::strerror(ENOENT)
-                             ? "there is no dosbox-sigma400 at '" + dosbox +
-                                   "': build it with scripts/build-dosbox, or name another "
-                                   "build with --dosbox PATH"
-                             : "cannot run DOSBox '" + dosbox + "': " + why;
+        refused->error =
+            errno == ENOENT && why == std::strerror(ENOENT)
+                ? std::string("there is no ") + emulator.program + " at '" + dosbox +
+                      "': build it with " + emulator.buildScript +
+                      ", or name another build with --dosbox PATH"
+                : std::string("cannot run ") + emulator.title + " '" + dosbox + "': " + why;
         return false;
     }
     setup_.s4run = ProgramFile(s4run, "S4RUN", &why);
@@ -229,12 +233,12 @@ void DosboxRun::Verify() {
     }
     const bool extra = results && results.peek() != std::char_traits<char>::eof();
     const std::string full = FullDisk(job_.folder, job_.freeBytes);
-    const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds);
+    const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds, setup_.emulator->title);
     r.failedCall = whole;
     r.why.clear();
     if (job_.end && job_.end->status != ReplayStatus::Done) {
         r.failedCall = job_.end->call;
-        r.why = DescribeReplayEnd(*job_.end) + " (under DOSBox)";
+        r.why = DescribeReplayEnd(*job_.end) + " (under " + setup_.emulator->title + ")";
         if (!full.empty()) r.why += "; " + full;
         return;
     }
@@ -245,7 +249,8 @@ void DosboxRun::Verify() {
         } else if (!full.empty()) {
             r.why = "S4RUN's record of the call is missing or cut short: " + full;
         } else if (!job_.end) {
-            r.why = "S4RUN ended under DOSBox before it had made this call, and wrote no END.BIN";
+            r.why = std::string("S4RUN ended under ") + setup_.emulator->title +
+                    " before it had made this call, and wrote no END.BIN";
         } else {
             r.why =
                 "S4RUN's RESULTS.BIN ends before this call's record, although its END.BIN "
@@ -283,7 +288,8 @@ void DosboxRun::Verify() {
         sized("PLANES.BIN", uint64_t{Card::kPlanes} * Card::kPlaneBytes, &r.planes);
     if (options_.engine.dosbox.keepMemory) sized("MEMORY.BIN", HostMemory::kSize, &r.memory);
     if (wrong.empty()) return;
-    r.why = "S4RUN's files under DOSBox are incomplete: " + wrong;
+    r.why =
+        std::string("S4RUN's files under ") + setup_.emulator->title + " are incomplete: " + wrong;
     if (!full.empty() && !exit.empty()) r.why += " (" + full + ")";
     if (!full.empty() && exit.empty()) r.why += ": " + full;
 }
@@ -295,10 +301,11 @@ RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream&
     if (!job_.started && !job_.end) {
         RunResult failed;
         failed.outcome = RunOutcome::DriverFault;
-        const std::string exit =
-            ExitWords(job_.exit, setup_.timeLimitSeconds, "before S4RUN had begun");
+        const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds,
+                                           setup_.emulator->title, "before S4RUN had begun");
         const std::string full = FullDisk(job_.folder, job_.freeBytes);
-        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')" +
+        failed.error = std::string("S4RUN did not run under ") + setup_.emulator->title + " ('" +
+                       setup_.dosbox + "')" +
                        (!exit.empty()   ? ": " + exit
                         : !full.empty() ? ": " + full
                                         : "");
@@ -323,7 +330,8 @@ RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream&
     if (!calls.Restart()) {
         RunResult failed;
         failed.outcome = RunOutcome::ScriptChanged;
-        failed.error = "the script cannot be read again after DOSBox's run";
+        failed.error = std::string("the script cannot be read again after ") +
+                       setup_.emulator->title + "'s run";
         return failed;
     }
     return RunCalls(calls, replayed, json, console);
@@ -347,7 +355,7 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
 RunResult RunOnEngine(CallSource& calls, const RunOptions& options, std::ostream& json,
                       std::ostream& console) {
     // On dosbox the whole run is made first, then replayed through the engine seam.
-    if (options.engine.kind == EngineKind::Dosbox && !options.engine.dosbox.replay)
+    if (RunsInDos(options.engine.kind) && !options.engine.dosbox.replay)
         return RunOnDosbox(calls, options, json, console);
     return RunCalls(calls, options, json, console);
 }

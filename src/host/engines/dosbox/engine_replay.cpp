@@ -74,7 +74,7 @@ class ReplayEngine final : public Engine {
 
     std::string PlanesUnavailable() const override {
         if (r_->end.planesWritten) return "";
-        return "the card does not answer its query (int 10h AX=8F00h) under this DOSBox, so "
+        return "the card does not answer its query (int 10h AX=8F00h) under this emulator, so "
                "the planes cannot be read through its window";
     }
 

@@ -71,6 +71,13 @@ std::string Slurp(const fs::path& p) {
 
 }  // namespace
 
+bool Cli::DrewWhileClosed(const std::string& name, const std::string& options) const {
+    const std::string check =
+        options.find("--check-host") == std::string::npos ? " --check-host" : "";
+    const Outcome o = Shell("$S run " + Quote(name) + " " + options + check);
+    return o.err.find("while the display is closed") != std::string::npos;
+}
+
 void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
                         const Outcome& native) const {
     if (!ForDosbox(options)) return;
@@ -119,7 +126,13 @@ void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
             continue;
         }
         const std::string x = Slurp(entry.path()), y = Slurp(twin / relative);
-        if (!memory.empty() && relative == memory) {
+        // A script that draws while the display is closed draws into the card on the native
+        // engine, and where DOSBox keeps its own text screen under DOSBox: its pictures and
+        // planes differ by nature (the host checker warns of it), and only their sizes must
+        // agree.
+        if (x != y && relative.extension() != ".json" && DrewWhileClosed(name, options)) {
+            EXPECT_EQ(x.size(), y.size()) << where << relative;
+        } else if (!memory.empty() && relative == memory) {
             EXPECT_EQ(x.size(), y.size()) << where << relative;
         } else if (relative.extension() == ".json") {
             EXPECT_EQ(LeaveOutDosChoices(x), LeaveOutDosChoices(y)) << where << relative;

@@ -64,6 +64,7 @@ struct DosboxSetup {
     std::vector<uint8_t> image;    // the driver image's bytes, as read and checked
     std::string s4run;             // the host program
     double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
+    bool card = true;              // false: the emulator's card switched off (sigma400=false)
 };
 
 // Runs every job in one DOSBox, each in its own folder (linked into drive C:), in a private

@@ -132,14 +132,16 @@ TEST(DosboxEngine, WithoutTheCardTheScreenStaysTextAndThePlanesAreNotWritten) {
     EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("not shown"), std::string::npos);
 }
 
-// The emulators with the card that the dosbox engine can run. An emulator with the card
-// built beside dosbox-sigma400 adds its row here, and the tests below run on it too.
-struct Emulator {
+// The emulators with the card that the dosbox engines run, each with its engine and its
+// build. An emulator with the card built beside dosbox-sigma400 adds its row here, and the
+// no-card test below runs on it too.
+struct CardEmulator {
     const char* name;
+    EngineKind kind;
     std::string path;
 };
-std::vector<Emulator> EmulatorsWithTheCard() {
-    return {{"dosbox-sigma400", SIGMA400_DOSBOX_SIGMA400}};
+std::vector<CardEmulator> EmulatorsWithTheCard() {
+    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400}};
 }
 
 // A machine without the card on every engine: the models with the BIOS that knows neither
@@ -168,16 +170,16 @@ TEST(NoCard, OpenDisplayReportsTwentyOnEveryEngine) {
         SCOPED_TRACE(kind == EngineKind::Native ? "native" : "x86");
         expectRefused(RunOn(kind, script, off), kind == EngineKind::Native ? "native" : "x86");
     }
-    for (const Emulator& e : EmulatorsWithTheCard()) {
+    for (const CardEmulator& e : EmulatorsWithTheCard()) {
         if (!std::filesystem::exists(e.path)) {
             std::cout << e.name << " is not built: its no-card run is left out\n";
             continue;
         }
         RunOptions options = off;
         options.engine.dosbox.dosboxPath = e.path;
-        expectRefused(RunOn(EngineKind::Dosbox, script, options), e.name);
+        expectRefused(RunOn(e.kind, script, options), e.name);
         options.card = true;
-        const Ran on = RunOn(EngineKind::Dosbox, script, options);
+        const Ran on = RunOn(e.kind, script, options);
         ASSERT_EQ(on.run.outcome, RunOutcome::Ran) << e.name << ": " << on.run.error;
         EXPECT_EQ(on.lines.at(1)["statusOut"], 0) << e.name;
         EXPECT_EQ(on.state["graphicsActive"], 255) << e.name;

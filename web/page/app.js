@@ -581,7 +581,8 @@ async function main() {
   // Typing over the whole text makes the script the user's own, not an edited example.
   ui.editor.textarea.addEventListener("beforeinput", () => {
     const t = ui.editor.textarea;
-    if (t.value.length && t.selectionStart === 0 && t.selectionEnd === t.value.length) page.name = LINK_NAME;
+    const length = ui.editor.text.length;
+    if (length && t.selectionStart === 0 && t.selectionEnd === length) page.name = LINK_NAME;
   });
   ui.editor.textarea.addEventListener("input", edited);
   ui.play.addEventListener("click", play);

@@ -14,12 +14,21 @@ file(GLOB SIGMA400_CORE_SOURCES CONFIGURE_DEPENDS ${SIGMA400_CORE_GLOBS})
 file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platform/*.cpp)
 
 # The host layer (src/host), hosted C++ under the command, the library, the fuzzers and the
-# page: the script reader, the runner and its engines, the outputs and the host checker.
-file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/host/*.cpp)
+# page, one room a job (docs/architecture.md): its front door (script_run), the files it
+# writes, its upper-memory map, the script language, the engines, the run, the outputs and
+# the host checker.
+set(SIGMA400_HOST_ROOMS files memory script engines engines/x86 engines/dosbox run outputs check)
+set(SIGMA400_HOST_GLOBS ${SIGMA400_ROOT}/src/host/*.cpp)
+foreach(room IN LISTS SIGMA400_HOST_ROOMS)
+  list(APPEND SIGMA400_HOST_GLOBS ${SIGMA400_ROOT}/src/host/${room}/*.cpp)
+endforeach()
+file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_HOST_GLOBS})
 # The parts that need libpng, libunicorn, libcapstone and processes (DOSBox).
 set(SIGMA400_HOST_NATIVE_SOURCES
-  ${SIGMA400_ROOT}/src/host/png_writer.cpp ${SIGMA400_ROOT}/src/host/engine_x86.cpp
-  ${SIGMA400_ROOT}/src/host/x86_segment_check.cpp ${SIGMA400_ROOT}/src/host/engine_dosbox.cpp)
+  ${SIGMA400_ROOT}/src/host/outputs/png_writer.cpp
+  ${SIGMA400_ROOT}/src/host/engines/x86/engine_x86.cpp
+  ${SIGMA400_ROOT}/src/host/engines/x86/x86_segment_check.cpp
+  ${SIGMA400_ROOT}/src/host/engines/dosbox/engine_dosbox.cpp)
 
 # The command's own parts (tools/sigma400), main.cpp apart.
 set(SIGMA400_COMMAND_SOURCES "")

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/runner.h"
+#include "host/run/runner.h"
 #include "sigma400/sigma400.h"
 
 namespace sigma400::lib {

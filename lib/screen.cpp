@@ -6,9 +6,9 @@
 
 #include "display/tables.h"
 #include "handles.h"
-#include "host/outputs.h"
-#include "host/palette.h"
-#include "host/png_writer.h"
+#include "host/outputs/outputs.h"
+#include "host/outputs/palette.h"
+#include "host/outputs/png_writer.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "handles.h"
-#include "host/call_data.h"
-#include "host/outputs.h"
+#include "host/outputs/outputs.h"
+#include "host/run/state_fields.h"
+#include "host/script/call_data.h"
 #include "host/script_run.h"
-#include "host/state_fields.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
@@ -238,7 +238,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         if (o.engine == SIGMA400_ENGINE_X86) {
             m->options.engine.kind = host::EngineKind::X86;
             m->options.engine.imagePath = o.image_path ? o.image_path : sigma400_image_path();
-            m->options.engine.countInstructions = o.count_instructions != 0;
+            m->options.engine.x86.countInstructions = o.count_instructions != 0;
         }
         host::RunResult opened = host::OpenSession(m->options);
         if (!opened.session) {

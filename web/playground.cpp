@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/script.h"
+#include "host/script/script.h"
 #include "sigma400/sigma400.h"
 
 namespace {

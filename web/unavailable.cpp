@@ -2,9 +2,9 @@
 // gives when asked for. The module has no libpng: the page writes its PNG in JavaScript
 // (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
 // runs the native engine. Nor can it start DOSBox.
-#include "host/engine_dosbox.h"
-#include "host/engine_x86.h"
-#include "host/png_writer.h"
+#include "host/engines/dosbox/engine_dosbox.h"
+#include "host/engines/x86/engine_x86.h"
+#include "host/outputs/png_writer.h"
 
 namespace sigma400::host {
 

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "host/call_data.h"
-#include "host/run_progress.h"
+#include "host/run/dosbox_run.h"
+#include "host/run/run_progress.h"
+#include "host/script/call_data.h"
 
 namespace sigma400::host {
 
@@ -144,11 +145,11 @@ bool ScriptRun::Run(std::ostream& json) {
     RunResult run;
     if (script_) {
         ScriptCalls calls(*script_);
-        run = RunCalls(calls, options, json, messages_);
+        run = RunOnEngine(calls, options, json, messages_);
     } else {
         progress.StartRunning();
         ScriptStream stream(*source_, place_.path, place_.shownPath, *files_, calls_, progress);
-        run = RunCalls(stream, options, json, messages_);
+        run = RunOnEngine(stream, options, json, messages_);
         progress.Clear();
     }
     result_.outcome = run.outcome;

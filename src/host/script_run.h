@@ -13,11 +13,11 @@
 #include <ostream>
 #include <string>
 
-#include "host/host_check.h"
-#include "host/outputs.h"
-#include "host/runner.h"
-#include "host/script.h"
-#include "host/script_source.h"
+#include "host/check/host_check.h"
+#include "host/outputs/outputs.h"
+#include "host/run/runner.h"
+#include "host/script/script.h"
+#include "host/script/script_source.h"
 
 namespace sigma400::host {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/script.h"
+#include "host/script/script.h"
 
 namespace sigma400::host {
 namespace {

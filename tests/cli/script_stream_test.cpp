@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "commands.h"
-#include "host/script.h"
+#include "host/script/script.h"
+#include "host/script/script_source.h"
 #include "host/script_run.h"
-#include "host/script_source.h"
 
 namespace sigma400::host {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frame/slot_table.h"
-#include "host/script.h"
-#include "host/suggest.h"
+#include "host/script/script.h"
+#include "host/script/suggest.h"
 
 namespace sigma400::host {
 namespace {

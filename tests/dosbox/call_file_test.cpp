@@ -2,9 +2,9 @@
 // command reads them back: the byte layout docs/call-file.md gives.
 #include <gtest/gtest.h>
 
-#include "host/call_data.h"
-#include "host/call_file.h"
-#include "host/script.h"
+#include "host/engines/dosbox/call_file.h"
+#include "host/script/call_data.h"
+#include "host/script/script.h"
 
 namespace sigma400::host {
 namespace {

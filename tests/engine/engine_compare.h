@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/outputs.h"
+#include "host/outputs/outputs.h"
 #include "host/script_run.h"
 
 namespace sigma400::host::test {

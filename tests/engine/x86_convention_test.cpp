@@ -10,7 +10,7 @@
 
 #include "engine_compare.h"
 #include "frame/slot_table.h"
-#include "host/upper_memory.h"
+#include "host/memory/upper_memory.h"
 
 namespace sigma400::host::test {
 namespace {

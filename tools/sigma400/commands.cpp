@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "host/script.h"
+#include "host/script/script.h"
+#include "host/script/suggest.h"
 #include "host/script_run.h"
-#include "host/suggest.h"
 
 namespace sigma400::cli {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/engine.h"
-#include "host/outputs.h"
-#include "host/runner.h"
-#include "host/script.h"
+#include "host/engines/engine.h"
+#include "host/outputs/outputs.h"
+#include "host/run/runner.h"
+#include "host/script/script.h"
 
 namespace sigma400::cli {
 

@@ -139,15 +139,15 @@ int Main(int argc, char** argv, std::ostream& out) {
                         "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
                         "beside the command)");
     CLI::Option* dosbox =
-        run->add_option("--dosbox", options.engine.dosboxPath,
+        run->add_option("--dosbox", options.engine.dosbox.dosboxPath,
                         "with --engine dosbox: the DOSBox build with the card (default: "
                         "dosbox/dosbox-sigma400 beside the command)");
     CLI::Option* timeLimit =
-        run->add_option("--time-limit", options.engine.timeLimitSeconds,
+        run->add_option("--time-limit", options.engine.dosbox.timeLimitSeconds,
                         "with --engine dosbox: seconds a call may take before it counts as hung")
             ->check(CLI::Range(0.1, 86400.0))
             ->capture_default_str();
-    CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
+    CLI::Option* count = run->add_flag("--count-instructions", options.engine.x86.countInstructions,
                                        "with --engine x86: each JSON line gets the number of "
                                        "instructions the call executed in the image");
     run->add_flag(
@@ -180,7 +180,7 @@ int Main(int argc, char** argv, std::ostream& out) {
         ->check(engineCheck);
     CLI::Option* demoImage = demo->add_option("--image", demoEngine.imagePath,
                                               "with --engine x86 or dosbox: the image to load");
-    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosboxPath,
+    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosbox.dosboxPath,
                                                "with --engine dosbox: the DOSBox build with the "
                                                "card");
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "host/run_progress.h"
+#include "host/run/run_progress.h"
 
 namespace sigma400::cli {
 

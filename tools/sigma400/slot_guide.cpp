@@ -2,8 +2,8 @@
 
 #include "commands.h"
 #include "frame/slot_table.h"
-#include "host/script.h"
-#include "host/suggest.h"
+#include "host/script/script.h"
+#include "host/script/suggest.h"
 #include "slot_guide_text.h"
 
 namespace sigma400::cli {

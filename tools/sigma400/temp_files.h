@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "host/temp_file_hooks.h"
+#include "host/files/temp_file_hooks.h"
 
 namespace sigma400::cli {
 

@@ -1,0 +1,101 @@
+// The call file that S4RUN.COM, the DOS host program, replays through the driver image, and
+// the files it leaves behind. docs/call-file.md describes every byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/driver.h"
+#include "host/script/script.h"
+
+namespace sigma400::host {
+
+inline constexpr char kCallFileTag[4] = {'S', '4', 'C', 'F'};
+inline constexpr uint16_t kCallFileVersion = 1;
+// The header's flags.
+inline constexpr uint16_t kCallFileWantsScratch = 1;  // write SCRATCH.BIN
+inline constexpr uint16_t kCallFileWantsStates = 2;   // the DriverState after every call
+inline constexpr size_t kCallFileHeaderBytes = 16;
+inline constexpr size_t kCallRecordFixedBytes = 12;
+// The LoadEntry record at the start of RESULTS.BIN: AX, the HandshakeRecord's ten bytes, and
+// how many bytes the console held when LoadEntry had returned.
+inline constexpr size_t kLoadRecordBytes = 16;
+inline constexpr size_t kEndRecordBytes = 12;
+
+// Builds the call file one call at a time.
+class CallFileWriter {
+  public:
+    // `flags`: kCallFileWantsScratch, kCallFileWantsStates.
+    CallFileWriter(uint16_t hostMagic, uint16_t flags);
+    // Appends `call`, which must be Runnable, laid out as the runner lays it out.
+    void Add(const ScriptCall& call);
+    uint32_t Calls() const { return calls_; }
+    // The whole file, its header counting the calls added.
+    const std::vector<uint8_t>& Bytes();
+
+  private:
+    std::vector<uint8_t> bytes_;
+    uint32_t calls_ = 0;
+};
+
+// What S4RUN handed back for one call: AX, DX, the bytes of each out field in argument
+// order, and the DriverState's bytes after the call when the call file asked for them.
+struct ReplayedCall {
+    uint16_t ax = 0;
+    uint16_t dx = 0;
+    std::vector<uint8_t> outs;
+    std::vector<uint8_t> state;
+};
+
+struct ReplayedLoad {
+    uint16_t ax = 0;
+    uint8_t handshake[10] = {};
+    uint32_t consoleBytes = 0;   // what the console held once LoadEntry had returned
+    std::vector<uint8_t> state;  // the DriverState after LoadEntry, when asked for
+};
+
+// How S4RUN's run ended (END.BIN).
+enum class ReplayStatus : uint16_t {
+    Done = 0,
+    Fault = 1,       // detail: the interrupt vector the driver raised
+    Convention = 2,  // detail: the registers that came back wrong (kConventionBits)
+    CallFile = 3,    // detail: what S4RUN found wrong in the call file
+    Load = 4,        // detail: what went wrong loading the image
+    Write = 5,       // an output file could not be written
+};
+
+struct ReplayEnd {
+    ReplayStatus status = ReplayStatus::Done;
+    uint16_t detail = 0;
+    uint32_t call = 0;  // the call S4RUN was at: 0xFFFFFFFF for LoadEntry
+    uint8_t videoMode = 0;
+    uint8_t videoPage = 0;
+    bool planesWritten = false;
+};
+
+inline constexpr uint32_t kLoadEntryIndex = 0xFFFFFFFFu;
+
+// The registers of a convention failure, by bit, as S4RUN reports them.
+inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP",
+                                                  "ESI", "EDI", "FS", "GS"};
+
+// Reads RESULTS.BIN against the calls that were written: the LoadEntry record and as many
+// whole call records as it holds (fewer when the run ended early). `stateBytes` is the
+// DriverState's size when the call file asked for the state after every call (each record
+// then ends in it), else 0. Nothing when the file is too short for the LoadEntry record.
+struct ReplayResults {
+    ReplayedLoad load;
+    std::vector<ReplayedCall> calls;
+};
+std::optional<ReplayResults> ReadReplayResults(const std::vector<uint8_t>& bytes,
+                                               const std::vector<const SlotInfo*>& slots,
+                                               size_t stateBytes = 0);
+
+std::optional<ReplayEnd> ReadReplayEnd(const std::vector<uint8_t>& bytes);
+
+// Why a run ended as `end` says, in words (for a status other than Done).
+std::string DescribeReplayEnd(const ReplayEnd& end);
+
+}  // namespace sigma400::host

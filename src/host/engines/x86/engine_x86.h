@@ -1,0 +1,31 @@
+// The x86 engine's parts: the image file as read and checked, and the engine itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/engines/engine.h"
+#include "platform/realmode/image_layout.h"
+
+namespace sigma400::host {
+
+// An image file that holds a layout record which agrees with the file.
+struct DriverImage {
+    std::vector<uint8_t> bytes;
+    ImageLayout layout{};
+};
+
+// The largest image a loader accepts: a code and a data segment of 64 KB each.
+inline constexpr uint32_t kMaxImageBytes = 0x20000;
+
+// Finds the layout record (at the start of a paragraph, the one it names as the data
+// segment) and checks it against the file and this command's DriverState; null with `why`.
+std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, std::string* why);
+
+std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
+                                      std::string* why);
+
+}  // namespace sigma400::host

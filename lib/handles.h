@@ -30,7 +30,7 @@ struct Embedded {
     std::ostringstream consoleSink;  // what a slot call prints, before it joins `console`
     std::string output;    // the last script run's JSON lines (none when they were streamed)
     std::string messages;  // and what it wrote on its error stream
-    std::vector<host::RunError> errors;         // and the script's errors
+    std::vector<host::RunError> errors;       // and the script's errors
     std::vector<sigma400_script_call> calls;  // the calls of the last script checked
 };
 

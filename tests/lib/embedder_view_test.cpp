@@ -37,16 +37,19 @@ std::vector<uint8_t> Screen(sigma400_machine* m) {
 
 TEST(EmbedderView, ACheckNamesEachCallByLineAndSlotAndLeavesTheScreenAlone) {
     Machine m(nullptr, false);
-    const std::string drawn = "OpenDisplay 1\nSetWindow 0 0 639 399\nSetColour 14\nFillRect 0 0 9 9\n";
+    const std::string drawn =
+        "OpenDisplay 1\nSetWindow 0 0 639 399\nSetColour 14\nFillRect 0 0 9 9\n";
     ASSERT_EQ(sigma400_run_script(m, drawn.data(), drawn.size(), nullptr), SIGMA400_OK);
     const std::vector<uint8_t> before = Screen(m);
 
-    const std::string script = "# a comment\nOpenDisplay 1\n\n   SetColour 2\nClearRect 0 0 639 399\n";
+    const std::string script =
+        "# a comment\nOpenDisplay 1\n\n   SetColour 2\nClearRect 0 0 639 399\n";
     ASSERT_EQ(sigma400_check_script(m, script.data(), script.size(), nullptr), SIGMA400_OK)
         << sigma400_last_error();
     const std::vector<sigma400_script_call> calls = Calls(m);
     ASSERT_EQ(calls.size(), 3u);
-    const int want[][2] = {{2, Slot("OpenDisplay")}, {4, Slot("SetColour")}, {5, Slot("ClearRect")}};
+    const int want[][2] = {
+        {2, Slot("OpenDisplay")}, {4, Slot("SetColour")}, {5, Slot("ClearRect")}};
     for (size_t i = 0; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].line, want[i][0]) << i;
         EXPECT_EQ(calls[i].slot, want[i][1]) << i;
@@ -95,7 +98,8 @@ TEST(EmbedderView, EachScreenColumnAndRowShowsTheWorldItsViewMapsThere) {
                                    "\nSetZoom " + std::to_string(c.zoom) + "\n";
         ASSERT_EQ(sigma400_run_script(m, script.data(), script.size(), nullptr), SIGMA400_OK)
             << sigma400_last_error();
-        std::vector<sigma400_world_span> columns(SIGMA400_SCREEN_WIDTH), rows(SIGMA400_SCREEN_HEIGHT);
+        std::vector<sigma400_world_span> columns(SIGMA400_SCREEN_WIDTH),
+            rows(SIGMA400_SCREEN_HEIGHT);
         ASSERT_EQ(sigma400_screen_world(m, columns.data(), rows.data()), SIGMA400_OK);
         const auto expect = [&](const std::vector<sigma400_world_span>& got, int min, int max,
                                 int origin, const char* axis) {

@@ -48,10 +48,10 @@ struct DosboxJob {
 };
 
 struct DosboxSetup {
-    std::string dosbox;            // the emulator
-    std::string image;             // the driver image
-    std::string s4run;             // the host program
-    double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
+    std::string dosbox;                                  // the emulator
+    std::string image;                                   // the driver image
+    std::string s4run;                                   // the host program
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take
 };
 
 // Runs every job in one DOSBox, each in a folder of its own on drive C:, in a private

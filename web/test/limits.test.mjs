@@ -106,7 +106,7 @@ describe("a script that runs for seconds", () => {
     }
     let downloaded = false;
     page.once("download", () => { downloaded = true; });
-    await page.click("#download-png");
+    await page.click("#download-png", { force: true }); // a click all the same
     await page.waitForTimeout(200);
     assert.equal(downloaded, false);
 

@@ -27,6 +27,13 @@ std::string DefaultS4runPath() {
     return "";
 }
 
+DosboxFolder::~DosboxFolder() = default;
+
+bool DosboxFolder::Make(std::string* why) {
+    *why = "this build of the library has no dosbox engine";
+    return false;
+}
+
 bool RunDosboxJobs(const DosboxSetup&, const std::vector<DosboxJob*>&, std::string* why) {
     *why = "this build of the library has no dosbox engine";
     return false;

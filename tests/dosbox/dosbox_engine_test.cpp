@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -150,7 +152,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
 TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     REQUIRE_DOSBOX();
     std::string script = "SetWindow 0 0 639 399\n";
-    for (int i = 0; i < 24; ++i) script += "DrawGrid 2\nGetColour\n";
+    for (int i = 0; i < 40; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
     options.engine.dosbox.timeLimitSeconds = 0.5;
     const auto start = std::chrono::steady_clock::now();
@@ -158,7 +160,7 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
-    EXPECT_EQ(r.lines.size(), 25u);
+    EXPECT_EQ(r.lines.size(), 41u);
     if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
@@ -221,7 +223,8 @@ TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
         DosboxRun run;
         RunResult refused;
         ASSERT_TRUE(run.Prepare(calls, options, &refused)) << refused.error;
-        const std::vector<uint8_t>& file = run.Job().callFile;
+        std::ifstream in(std::filesystem::path(run.Job().folder) / "CALLS.BIN", std::ios::binary);
+        const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
         ASSERT_GE(file.size(), kCallFileHeaderBytes);
         const uint16_t flags = static_cast<uint16_t>(file[8] | file[9] << 8);
         EXPECT_EQ(flags,

@@ -59,6 +59,17 @@ Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
     return r;
 }
 
+// The resident size the image file's layout record states, read from the file's bytes: the
+// word at offset 8 of the record tagged "S4IM".
+unsigned ResidentParagraphsOf(const std::string& imagePath) {
+    std::ifstream in(imagePath, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t at = bytes.find("S4IM");
+    EXPECT_NE(at, std::string::npos) << imagePath;
+    if (at == std::string::npos || at + 10 > bytes.size()) return 0;
+    return static_cast<uint8_t>(bytes[at + 8]) | static_cast<uint8_t>(bytes[at + 9]) << 8;
+}
+
 void LeaveOutWhatDosChooses(Ran& r) {
     for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
     LeaveOutWhatDosChoosesInState(r.state);
@@ -88,7 +99,8 @@ TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
         Ran dosbox = RunOn(EngineKind::Dosbox, script, options);
         ASSERT_EQ(dosbox.run.outcome, RunOutcome::Ran) << dosbox.run.error;
         EXPECT_NE(dosbox.lines.at(0)["entryTable"]["segment"], 0);
-        EXPECT_EQ(dosbox.lines.at(0)["result"], dosbox.lines.at(0)["result"]);
+        // LoadEntry answers with the paragraphs the driver keeps: the image file's own count.
+        EXPECT_EQ(dosbox.lines.at(0)["result"], ResidentParagraphsOf(SIGMA400_IMAGE));
         LeaveOutWhatDosChooses(native);
         LeaveOutWhatDosChooses(dosbox);
         ASSERT_EQ(native.lines.size(), dosbox.lines.size());

@@ -19,7 +19,7 @@ std::unique_ptr<Engine> MakeX86Engine(const EngineOptions&, Machine&, std::strin
     return nullptr;
 }
 
-std::string DefaultDosboxPath() {
+std::string DefaultEmulatorPath(const Emulator&) {
     return "";
 }
 

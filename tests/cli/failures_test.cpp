@@ -123,8 +123,9 @@ TEST_F(Cli, EnginesAreNamedAsWords) {
     Write("t.s4", "GetColour\n");
     const Outcome wrong = Sigma("run t.s4 --engine x87");
     EXPECT_EQ(wrong.status, 2);
-    EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')),
-              "--engine: there is no engine 'x87'; the engines are native, x86 and dosbox");
+    EXPECT_EQ(
+        wrong.err.substr(0, wrong.err.find('\n')),
+        "--engine: there is no engine 'x87'; the engines are native, x86, dosbox and dosbox-x");
     const Outcome upper = Sigma("run t.s4 --engine NATIVE");
     EXPECT_EQ(upper.status, 0) << upper.err;
     // A name in capitals picks its engine, not the default.

@@ -112,15 +112,19 @@ std::string ExitWords(const DosboxExit& exit, double timeLimit,
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
+    setup_.emulator = EmulatorOf(options.engine.kind);
+    if (!setup_.emulator) setup_.emulator = EmulatorOf(EngineKind::Dosbox);
+    const Emulator& emulator = *setup_.emulator;
     if (options.conventionalKb != kMaxConventionalKb) {
         refused->outcome = RunOutcome::BadRequest;
-        refused->error =
-            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
-            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        refused->error = std::string("--conventional-kb cannot be used with --engine ") +
+                         emulator.engine +
+                         ": the emulator's DOS has "
+                         "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
         return false;
     }
     const std::string dosbox = options.engine.dosbox.dosboxPath.empty()
-                                   ? DefaultDosboxPath()
+                                   ? DefaultEmulatorPath(emulator)
                                    : options.engine.dosbox.dosboxPath;
     const std::string image =
         options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
@@ -129,13 +133,14 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                                   : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
     std::string why;
-    setup_.dosbox = ProgramFile(dosbox, "DOSBox", &why);
+    setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
     if (setup_.dosbox.empty()) {
-        refused->error = errno == ENOENT && why == std::strerror(ENOENT)
-                             ? "there is no dosbox-sigma400 at '" + dosbox +
-                                   "': build it with scripts/build-dosbox, or name another "
-                                   "build with --dosbox PATH"
-                             : "cannot run DOSBox '" + dosbox + "': " + why;
+        refused->error =
+            errno == ENOENT && why == std::strerror(ENOENT)
+                ? std::string("there is no ") + emulator.program + " at '" + dosbox +
+                      "': build it with " + emulator.buildScript +
+                      ", or name another build with --dosbox PATH"
+                : std::string("cannot run ") + emulator.title + " '" + dosbox + "': " + why;
         return false;
     }
     setup_.s4run = ProgramFile(s4run, "S4RUN", &why);
@@ -323,7 +328,7 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
 RunResult RunOnEngine(CallSource& calls, const RunOptions& options, std::ostream& json,
                       std::ostream& console) {
     // On dosbox the whole run is made first, then replayed through the engine seam.
-    if (options.engine.kind == EngineKind::Dosbox && !options.engine.dosbox.replay)
+    if (RunsInDos(options.engine.kind) && !options.engine.dosbox.replay)
         return RunOnDosbox(calls, options, json, console);
     return RunCalls(calls, options, json, console);
 }

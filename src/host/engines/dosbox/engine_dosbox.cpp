@@ -56,7 +56,7 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(size_t jobs) {
+std::string Config(const Emulator& emulator, size_t jobs) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=fixed 3000000\n"
@@ -71,7 +71,7 @@ std::string Config(size_t jobs) {
             std::snprintf(hex, sizeof hex, "%X", unsigned{Card::kDefaultIoBase});
             return std::string(hex);
         }() +
-        "\n"
+        "\n" + emulator.configLines +
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
     for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
@@ -94,8 +94,8 @@ uintmax_t Progress(const fs::path& root, size_t jobs) {
 
 // Runs the emulator in `folder`, the DOSBox settings of its own, in a process group of its
 // own, so that whatever it starts ends with it. False with `why` when it cannot be started.
-bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, double seconds,
-               DosboxExit* exit, std::string* why) {
+bool RunWithin(const Emulator& emulator, const std::string& program, const fs::path& folder,
+               size_t jobs, double seconds, DosboxExit* exit, std::string* why) {
     const std::string conf = "dosbox.conf";
     const std::string log = "dosbox.log";
     std::vector<std::string> envText;
@@ -113,14 +113,20 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
     std::vector<char*> envp;
     for (std::string& v : envText) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string prog = program, confArg = "-conf", confName = conf;
-    char* argv[] = {prog.data(), confArg.data(), confName.data(), nullptr};
+    std::vector<std::string> args{program};
+    for (const char* a : emulator.arguments) args.emplace_back(a);
+    args.emplace_back("-conf");
+    args.push_back(conf);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string& prog = args[0];
     const std::string dir = folder.string();
 
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
-        *why = std::string("cannot start DOSBox: ") + std::strerror(errno);
+        *why = std::string("cannot start ") + emulator.title + ": " + std::strerror(errno);
         return false;
     }
     if (pid == 0) {
@@ -136,7 +142,7 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
             dup2(out, 2);
         }
         if (in >= 0) dup2(in, 0);
-        execve(prog.c_str(), argv, envp.data());
+        execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     setpgid(pid, pid);  // as the child does, whichever of the two comes first
@@ -176,7 +182,7 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
     if (WIFSIGNALED(status)) exit->signal = WTERMSIG(status);
     if (WIFEXITED(status)) exit->status = WEXITSTATUS(status);
     if (WIFEXITED(status) && (exit->status == 127 || exit->status == 126)) {
-        *why = "cannot run DOSBox '" + program + "'";
+        *why = std::string("cannot run ") + emulator.title + " '" + program + "'";
         return false;
     }
     return true;
@@ -184,8 +190,8 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
 
 }  // namespace
 
-std::string DefaultDosboxPath() {
-    return (CommandFolder() / "dosbox" / "dosbox-sigma400").string();
+std::string DefaultEmulatorPath(const Emulator& emulator) {
+    return (CommandFolder() / emulator.folder / emulator.program).string();
 }
 
 std::string DefaultS4runPath() {
@@ -242,12 +248,13 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return cannot("a link to " + jobs[i]->folder);
         }
     }
-    const std::string conf = Config(jobs.size());
+    const std::string conf = Config(*setup.emulator, jobs.size());
     errno = 0;
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end())))
         return cannot("DOSBox's configuration");
     DosboxExit exit;
-    if (!RunWithin(setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &exit, why))
+    if (!RunWithin(*setup.emulator, setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &exit,
+                   why))
         return false;
     for (DosboxJob* job : jobs) {
         const fs::path dir = job->folder;

@@ -1,6 +1,7 @@
-// The dosbox engine: S4RUN.COM, a DOS host program, run in dosbox-sigma400 (DOSBox with the
-// SIGMA 400 card) on a call file, and the replay engine that hands what it left to the runner
-// call by call (run/dosbox_run.h makes a whole run of it).
+// The dosbox engines: S4RUN.COM, a DOS host program, run on a call file in a DOS emulator with
+// the SIGMA 400 card (dosbox-sigma400 or dosbox-x-sigma400, emulator.h), and the replay engine
+// that hands what it left to the runner call by call (run/dosbox_run.h makes a whole run of
+// it).
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,13 @@
 #include <vector>
 
 #include "host/engines/dosbox/call_file.h"
+#include "host/engines/dosbox/emulator.h"
 #include "host/engines/engine.h"
 #include "host/files/temp_file_hooks.h"
 
 namespace sigma400::host {
 
-// The dosbox-sigma400 beside the command (dosbox/dosbox-sigma400 in its folder), and
 // S4RUN.COM beside the command.
-std::string DefaultDosboxPath();
 std::string DefaultS4runPath();
 
 // A folder of a run's own, made by mkdtemp in TMPDIR (mode 0700, a name nobody else holds),
@@ -60,7 +60,8 @@ struct DosboxJob {
 };
 
 struct DosboxSetup {
-    std::string dosbox;          // the emulator, as an absolute path
+    const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
+    std::string dosbox;          // the emulator's program, as an absolute path
     std::vector<uint8_t> image;  // the driver image's bytes, as read and checked
     std::string s4run;           // the host program
     double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take

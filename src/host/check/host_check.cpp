@@ -16,11 +16,11 @@ constexpr const char* kTags[] = {
     "display-closed", "window-unset", "window-reversed", "view-off-screen", "zoom",
     "open-status",    "no-scratch",   "point-count",     "bitmap-data",     "bitmap-shape",
     "bitmap-size",    "region",       "colour",          "byte-range",      "grid-spacing",
-    "text-length",    "colour-zero",  "region-spoiled",
+    "text-length",    "colour-zero",  "region-spoiled",  "text-zoom",       "text-size",
 };
 
 static_assert(std::size(kTags) == kHostLimitCount, "a tag for every limit");
-static_assert(static_cast<int>(HostLimit::RegionSpoiled) + 1 == kHostLimitCount,
+static_assert(static_cast<int>(HostLimit::TextSize) + 1 == kHostLimitCount,
               "kHostLimitCount counts every limit");
 
 // The slot that `Fn` runs, found by its member function, so that the checks below follow a
@@ -193,6 +193,34 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                name == "StrokeTextRel") {
         CheckText(call);
     }
+    if (s.graphicsActive != 0) CheckTextDrawn(call, s);
+}
+
+// Text that the driver takes and then draws nothing of: bitmap text at any zoom but 1, and
+// stroke text of size 0 (the pen moves all the same). StrokeText's marker (a length of 0
+// and FFh) draws nothing by design.
+void HostChecker::CheckTextDrawn(const ScriptCall& call, const DriverState& s) {
+    const SlotInfo& slot = *call.slot;
+    const std::string name = slot.name;
+    if (s.zoom != 1 && (Is<&Driver::BitmapText>(slot) || Is<&Driver::BitmapTextRel>(slot) ||
+                        Is<&Driver::BitmapTextZ>(slot) || Is<&Driver::BitmapTextZRel>(slot))) {
+        Warn(call, call.column, HostLimit::TextZoom,
+             name + " draws nothing at zoom " + Num(s.zoom) +
+                 ": bitmap text is drawn at zoom 1 only (SetZoom 1 first, or use StrokeText, "
+                 "whose size scales the characters); the pen moves all the same");
+        return;
+    }
+    const bool stroke = Is<&Driver::StrokeText>(slot) || Is<&Driver::StrokeTextRel>(slot) ||
+                        Is<&Driver::StrokeTextZ>(slot) || Is<&Driver::StrokeTextZRel>(slot);
+    if (!stroke || call.args.back().word != 0) return;
+    if (Is<&Driver::StrokeText>(slot)) {
+        const std::span<const uint8_t> text = call.args[0].Data();
+        if (text.size() >= 2 && text[0] == 0 && text[1] == 0xFF) return;
+    }
+    Warn(call, call.args.back().column, HostLimit::TextSize,
+         name +
+             " of size 0 draws nothing: a size of 1 or more draws characters that many units "
+             "large, a negative size draws them as a column; the pen moves all the same");
 }
 
 void HostChecker::CheckText(const ScriptCall& call) {

@@ -175,6 +175,10 @@ int Main(int argc, char** argv, std::ostream& out) {
                       "any warning of --check-host (which it implies) makes the run exit 4, after "
                       "the run");
         run->add_flag("--quiet", quiet, "no progress line on a terminal");
+        run->add_flag_callback(
+            "--no-card", [&options] { options.card = false; },
+            "a machine without the SIGMA 400 card: its BIOS neither takes mode 42h nor answers "
+            "the card's query, so OpenDisplay reports status 20");
         return flags;
     };
 

@@ -40,7 +40,7 @@ void RunLines(benchmark::State& state, host::EngineKind kind, bool checkSegmentE
     options.reportCalls = false;
     options.engine.kind = kind;
     options.engine.imagePath = SIGMA400_IMAGE;
-    options.engine.checkSegmentEnds = checkSegmentEnds;
+    options.engine.x86.checkSegmentEnds = checkSegmentEnds;
     for (auto _ : state) {
         std::ostringstream json, console;
         host::ScriptRun run(LineScript(), options, host::OutputRequest{}, console);

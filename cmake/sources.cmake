@@ -23,6 +23,9 @@ foreach(room IN LISTS SIGMA400_HOST_ROOMS)
   list(APPEND SIGMA400_HOST_GLOBS ${SIGMA400_ROOT}/src/host/${room}/*.cpp)
 endforeach()
 file(GLOB SIGMA400_HOST_SOURCES CONFIGURE_DEPENDS ${SIGMA400_HOST_GLOBS})
+# The DXF converter of `sigma400 dxf` (src/host/dxf), a room of its own with its own library:
+# it needs libdxflib and writes script text, knowing nothing of runs.
+file(GLOB SIGMA400_DXF_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/host/dxf/*.cpp)
 # The parts that need libpng, libunicorn, libcapstone and processes (DOSBox).
 set(SIGMA400_HOST_NATIVE_SOURCES
   ${SIGMA400_ROOT}/src/host/outputs/png_writer.cpp
@@ -32,7 +35,7 @@ set(SIGMA400_HOST_NATIVE_SOURCES
 
 # The command's own parts (tools/sigma400), main.cpp apart.
 set(SIGMA400_COMMAND_SOURCES "")
-foreach(part IN ITEMS commands demo progress slot_guide standard_streams temp_files)
+foreach(part IN ITEMS commands demo dxf_command progress slot_guide standard_streams temp_files)
   list(APPEND SIGMA400_COMMAND_SOURCES ${SIGMA400_ROOT}/tools/sigma400/${part}.cpp)
 endforeach()
 

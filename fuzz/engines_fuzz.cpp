@@ -60,7 +60,7 @@ class Pair {
             options.hostMagic = magic_;
             options.engine.kind = e == 0 ? EngineKind::Native : EngineKind::X86;
             options.engine.imagePath = SIGMA400_IMAGE;
-            options.engine.instructionLimit = kInstructionLimit;
+            options.engine.x86.instructionLimit = kInstructionLimit;
             host::RunResult r = host::OpenSession(options);
             if (!r.session) {
                 // The image is larger than the native one: the smallest memories hold only

@@ -11,12 +11,12 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/check/host_check.h"
+#include "host/files/write_sink.h"
 #include "host/outputs/outputs.h"
 #include "host/script/script.h"
 #include "host/script_run.h"
@@ -39,10 +39,9 @@ constexpr uint16_t kHostMagic[4] = {0xA55A, 0xA55B, 0x0000, 0x1234};
 constexpr uint16_t kConventionalKb[8] = {640, 640, 640, 512, 128, 64, 32, 1};
 
 // A stream that discards everything.
-class NullBuffer : public std::streambuf {
+class NullBuffer final : public WriteSink {
   protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    std::streamsize Put(const char*, std::streamsize n) override { return n; }
 };
 
 // @PATH literals: a name ending in "missing" cannot be read; any other gives bytes made from

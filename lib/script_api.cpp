@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "handles.h"
+#include "host/files/write_sink.h"
 #include "host/script_run.h"
 #include "sigma400/sigma400.h"
 
@@ -26,7 +27,7 @@ std::optional<std::vector<uint8_t>> NoFileReading(const std::string&, size_t, st
 // (the line end left out, the line zero-terminated), so that no copy of the whole output is
 // kept. An allocation that fails is remembered rather than thrown through the run: the stream
 // goes bad, takes nothing more, and the run is reported as out of memory.
-class LineSink final : public std::streambuf {
+class LineSink final : public host::WriteSink {
   public:
     explicit LineSink(std::string& whole) : whole_(&whole) {}
     LineSink(sigma400_line_callback onLine, void* context) : onLine_(onLine), context_(context) {}
@@ -43,12 +44,7 @@ class LineSink final : public std::streambuf {
     }
 
   protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char ch = traits_type::to_char_type(c);
-        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize Put(const char* s, std::streamsize n) override {
         if (failed_) return 0;
         try {
             if (!onLine_) {

@@ -238,7 +238,7 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
         if (o.engine == SIGMA400_ENGINE_X86) {
             m->options.engine.kind = host::EngineKind::X86;
             m->options.engine.imagePath = o.image_path ? o.image_path : sigma400_image_path();
-            m->options.engine.countInstructions = o.count_instructions != 0;
+            m->options.engine.x86.countInstructions = o.count_instructions != 0;
         }
         host::RunResult opened = host::OpenSession(m->options);
         if (!opened.session) {

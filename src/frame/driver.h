@@ -66,7 +66,7 @@ class Driver {
     // first, a far pointer's segment before its offset). Offset 0 is the load entry; every
     // other target must be an entry of the EntryTable. Returns false, doing nothing, for a
     // target that is no entry point or too few argument words.
-    bool FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result);
+    bool FarCall(FarPtr target, CallWords words, size_t count, SlotResult* result);
 
     // ---- Driver frame: load, view, open and close (src/frame) ----------------------------
     uint16_t LoadEntry(FarPtr handshake);

@@ -6,12 +6,12 @@
 
 namespace sigma400 {
 
-bool Driver::FarCall(FarPtr target, const uint16_t* words, size_t count, SlotResult* result) {
+bool Driver::FarCall(FarPtr target, CallWords words, size_t count, SlotResult* result) {
     if (target.segment != s_.codeSegment) return false;
     if (target.offset == 0) {
         if (count < 2) return false;
         result->kind = ResultKind::Word;
-        result->value = LoadEntry(FarPtr{words[0], words[1]});
+        result->value = LoadEntry(FarPtr{CallWord<0>(words), CallWord<1>(words)});
         return true;
     }
     const int n = SlotAtOffset(target.offset);

@@ -55,7 +55,7 @@ struct ArgInfo {
 // Runs a slot's member function on the argument words in the order the host pushed them, and
 // hands back its result as the far call returns it: a byte or a word in the low half, a far
 // pointer's segment in the high half and its offset in the low half, 0 for no result.
-using SlotInvoker = uint32_t (*)(Driver&, const uint16_t* words);
+using SlotInvoker = uint32_t (*)(Driver&, CallWords words);
 
 // What a slot does with the screen and the ScratchBuffer, as a host that checks a script
 // against the driver's limits needs to know: draw through the view (world coordinates,
@@ -93,11 +93,11 @@ constexpr int WordsOf() {
 // Argument word kAt onwards as a parameter of type T; kAt is a constant of each slot's
 // adapter, so every argument is read from a fixed offset.
 template <typename T, int kAt>
-T Decode(const uint16_t* w) {
+T Decode(CallWords w) {
     if constexpr (std::is_same_v<T, FarPtr>) {
-        return FarPtr{w[kAt], w[kAt + 1]};
+        return FarPtr{CallWord<kAt>(w), CallWord<kAt + 1>(w)};
     } else {
-        return static_cast<T>(w[kAt]);
+        return static_cast<T>(CallWord<kAt>(w));
     }
 }
 
@@ -165,7 +165,7 @@ struct Adapter;
 
 template <auto Fn, typename R, typename... A, size_t... I>
 struct Adapter<Fn, R (Driver::*)(A...), std::index_sequence<I...>> {
-    static uint32_t Invoke(Driver& d, const uint16_t* w) {
+    static uint32_t Invoke(Driver& d, CallWords w) {
         if constexpr (std::is_void_v<R>) {
             (d.*Fn)(Decode<A, Layout<A...>::Start(I)>(w)...);
             return 0;

@@ -51,7 +51,7 @@ struct LineWalk {
     int a, b;    // major and minor length
     int t;       // the minor step
 
-    static LineWalk Of(int x0, int y0, int x1, int y1) {
+    [[gnu::always_inline]] static LineWalk Of(int x0, int y0, int x1, int y1) {
         const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
         const int dy = y1 > y0 ? y1 - y0 : y0 - y1;
         if (dx >= dy) {

@@ -15,7 +15,7 @@ struct Segment {
 };
 
 // Outcode 0: the window's bounds belong to it.
-inline bool InWindow(const Settings& view, int16_t x, int16_t y) {
+[[gnu::always_inline]] inline bool InWindow(const Settings& view, int16_t x, int16_t y) {
     return x >= view.windowXMin && x <= view.windowXMax && y >= view.windowYMin &&
            y <= view.windowYMax;
 }
@@ -63,6 +63,12 @@ void RasterDiagonal(Driver& d, int x0, int y0, int x1, int y1);
 enum class WalkStyle : uint8_t { Solid, Patterned };
 // The Bresenham walk with off-screen pixels discarded, solid or dashed.
 void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style);
+// Whether an x-major line of major length a and minor length b (0 <= b <= a) has runs short
+// enough, three pixels or fewer on average, that a step a pixel costs less than the run
+// walk's set-up for each run: the solid walk then takes its pixels one by one.
+constexpr bool ShortRuns(int a, int b) {
+    return a <= 3 * b;
+}
 // A solid line with both ends on the screen: walked once into the first plane and the line
 // storage, then written into the others. Returns the number of writes it stored.
 int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1);

@@ -30,18 +30,16 @@ struct WordWrite {
 // each multiple of 64 pixels it crosses; the screen holds kWidth / 64 - 1 such multiples
 // inside it, each crossed by one run at most, so a line takes at most kHeight + 9 words. A
 // byte at a time (the narrow ones), a run takes one byte and one more for each multiple of 8
-// it crosses, kRowBytes - 1 of them: at most kHeight + 79 byte writes, and y-major lines
-// share the same list.
+// it crosses, kRowBytes - 1 of them: at most kHeight + 79 byte writes. An x-major line with
+// short runs is walked a pixel at a time, into byte writes in either form, as many as a
+// byte-wise run walk's; y-major lines share the same list.
 struct LineStorage {
     static constexpr int kColumnWrites = CardFacts::kHeight;
     static constexpr int kRunWords = CardFacts::kHeight + CardFacts::kWidth / 64 - 1;
     static constexpr int kRunBytes = CardFacts::kHeight + CardFacts::kRowBytes - 1;
-#if defined(SIGMA400_NARROW_PLANE_OPS)
     static constexpr int kByteWrites = kRunBytes > kColumnWrites ? kRunBytes : kColumnWrites;
     ByteWrite byteWrites[kByteWrites] = {};
-#else
-    static constexpr int kByteWrites = kColumnWrites;
-    ByteWrite byteWrites[kByteWrites] = {};
+#if !defined(SIGMA400_NARROW_PLANE_OPS)
     WordWrite wordWrites[kRunWords] = {};
 #endif
 };

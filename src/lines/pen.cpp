@@ -9,11 +9,21 @@ namespace {
 // coordinates are computed wide: a window mapped partly off the screen yields coordinates
 // beyond it, whose pixels the writers discard. RasterLine orders the ends of spans and columns
 // itself.
+// At zoom 1, the common case, the mapping is an offset, tested for once for both ends.
 inline void DrawClipped(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-    const int sx0 = d.MapX(x0);
-    const int sy0 = d.MapY(y0);
-    const int sx1 = d.MapX(x1);
-    const int sy1 = d.MapY(y1);
+    const Settings& s = d.State();
+    int sx0, sy0, sx1, sy1;
+    if (s.zoom == 1) {
+        sx0 = static_cast<uint16_t>(x0 - s.windowXMin) + s.originX;
+        sy0 = static_cast<uint16_t>(y0 - s.windowYMin) + s.originY;
+        sx1 = static_cast<uint16_t>(x1 - s.windowXMin) + s.originX;
+        sy1 = static_cast<uint16_t>(y1 - s.windowYMin) + s.originY;
+    } else {
+        sx0 = d.MapX(x0);
+        sy0 = d.MapY(y0);
+        sx1 = d.MapX(x1);
+        sy1 = d.MapY(y1);
+    }
     if (sx0 == sx1 && sy0 == sy1) {
         d.PlotPixel(sx0, sy0);
         return;
@@ -57,8 +67,17 @@ void Driver::LineRel(int16_t dx, int16_t dy) {
         return;
     }
     if (dy == 0) {
-        if (ClampRun(y0, s_.windowYMin, s_.windowYMax, x0, x1, s_.windowXMin, s_.windowXMax, lo,
-                     hi)) {
+        if (!ClampRun(y0, s_.windowYMin, s_.windowYMax, x0, x1, s_.windowXMin, s_.windowXMax, lo,
+                      hi)) {
+            return;
+        }
+        // At zoom 1 the row's pixels go to the span writer at once, a single one included:
+        // what DrawClipped would hand it.
+        if (s_.zoom == 1) {
+            const int sy = static_cast<uint16_t>(y0 - s_.windowYMin) + s_.originY;
+            const int shift = s_.originX - s_.windowXMin;
+            RasterSpan(*this, sy, lo + shift, hi + shift);
+        } else {
             DrawClipped(*this, lo, y0, hi, y0);
         }
         return;

@@ -15,8 +15,14 @@
 namespace sigma400 {
 namespace {
 
-// Diagonals of fewer steps than this go to the walk rather than the stepped run.
+// Diagonals on the screen of fewer steps than this go to the walk rather than the stepped
+// run. A byte at a time, the walk, which finds the line's writes once for all planes, costs
+// less at every length, so all of them do.
+#if defined(SIGMA400_NARROW_PLANE_OPS)
+constexpr int kShortDiagonal = Driver::kMaxY + 2;
+#else
 constexpr int kShortDiagonal = 16;
+#endif
 
 }  // namespace
 

@@ -130,10 +130,11 @@ struct RowRun {
     }
 };
 // The rows of an x-major line from (u0, v0), major length a > 0, minor length b <= a,
-// minor step kStep, as RowRun makes and stores them.
-template <int kStep, class Op, class Write>
+// minor step `step` (+1 or -1), as RowRun makes and stores them. The step is an argument, not
+// a template's: one function for both directions.
+template <class Op, class Write>
 SIGMA400_OUT_OF_LINE_WHEN_NARROW Write* WalkRuns(Write* out, PlaneWindow w, int u0, int v0, int a,
-                                                 int b) {
+                                                 int b, int step) {
     if (b == 0) return RowRun::Add<Op>(out, w, u0, u0 + a + 1, v0);
     // 2A div 2B is A div B, and A div 2B is half of it, rounded down: one division.
     const int twoB = 2 * b;
@@ -142,8 +143,8 @@ SIGMA400_OUT_OF_LINE_WHEN_NARROW Write* WalkRuns(Write* out, PlaneWindow w, int 
     int start = u0;
     int next = u0 + quotient / 2 + 1;
     int remainder = a - (quotient / 2) * twoB;
-    const int vLast = v0 + kStep * b;
-    for (int v = v0; v != vLast; v += kStep) {
+    const int vLast = v0 + step * b;
+    for (int v = v0; v != vLast; v += step) {
         out = RowRun::Add<Op>(out, w, start, next, v);
         start = next;
         next += quotient;
@@ -165,7 +166,7 @@ SIGMA400_OUT_OF_LINE_WHEN_NARROW Write* WalkRuns(Write* out, PlaneWindow w, int 
 struct RowWalk {
     template <int kStep, class Op, class Write>
     static Write* Walk(Write* out, PlaneWindow w, int u0, int v0, int a, int b) {
-        return WalkRuns<kStep, Op>(out, w, u0, v0, a, b);
+        return WalkRuns<Op>(out, w, u0, v0, a, b, kStep);
     }
 };
 // A y-major line has each pixel on a row of its own, one byte write each, so it is walked a
@@ -206,6 +207,51 @@ struct ColumnWalk {
                 error += straight;
             }
         }
+        return out;
+    }
+};
+
+// An x-major line whose runs are short (ShortRuns) is walked a pixel at a time too, without
+// the run walk's division and per-run set-up, the steps those of Bresenham's walk as in
+// ColumnWalk. A row's pixels in one byte gather in a mask, which goes out as one byte write
+// when the next pixel leaves the byte (the bit leaves the mask) or the row (a minor step):
+// a byte write for each row and each byte boundary the line crosses, at most
+// LineStorage::kRunBytes.
+struct StepWalk {
+    template <int kStep, class Op>
+    SIGMA400_OUT_OF_LINE_WHEN_NARROW static ByteWrite* Walk(ByteWrite* out, PlaneWindow w, int u0,
+                                                            int v0, int a, int b) {
+        uint16_t offset = Driver::PixelAddress(u0, v0);
+        // The pixel's bit, turned right a pixel at a time: back at 80h, it has left its byte.
+        uint8_t bit = kBitMaskTable[u0 & 7];
+        uint8_t mask = 0;
+        const int straight = 2 * b;
+        const int diagonal = 2 * b - 2 * a;
+        int error = 2 * b - a;
+        // Every pixel but the last, each with the step after it.
+        for (int n = a; n != 0; --n) {
+            mask = static_cast<uint8_t>(mask | bit);
+            bit = static_cast<uint8_t>(bit >> 1 | bit << 7);
+            if (error > 0) {
+                error += diagonal;
+                *out++ = {offset, mask};
+                Op::Apply(w + offset, mask);
+                mask = 0;
+                if (bit == 0x80) ++offset;
+                offset = kStep > 0 ? Driver::RowStepDown(offset) : Driver::RowStepUp(offset);
+            } else {
+                error += straight;
+                if (bit == 0x80) {
+                    *out++ = {offset, mask};
+                    Op::Apply(w + offset, mask);
+                    mask = 0;
+                    ++offset;
+                }
+            }
+        }
+        mask = static_cast<uint8_t>(mask | bit);
+        *out++ = {offset, mask};
+        Op::Apply(w + offset, mask);
         return out;
     }
 };
@@ -261,6 +307,9 @@ int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
     ByteWrite* const bytes = d.lineStorage.byteWrites;
     if (!line.xMajor) {
         return WriteLine<ColumnWalk>(d, bytes, forward, line.u0, line.v0, line.a, line.b) - bytes;
+    }
+    if (ShortRuns(line.a, line.b)) {
+        return WriteLine<StepWalk>(d, bytes, forward, line.u0, line.v0, line.a, line.b) - bytes;
     }
 #if defined(SIGMA400_NARROW_PLANE_OPS)
     return WriteLine<RowWalk>(d, bytes, forward, line.u0, line.v0, line.a, line.b) - bytes;

@@ -14,6 +14,14 @@
 
 namespace sigma400 {
 
+// A far call's argument words as the dispatcher hands them to a slot: CallWord(w, k) is the
+// k-th word the host pushed, and here they lie in that order.
+using CallWords = const uint16_t*;
+template <int k>
+inline uint16_t CallWord(CallWords w) {
+    return w[k];
+}
+
 class HostMemory {
   public:
     static constexpr uint32_t kSize = 1u << 20;

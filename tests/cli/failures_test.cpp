@@ -90,16 +90,16 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
     };
     const Case cases[] = {
         {"bogus", 2,
-         "sigma400: unknown command 'bogus'; the commands are run, slots and demo (sigma400 "
-         "--help tells more)\n",
+         "sigma400: unknown command 'bogus'; the commands are run, slots, demo and dxf "
+         "(sigma400 --help tells more)\n",
          ""},
         {"slot", 2,
-         "sigma400: unknown command 'slot' (did you mean 'slots'?); the commands are run, slots "
-         "and demo (sigma400 --help tells more)\n",
+         "sigma400: unknown command 'slot' (did you mean 'slots'?); the commands are run, slots, "
+         "demo and dxf (sigma400 --help tells more)\n",
          ""},
         {"", 2,
-         "sigma400: a command is needed; the commands are run, slots and demo (sigma400 --help "
-         "tells more)\n",
+         "sigma400: a command is needed; the commands are run, slots, demo and dxf (sigma400 "
+         "--help tells more)\n",
          ""},
     };
     for (const Case& c : cases) {

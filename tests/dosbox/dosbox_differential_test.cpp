@@ -112,8 +112,8 @@ Outputs Native(const Script& script, RunOptions options) {
 // The scripts on dosbox, all in one DOSBox.
 std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options) {
     options.engine.kind = EngineKind::Dosbox;
-    options.engine.dosboxPath = Device();
-    options.engine.s4runPath = SIGMA400_S4RUN;
+    options.engine.dosbox.dosboxPath = Device();
+    options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::vector<std::unique_ptr<DosboxRun>> runs;
     std::vector<std::unique_ptr<Checker>> checkers;

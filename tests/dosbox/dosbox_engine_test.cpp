@@ -35,8 +35,8 @@ Script Parse(const std::string& text) {
 Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
           const std::string& image = SIGMA400_IMAGE) {
     options.engine.kind = kind;
-    options.engine.dosboxPath = SIGMA400_STOCK_DOSBOX;
-    options.engine.s4runPath = SIGMA400_S4RUN;
+    options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
+    options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = image;
     std::ostringstream json, console;
     Ran r;
@@ -133,7 +133,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     };
     for (const Case& c : cases) {
         RunOptions options;
-        options.engine.timeLimitSeconds = 2;
+        options.engine.dosbox.timeLimitSeconds = 2;
         Ran r = RunOn(EngineKind::Dosbox, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n",
                       options, SIGMA400_FIXTURE_IMAGE);
         EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
@@ -152,14 +152,14 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     std::string script = "SetWindow 0 0 639 399\n";
     for (int i = 0; i < 24; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
-    options.engine.timeLimitSeconds = 0.5;
+    options.engine.dosbox.timeLimitSeconds = 0.5;
     const auto start = std::chrono::steady_clock::now();
     Ran r = RunOn(EngineKind::Dosbox, script, options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     EXPECT_EQ(r.lines.size(), 25u);
-    if (seconds < 1.0 + 2 * options.engine.timeLimitSeconds)
+    if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
 
@@ -177,8 +177,8 @@ TEST(DosboxEngine, TheHostCheckerSeesTheStateAfterEveryCallAsOnTheNativeEngine) 
     for (EngineKind kind : {EngineKind::Native, EngineKind::Dosbox}) {
         RunOptions options;
         options.engine.kind = kind;
-        options.engine.dosboxPath = SIGMA400_STOCK_DOSBOX;
-        options.engine.s4runPath = SIGMA400_S4RUN;
+        options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
+        options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
         options.engine.imagePath = SIGMA400_IMAGE;
         options.checkHost = options.strict = true;
         const Script parsed = Parse(script);
@@ -213,8 +213,8 @@ TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
          {static_cast<CallObserver*>(nullptr), static_cast<CallObserver*>(&quiet)}) {
         RunOptions options;
         options.engine.kind = EngineKind::Dosbox;
-        options.engine.dosboxPath = SIGMA400_COMMAND;  // any file: nothing is run
-        options.engine.s4runPath = SIGMA400_S4RUN;
+        options.engine.dosbox.dosboxPath = SIGMA400_COMMAND;  // any file: nothing is run
+        options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
         options.engine.imagePath = SIGMA400_IMAGE;
         options.observer = observer;
         ScriptCalls calls(script);
@@ -232,7 +232,7 @@ TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
 TEST(DosboxEngine, AMissingBuildIsNamedWithHowToMakeIt) {
     RunOptions options;
     options.engine.kind = EngineKind::Dosbox;
-    options.engine.dosboxPath = "/nonexistent/dosbox-sigma400";
+    options.engine.dosbox.dosboxPath = "/nonexistent/dosbox-sigma400";
     std::ostringstream json, console;
     const Script script = Parse("GetColour\n");
     ScriptRun run(script, options, OutputRequest{}, console);

@@ -122,7 +122,7 @@ std::string WildCall(Random& r) {
 TEST(EngineDifferential, WildArguments) {
     REQUIRE_IMAGE();
     RunOptions options;
-    options.engine.instructionLimit = 20000000;  // a longer call ends the script unjudged
+    options.engine.x86.instructionLimit = 20000000;  // a longer call ends the script unjudged
     int judged = 0;
     for (uint32_t seed = 1; seed <= 150; ++seed) {
         Random r{seed * 40503u + 7};

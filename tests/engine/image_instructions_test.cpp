@@ -23,13 +23,16 @@ struct Budget {
 };
 
 constexpr Budget kBudgets[] = {
+    {"MoveTo 10 10", 50},            // a call's own cost: entry, arguments, stack, registers
     {"Line 20 100 619 300", 15000},  // 600 pixels, x-major
     {"Line 100 200 199 257", 4600},  // 30 degrees
     {"Line 300 50 300 149", 2000},   // vertical
     {"Line 100 0 250 399", 16000},   // y-major
     {"Line 100 100 109 103", 1000},  // 10 pixels
-    {"FillRect 0 0 639 399", 34000},        {"DrawOval 320 200 50 50 1", 22500},
-    {"DrawOval 320 200 190 190 1", 125000}, {"BitmapText \"ABCDEFGHIJ\" 100 300", 5400},
+    {"FillRect 0 0 639 399", 34000},
+    {"DrawOval 320 200 50 50 1", 22500},
+    {"DrawOval 320 200 190 190 1", 125000},
+    {"BitmapText \"ABCDEFGHIJ\" 100 300", 5400},
 };
 
 constexpr const char* kSetUp =

@@ -35,7 +35,7 @@ Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
     options.hostMagic = hostMagic;
     options.engine.kind = EngineKind::X86;
     options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
-    options.engine.instructionLimit = limit;
+    options.engine.x86.instructionLimit = limit;
     std::ostringstream json, console;
     Ran r;
     ScriptRun run(parsed.script, options, OutputRequest{}, console);
@@ -173,7 +173,7 @@ TEST(X86Fixture, AccessesThatEndAtTheSegmentsLastByteRunAndTheStackIsMeasured) {
     RunOptions options;
     options.engine.kind = EngineKind::X86;
     options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
-    options.engine.checkSegmentEnds = false;
+    options.engine.x86.checkSegmentEnds = false;
     std::ostringstream json, console;
     const ParseResult parsed = ParseScript("GetZoom\nRestoreSettings\n", "t");
     ScriptRun run(parsed.script, options, OutputRequest{}, console);

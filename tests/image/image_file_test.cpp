@@ -54,20 +54,21 @@ TEST_F(ImageFile, HeaderJumpsToTheLoadEntryAndNamesTheCardAndTheNotice) {
               kSignOnNotice);
 }
 
-// Each entry holds its slot's thunk, and the code there is a near call of the one common
-// entry, from whose return address the entry finds the slot, then RETF n with the slot's
-// argument bytes, which the entry reads to copy the arguments.
+// Each entry holds its slot's thunk, and the code there puts the slot's number in AL, near-calls
+// the one common entry, which calls the number's entry, then removes the slot's argument bytes
+// with RETF n.
 TEST_F(ImageFile, EveryEntryIsAThunkThatRemovesTheSlotsArgumentBytes) {
-    const auto callee = [&](uint16_t at) { return uint16_t(at + 3 + Word(image, at + 1)); };
+    const auto callee = [&](uint16_t at) { return uint16_t(at + 5 + Word(image, at + 3)); };
     const uint16_t common = callee(ImageThunk(0));
     EXPECT_GE(common, ImageThunk(kSlotCount + 1));
     const auto thunk = [&](int n, uint8_t bytes) {
         const uint16_t at = ImageThunk(n);
-        ASSERT_EQ(image[at], 0xE8) << "at " << at;
+        ASSERT_EQ(image[at], 0xB0) << "at " << at;  // mov al, n
+        EXPECT_EQ(image[at + 1], n) << "at " << at;
+        ASSERT_EQ(image[at + 2], 0xE8) << "at " << at;
         EXPECT_EQ(callee(at), common) << "at " << at;
-        EXPECT_EQ(ThunkOfReturn(uint16_t(at + 3)), n);
-        EXPECT_EQ(image[at + 3], 0xCA) << "at " << at;
-        EXPECT_EQ(Word(image, at + 4), bytes) << "at " << at;
+        EXPECT_EQ(image[at + 5], 0xCA) << "at " << at;
+        EXPECT_EQ(Word(image, at + 6), bytes) << "at " << at;
     };
     for (int n = 0; n < kSlotCount; ++n) {
         SCOPED_TRACE(kSlots[n].name);

@@ -207,6 +207,29 @@ TEST(RasterLine, ColumnsAndDiagonalsAtEveryPhase) {
     EXPECT_EQ(fast.Planes(), plain.Planes());
 }
 
+// x-major lines on either side of ShortRuns, walked a pixel at a time or by runs: every start
+// bit, both directions, minor steps at and across byte boundaries, drawn over each other in
+// Xor mode so that a byte written twice or a step missed would show.
+TEST(RasterLine, StepAndRunWalksEitherSideOfTheirChoice) {
+    Host fast, plain;
+    fast.Open();
+    plain.Open();
+    fast.d().SetXorMode();
+    plain.d().SetXorMode();
+    int y = 2;
+    for (int a = 1; a <= 40; ++a)
+        for (int b : {a / 3 - 1, a / 3, a / 3 + 1, a / 2, a - 1, a})
+            for (int bit = 0; bit < 8; ++bit)
+                for (int dir : {-1, 1}) {
+                    if (b < 1 || b > a) continue;
+                    const int x0 = 200 + bit, y0 = dir > 0 ? y % 300 : 399 - y % 300;
+                    fast.d().RasterLine(x0, y0, x0 + a, y0 + dir * b);
+                    ReferenceLine(plain.d(), x0, y0, x0 + a, y0 + dir * b);
+                    y += 3;
+                }
+    EXPECT_EQ(fast.Planes(), plain.Planes());
+}
+
 // Ends at the extremes of the wide mapping stay bounded and write nothing off the screen.
 TEST(RasterLine, EndsFarOffTheScreenAreDiscarded) {
     Host h;

@@ -19,6 +19,14 @@ int RunCommand(const std::string& path, const host::RunOptions& options,
                const host::OutputRequest& request, std::istream& in, std::ostream& out,
                std::ostream& err);
 
+// `sigma400 dxf`: converts the DXF drawing `file` into its call script and writes it to
+// `output` (standard output when empty or "-"), or, when `output` ends in .png or `request`
+// asks for any output of a run, or the options ask for the host checker, runs the script as
+// `run` would (its JSON lines are not shown) and writes those outputs. The converter's
+// warnings go to `err`. Returns the exit status.
+int DxfCommand(const std::string& file, const std::string& output, host::RunOptions options,
+               host::OutputRequest request, std::ostream& out, std::ostream& err);
+
 // The exit status of a run that ended so: 0 ran, 1 the driver failed a call, 4 --strict and
 // a host limit broken, 2 anything else.
 int ExitStatus(host::RunOutcome outcome);

@@ -80,28 +80,6 @@ int Main(int argc, char** argv, std::ostream& out) {
     std::string magic = "0xA55A";
     int kb = 640;
 
-    CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
-    run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
-    run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
-        ->check(fileName);
-    run->add_option("--planes", request.planes, "the four planes, 131,072 bytes")->check(fileName);
-    run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes")
-        ->check(fileName);
-    run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes")->check(fileName);
-    run->add_option("--state", request.state, "the driver state as one JSON object")
-        ->check(fileName);
-    run->add_option("--host-magic", magic, "the hostMagic word of the HandshakeRecord")
-        ->check(CLI::Validator(CheckWord, "WORD"))
-        ->capture_default_str();
-    run->add_option("--conventional-kb", kb, "size of conventional memory in KB")
-        ->check(CLI::Range(int{kMinConventionalKb}, int{kMaxConventionalKb}))
-        ->capture_default_str();
-    run->add_option("--scale", request.scale, "enlarge the PNG N times")
-        ->check(CLI::Range(1, kMaxScale))
-        ->capture_default_str();
-    std::string crop;
-    run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
-        ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
     // The engines by name, in the order the help and the errors list them.
     const std::vector<std::pair<std::string, sigma400::host::EngineKind>> engines{
         {"native", sigma400::host::EngineKind::Native},
@@ -127,38 +105,77 @@ int Main(int argc, char** argv, std::ostream& out) {
         }
         return sigma400::host::EngineKind::Native;
     };
+    std::string crop;
     std::string engineName = "native";
-    run->add_option("--engine", engineName,
-                    "the engine, native (the default: the driver built for this machine), x86 "
-                    "(the 16-bit image on an emulated x86 CPU) or dosbox (the image loaded by a "
-                    "DOS host program in DOSBox with the SIGMA 400 card)")
-        ->type_name("NAME")
-        ->check(engineCheck);
-    CLI::Option* image =
-        run->add_option("--image", options.engine.imagePath,
-                        "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
-                        "beside the command)");
-    CLI::Option* dosbox =
-        run->add_option("--dosbox", options.engine.dosboxPath,
-                        "with --engine dosbox: the DOSBox build with the card (default: "
-                        "dosbox/dosbox-sigma400 beside the command)");
-    CLI::Option* timeLimit =
-        run->add_option("--time-limit", options.engine.timeLimitSeconds,
-                        "with --engine dosbox: seconds a call may take before it counts as hung")
-            ->check(CLI::Range(0.1, 86400.0))
-            ->capture_default_str();
-    CLI::Option* count = run->add_flag("--count-instructions", options.engine.countInstructions,
-                                       "with --engine x86: each JSON line gets the number of "
-                                       "instructions the call executed in the image");
-    run->add_flag(
-        "--check-host", options.checkHost,
-        "warn on standard error wherever the script breaks a limit the driver trusts its host "
-        "to keep");
-    run->add_flag("--strict", options.strict,
-                  "any warning of --check-host (which it implies) makes the run exit 4, after "
-                  "the run");
     bool quiet = false;
-    run->add_flag("--quiet", quiet, "no progress line on a terminal");
+    // The options of a run, which `run` and `dxf` share (but -o, whose file differs).
+    struct RunFlags {
+        CLI::Option* image = nullptr;
+        CLI::Option* dosbox = nullptr;
+        CLI::Option* timeLimit = nullptr;
+        CLI::Option* count = nullptr;
+    };
+    const auto addRunOptions = [&](CLI::App* run) {
+        RunFlags flags;
+        run->add_option("--planes", request.planes, "the four planes, 131,072 bytes")
+            ->check(fileName);
+        run->add_option("--scratch", request.scratch, "the ScratchBuffer, 16,384 bytes")
+            ->check(fileName);
+        run->add_option("--memory", request.memory, "host memory, 1,048,576 bytes")
+            ->check(fileName);
+        run->add_option("--state", request.state, "the driver state as one JSON object")
+            ->check(fileName);
+        run->add_option("--host-magic", magic, "the hostMagic word of the HandshakeRecord")
+            ->check(CLI::Validator(CheckWord, "WORD"))
+            ->capture_default_str();
+        run->add_option("--conventional-kb", kb, "size of conventional memory in KB")
+            ->check(CLI::Range(int{kMinConventionalKb}, int{kMaxConventionalKb}))
+            ->capture_default_str();
+        run->add_option("--scale", request.scale, "enlarge the PNG N times")
+            ->check(CLI::Range(1, kMaxScale))
+            ->capture_default_str();
+        run->add_option("--crop", crop, "the PNG shows only this screen rectangle, X,Y,W,H")
+            ->check(CLI::Validator(CheckCrop, "X,Y,W,H"));
+        run->add_option(
+               "--engine", engineName,
+               "the engine, native (the default: the driver built for this machine), x86 "
+               "(the 16-bit image on an emulated x86 CPU) or dosbox (the image loaded by a "
+               "DOS host program in DOSBox with the SIGMA 400 card)")
+            ->type_name("NAME")
+            ->check(engineCheck);
+        flags.image =
+            run->add_option("--image", options.engine.imagePath,
+                            "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
+                            "beside the command)");
+        flags.dosbox =
+            run->add_option("--dosbox", options.engine.dosbox.dosboxPath,
+                            "with --engine dosbox: the DOSBox build with the card (default: "
+                            "dosbox/dosbox-sigma400 beside the command)");
+        flags.timeLimit =
+            run->add_option(
+                   "--time-limit", options.engine.dosbox.timeLimitSeconds,
+                   "with --engine dosbox: seconds a call may take before it counts as hung")
+                ->check(CLI::Range(0.1, 86400.0))
+                ->capture_default_str();
+        flags.count = run->add_flag("--count-instructions", options.engine.x86.countInstructions,
+                                    "with --engine x86: each JSON line gets the number of "
+                                    "instructions the call executed in the image");
+        run->add_flag(
+            "--check-host", options.checkHost,
+            "warn on standard error wherever the script breaks a limit the driver trusts its host "
+            "to keep");
+        run->add_flag("--strict", options.strict,
+                      "any warning of --check-host (which it implies) makes the run exit 4, after "
+                      "the run");
+        run->add_flag("--quiet", quiet, "no progress line on a terminal");
+        return flags;
+    };
+
+    CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
+    run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
+    const RunFlags runFlags = addRunOptions(run);
+    run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
+        ->check(fileName);
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
     std::string slotName;
@@ -180,9 +197,20 @@ int Main(int argc, char** argv, std::ostream& out) {
         ->check(engineCheck);
     CLI::Option* demoImage = demo->add_option("--image", demoEngine.imagePath,
                                               "with --engine x86 or dosbox: the image to load");
-    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosboxPath,
+    CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosbox.dosboxPath,
                                                "with --engine dosbox: the DOSBox build with the "
                                                "card");
+
+    CLI::App* dxf = app.add_subcommand(
+        "dxf", "turn a DXF drawing into the call script that draws it, or draw it at once");
+    std::string dxfFile, dxfOutput;
+    dxf->add_option("FILE", dxfFile, "the DXF drawing (ASCII DXF)")->required();
+    dxf->add_option("-o,--output", dxfOutput,
+                    "the script (default: standard output), or the picture when FILE ends in .png")
+        ->check(fileName);
+    dxf->add_option("--png", request.png, "the picture as a 640 x 400 indexed PNG")
+        ->check(fileName);
+    const RunFlags dxfFlags = addRunOptions(dxf);
 
     std::vector<std::string_view> commands;
     for (const CLI::App* c : app.get_subcommands([](CLI::App*) { return true; }))
@@ -203,21 +231,22 @@ int Main(int argc, char** argv, std::ostream& out) {
         return 2;
     }
 
-    if (*run) {
+    if (*run || *dxf) {
+        const RunFlags& flags = *run ? runFlags : dxfFlags;
         options.engine.kind = kindOf(engineName);
         options.checkHost = options.checkHost || options.strict;
         using sigma400::host::EngineKind;
         const EngineKind kind = options.engine.kind;
-        if (kind != EngineKind::X86 && *count) {
+        if (kind != EngineKind::X86 && *flags.count) {
             std::cerr << "sigma400: --count-instructions needs --engine x86\n";
             return 2;
         }
-        if (kind == EngineKind::Native && *image) {
+        if (kind == EngineKind::Native && *flags.image) {
             std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
             return 2;
         }
-        if (kind != EngineKind::Dosbox && (*dosbox || *timeLimit)) {
-            std::cerr << "sigma400: " << (*dosbox ? "--dosbox" : "--time-limit")
+        if (kind != EngineKind::Dosbox && (*flags.dosbox || *flags.timeLimit)) {
+            std::cerr << "sigma400: " << (*flags.dosbox ? "--dosbox" : "--time-limit")
                       << " needs --engine dosbox\n";
             return 2;
         }
@@ -233,6 +262,9 @@ int Main(int argc, char** argv, std::ostream& out) {
         sigma400::cli::Progress progress(!quiet && ::isatty(2), std::cerr);
         options.progress = &progress;
         // Whatever the run writes takes the progress line away first.
+        if (*dxf)
+            return sigma400::cli::DxfCommand(dxfFile, dxfOutput, options, request,
+                                             progress.Guarded(out), progress.Guarded(std::cerr));
         return sigma400::cli::RunCommand(script, options, request, std::cin, progress.Guarded(out),
                                          progress.Guarded(std::cerr));
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/files/write_sink.h"
 #include "host/run/run_messages.h"
 #include "standard_streams.h"
 
@@ -37,18 +38,13 @@ std::string Rate(double perSecond) {
 }  // namespace
 
 // Forwards to another stream's buffer; the progress line goes before the first byte.
-class Progress::ClearingBuffer final : public std::streambuf {
+class Progress::ClearingBuffer final : public host::WriteSink {
   public:
     ClearingBuffer(Progress& progress, std::streambuf* target, bool immediate)
         : progress_(progress), target_(target), immediate_(immediate) {}
 
   protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize Put(const char* s, std::streamsize n) override {
         progress_.Clear();
         const std::streamsize put = target_->sputn(s, n);
         if (immediate_ && target_->pubsync() != 0) return 0;

@@ -22,19 +22,31 @@ enum class EngineKind : uint8_t { Native, X86, Dosbox };
 
 struct DosboxReplay;
 
+// The x86 engine's own options.
+struct X86Options {
+    bool countInstructions = false;          // report each call's instruction count
+    uint64_t instructionLimit = 1000000000;  // a call that runs longer has run away
+    // Every memory access of the image is held to the end of its segment, as a 386 holds it
+    // (an access past offset FFFFh is a fault).
+    bool checkSegmentEnds = true;
+};
+
+// The dosbox engine's own options.
+struct DosboxOptions {
+    std::string dosboxPath;        // the emulator; empty for the default
+    std::string s4runPath;         // the DOS host program; empty: the default
+    double timeLimitSeconds = 60;  // a run that takes longer has hung
+    // What S4RUN's run gave back, which the engine hands out call by call.
+    std::shared_ptr<const DosboxReplay> replay;
+};
+
+// One request for an engine: which one, the image the x86 and dosbox engines load, and each
+// engine's own options (the others' are left alone).
 struct EngineOptions {
     EngineKind kind = EngineKind::Native;
-    std::string imagePath;                   // x86: the image file; empty for the default
-    bool countInstructions = false;          // x86: report each call's instruction count
-    uint64_t instructionLimit = 1000000000;  // x86: a call that runs longer has run away
-    // x86: every memory access of the image is held to the end of its segment, as a 386 holds
-    // it (an access past offset FFFFh is a fault); it costs about as much again as the call.
-    bool checkSegmentEnds = true;
-    std::string dosboxPath;        // dosbox: the emulator; empty for the default
-    std::string s4runPath;         // dosbox: the DOS host program; empty: the default
-    double timeLimitSeconds = 60;  // dosbox: a run that takes longer has hung
-    // dosbox: what S4RUN's run gave back, which the engine hands out call by call.
-    std::shared_ptr<const DosboxReplay> replay;
+    std::string imagePath;  // x86 and dosbox: the image file; empty for the default
+    X86Options x86;
+    DosboxOptions dosbox;
 };
 
 // How much of the driver's own stack the calls took, where the engine can see that stack

@@ -44,11 +44,12 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
             "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
         return false;
     }
-    setup_.dosbox =
-        options.engine.dosboxPath.empty() ? DefaultDosboxPath() : options.engine.dosboxPath;
+    setup_.dosbox = options.engine.dosbox.dosboxPath.empty() ? DefaultDosboxPath()
+                                                             : options.engine.dosbox.dosboxPath;
     setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
-    setup_.s4run = options.engine.s4runPath.empty() ? DefaultS4runPath() : options.engine.s4runPath;
-    setup_.timeLimitSeconds = options.engine.timeLimitSeconds;
+    setup_.s4run = options.engine.dosbox.s4runPath.empty() ? DefaultS4runPath()
+                                                           : options.engine.dosbox.s4runPath;
+    setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
     if (!IsFile(setup_.dosbox)) {
         refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +
                          "': build it with scripts/build-dosbox, or name another build with "
@@ -118,7 +119,7 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
         return failed;
     }
     RunOptions replayed = options_;
-    replayed.engine.replay = replay_;
+    replayed.engine.dosbox.replay = replay_;
     KeptCalls source(kept_);
     return RunCalls(source, replayed, json, console);
 }
@@ -141,7 +142,7 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
 RunResult RunOnEngine(CallSource& calls, const RunOptions& options, std::ostream& json,
                       std::ostream& console) {
     // On dosbox the whole run is made first, then replayed through the engine seam.
-    if (options.engine.kind == EngineKind::Dosbox && !options.engine.replay)
+    if (options.engine.kind == EngineKind::Dosbox && !options.engine.dosbox.replay)
         return RunOnDosbox(calls, options, json, console);
     return RunCalls(calls, options, json, console);
 }

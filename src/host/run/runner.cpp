@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <span>
-#include <streambuf>
 #include <utility>
 
+#include "host/files/write_sink.h"
 #include "host/run/json_lines.h"
 #include "host/run/run_messages.h"
 #include "host/run/state_fields.h"
@@ -31,17 +31,13 @@ bool FlushConsole(Dos& dos, std::ostream& console) {
 }
 
 // A stream's bytes kept in a string, cheap to ask whether any came.
-class TextCapture final : public std::streambuf {
+class TextCapture final : public WriteSink {
   public:
     bool Empty() const { return text_.empty(); }
     std::string Take() { return std::exchange(text_, std::string()); }
 
   protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) text_ += traits_type::to_char_type(c);
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize Put(const char* s, std::streamsize n) override {
         text_.append(s, static_cast<size_t>(n));
         return n;
     }

@@ -1,6 +1,7 @@
 // The C++ side of the image's entry: the one static driver and its machine, laid out in the
 // image's initialised data, and the call that every entry thunk (image/entry.asm) makes with
 // the host's argument words.
+#include <array>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -26,6 +27,9 @@ static_assert(alignof(DriverState) == kNativeDriverStateAlignment);
 
 using namespace sigma400;
 
+// A thunk's entry: the slot's result from the host's SP (ImageSlotEntries).
+using ImageSlotEntry = uint32_t (*)(uint16_t hostSp);
+
 extern "C" {
 // From the linker script: the uninitialised storage, which DOS leaves as it found it.
 extern char image_bss_start[];
@@ -41,8 +45,6 @@ Machine machine;
 // code.
 static_assert(std::is_trivially_destructible_v<Driver>);
 constinit Driver driver(machine, 0);
-// In the initialised data, so that it reads false before the storage is cleared.
-[[gnu::section(".data.storage_cleared")]] bool storageCleared = false;
 
 // The layout record's driverStateOffset is made from this symbol: where the state lies.
 constexpr const DriverState* kState = &(driver.*Driver::StateMember());
@@ -62,44 +64,55 @@ uint16_t DataSegment() {
     return ds;
 }
 
-// The driver, with the code segment it runs in; the first call clears the uninitialised
-// storage, which DOS leaves as it found it.
-Driver& TheDriver() {
-    if (!storageCleared) {
-        __builtin_memset(image_bss_start, 0, static_cast<size_t>(image_bss_end - image_bss_start));
-        storageCleared = true;
-    }
-    driver.State().codeSegment = CodeSegment();
-    return driver;
+// The argument words of a far call through a thunk of `bytes` argument bytes, with the host's
+// SP at `hostSp` as the common entry found it: above it the host's DS, the thunk's return, the
+// far return address (4 bytes) and the arguments, the first pushed highest.
+CallWords WordsOf(uint16_t hostSp, unsigned bytes) {
+    return static_cast<uint16_t>(hostSp + 8 + bytes - 2);
 }
 
-// Slot n's adapter, called directly: the cases compare n with each slot's number in turn
-// (the compiler makes a jump table of them), and each calls its own adapter, never one
-// through a pointer. So the one driver is the only object any of the driver's member
-// functions is ever called on, and the link-time optimisation uses its address in place of
-// `this` throughout: fields at fixed offsets of the data segment (3.3 KB less code).
+// Slot n's entry, called directly: the slot's adapter is a constant, never a pointer. So the
+// one driver is the only object any of the driver's member functions is ever called on, and
+// the link-time optimisation uses its address in place of `this` throughout: fields at fixed
+// offsets of the data segment. Returns the result as the thunk hands it back: AL or AX in
+// the low half, a far pointer's segment in the high half (DX).
+template <int N>
+uint32_t SlotEntry(uint16_t hostSp) {
+    return kSlots[N].invoke(driver, WordsOf(hostSp, kSlots[N].bytes));
+}
+
+// The load entry's, with the handshake record's far pointer (segment, then offset).
+uint32_t LoadEntry(uint16_t hostSp) {
+    const CallWords w = WordsOf(hostSp, 4);
+    const FarPtr handshake{CallWord<0>(w), CallWord<1>(w)};
+    // The header's CardName pointer gets the data segment where it now lies.
+    driver.machine().memory.WriteWord(
+        FarPtr{driver.State().codeSegment, kCardNamePointerOffset + 2}, DataSegment());
+    return driver.LoadEntry(handshake);
+}
+
 template <size_t... N>
-uint32_t CallSlot(int n, const uint16_t* w, std::index_sequence<N...>) {
-    uint32_t r = 0;
-    (void)((n == static_cast<int>(N) && (r = kSlots[N].invoke(driver, w), true)) || ...);
-    return r;
+constexpr auto SlotEntries(std::index_sequence<N...>) {
+    return std::array<ImageSlotEntry, sizeof...(N) + 1>{&SlotEntry<static_cast<int>(N)>...,
+                                                        &LoadEntry};
 }
 
 }  // namespace
 
-// A far call through the thunk whose RETF lies at `retf`, with the slot's argument words in
-// the order the host pushed them (the common entry copies as many as the RETF removes).
-// Returns the result as the thunk hands it back: AL or AX in the low half, a far pointer's
-// segment in the high half (DX). The common entry pushes the arguments, so this one function
-// takes them on the stack.
-extern "C" [[gnu::regparm(0)]] uint32_t ImageCall(uint16_t retf, const uint16_t* words) {
-    Driver& d = TheDriver();
-    const int n = ThunkOfReturn(retf);
-    if (n == kSlotCount) {
-        // The load: the header's CardName pointer gets the data segment where it now lies.
-        d.machine().memory.WriteWord(FarPtr{d.State().codeSegment, kCardNamePointerOffset + 2},
-                                     DataSegment());
-        return d.LoadEntry(FarPtr{words[0], words[1]});
-    }
-    return CallSlot(n, words, std::make_index_sequence<kSlotCount>());
+// In the initialised data, so that it reads false before the storage is cleared; the common
+// entry tests it on every call.
+extern "C" [[gnu::used, gnu::section(".data.storage_cleared")]] bool image_storage_cleared = false;
+
+// Made by the common entry on the first call: clears the uninitialised storage, which DOS
+// leaves as it found it, and notes the code segment the driver runs in, which stays the same
+// for as long as the image lies there.
+extern "C" [[gnu::used]] void ImageFirstCall() {
+    __builtin_memset(image_bss_start, 0, static_cast<size_t>(image_bss_end - image_bss_start));
+    image_storage_cleared = true;
+    driver.State().codeSegment = CodeSegment();
 }
+
+// The common entry (image/entry.asm) calls entry n of this table for thunk n, a slot's or,
+// after the slots', the load entry's, with the host's SP; the host's SS is in GS.
+extern "C" [[gnu::used]] constinit const std::array<ImageSlotEntry, kSlotCount + 1>
+    image_slot_entries = SlotEntries(std::make_index_sequence<kSlotCount>());

@@ -33,17 +33,13 @@ struct ImageLayout {
 static_assert(sizeof(ImageLayout) == 20);
 
 // The image's entry thunks, from kImageFirstThunk on: one for each slot in slot order, then
-// the load entry's. Each is a near call of the common entry and the RETF n that removes the
-// host's arguments; the common entry finds the slot from its return address, which is the
-// RETF's, and the argument bytes in the RETF itself.
+// the load entry's. Each puts its number in AL (MOV AL, n), near-calls the common entry and
+// then removes the host's arguments with RETF n; the common entry calls the number's entry
+// of image_slot_entries.
 inline constexpr uint16_t kImageFirstThunk = 0x0100;
-inline constexpr uint16_t kImageThunkBytes = 6;
+inline constexpr uint16_t kImageThunkBytes = 8;
 constexpr uint16_t ImageThunk(int n) {
     return static_cast<uint16_t>(kImageFirstThunk + n * kImageThunkBytes);
-}
-// The thunk whose RETF lies at `offset`: a slot's number, kSlotCount for the load entry.
-constexpr int ThunkOfReturn(uint16_t offset) {
-    return (offset - 3 - kImageFirstThunk) / kImageThunkBytes;
 }
 
 // The DriverImageHeader's far pointer to CardName: the file holds its segment relative to

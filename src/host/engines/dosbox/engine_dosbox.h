@@ -60,7 +60,7 @@ struct DosboxSetup {
 bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs, std::string* why);
 
 // The engine that serves the runner the calls S4RUN made; made by MakeEngine when
-// `options.replay` is set.
+// `options.dosbox.replay` is set.
 std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
                                          std::string* why);
 

@@ -147,11 +147,11 @@ class ReplayEngine final : public Engine {
 
 std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
                                          std::string* why) {
-    if (!options.replay) {
+    if (!options.dosbox.replay) {
         *why = "the dosbox engine has no run to replay";
         return nullptr;
     }
-    return std::make_unique<ReplayEngine>(options.replay, machine);
+    return std::make_unique<ReplayEngine>(options.dosbox.replay, machine);
 }
 
 }  // namespace sigma400::host

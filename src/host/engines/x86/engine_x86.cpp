@@ -109,7 +109,7 @@ class X86Engine final : public Engine {
             *why = std::string("the x86 emulator could not be set up: ") + uc_strerror(e);
             return false;
         }
-        return !options_.checkSegmentEnds || segments_.Open(why);
+        return !options_.x86.checkSegmentEnds || segments_.Open(why);
     }
 
     uint16_t ResidentParagraphs() const override { return image_.layout.residentParagraphs; }
@@ -140,7 +140,7 @@ class X86Engine final : public Engine {
         // on the ranges that need the check cost more than they save (on 50,000 random Line
         // calls, 7.5 s with this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the
         // 201 runs of checked instructions those calls execute).
-        if (options_.checkSegmentEnds && codeBytes_ > 0) {
+        if (options_.x86.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;
             uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, base,
@@ -151,7 +151,7 @@ class X86Engine final : public Engine {
     CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                        SlotResult* result, std::string* why) override;
 
-    bool CountsInstructions() const override { return options_.countInstructions; }
+    bool CountsInstructions() const override { return options_.x86.countInstructions; }
     uint64_t LastInstructions() const override { return inImage_; }
 
     StackUse Stack() const override { return stack_; }
@@ -248,9 +248,9 @@ class X86Engine final : public Engine {
         const uint32_t icount = cached & 0xFFFF;
         if (inImage) e->inImage_ += icount;
         e->executed_ += icount;
-        if (e->executed_ > e->options_.instructionLimit)
-            e->Fail("the call ran away: more than " + std::to_string(e->options_.instructionLimit) +
-                    " instructions");
+        if (e->executed_ > e->options_.x86.instructionLimit)
+            e->Fail("the call ran away: more than " +
+                    std::to_string(e->options_.x86.instructionLimit) + " instructions");
         else if (!e->fault_.empty())
             uc_emu_stop(e->uc_);  // a fault found where the CPU could not be stopped
     }

@@ -26,6 +26,19 @@ inline InGs<T>* AtGs(uint16_t offset) {
 
 }  // namespace realmode
 
+// A far call's argument words where the host pushed them, on its own stack, which the common
+// entry puts in GS for the call: w is the offset of the word pushed first, which lies highest,
+// and the k-th word pushed lies 2k bytes below it. Each word is read by a volatile asm, which
+// the compiler keeps in order with the asm that loads GS: a slot's arguments are all read
+// before it reaches any other host memory.
+using CallWords = uintptr_t;
+template <int k>
+inline uint16_t CallWord(CallWords w) {
+    uint16_t v;
+    asm volatile("movw %%gs:%c2(%1), %0" : "=r"(v) : "r"(w), "i"(-2 * k));
+    return v;
+}
+
 class HostMemory {
   public:
     static constexpr uint32_t kSize = 1u << 20;

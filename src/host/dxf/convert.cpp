@@ -1,0 +1,80 @@
+#include "host/dxf/convert.h"
+
+#include <cstdio>
+
+#include "host/dxf/reader.h"
+#include "host/dxf/scene.h"
+#include "host/dxf/script_sink.h"
+
+namespace sigma400::dxf {
+
+namespace {
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+// The script's name for a file: printable ASCII, so that a comment line stays one line.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        out += u >= 0x20 && u < 0x7F ? c : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+Conversion ConvertDxf(const std::string& path, const std::string& name, std::ostream& script) {
+    Conversion result;
+    Drawing drawing;
+    ScanError error;
+    if (!ReadDrawing(path, &drawing, &error)) {
+        result.error = name + ":";
+        if (error.line > 0) result.error += std::to_string(error.line) + ":";
+        if (error.code >= -5 && error.line > 0 && error.code != -1)
+            result.error += " group code " + std::to_string(error.code) + ":";
+        result.error += " " + error.message;
+        return result;
+    }
+
+    // First the extents of what is drawn, then the calls that draw it fitted to the screen.
+    Warnings ignored, warnings;
+    BoundsSink bounds;
+    Walk(drawing, bounds, ignored);
+    const Fit fit = FitExtents(bounds);
+
+    ScriptSink sink(fit, script);
+    sink.Comment("sigma400 dxf " + Printable(name) + ": extents (" + Number(bounds.minX) + ", " +
+                 Number(bounds.minY) + ") to (" + Number(bounds.maxX) + ", " + Number(bounds.maxY) +
+                 ") drawing units; 1 drawing unit = " + Number(fit.scale) +
+                 " world units; world units are screen pixels (zoom 1), y grows downwards");
+    sink.Comment("the picture: " + std::to_string(fit.width + 1) + " x " +
+                 std::to_string(fit.height + 1) + " pixels with its top left corner at (" +
+                 std::to_string(fit.originX) + ", " + std::to_string(fit.originY) + ")");
+    sink.Call("OpenDisplay 1");
+    if (bounds.Empty()) {
+        warnings.Add(Warning::Empty);
+        sink.Call("CloseDisplay");
+    } else {
+        // The window reaches kSlack pixels beyond the extents, into the margin, for what the
+        // rounding to whole pixels moves outwards (a circle's centre and radius, each rounded).
+        const std::string low = std::to_string(-kSlack);
+        sink.Call("SetWindow " + low + " " + low + " " + std::to_string(fit.width + kSlack) + " " +
+                  std::to_string(fit.height + kSlack));
+        sink.Call("SetOrigin " + std::to_string(fit.originX - kSlack) + " " +
+                  std::to_string(fit.originY - kSlack));
+        sink.Call("SetZoom 1");
+        result.entities = Walk(drawing, sink, warnings).entities;
+    }
+    result.calls = sink.Calls();
+    for (const std::string& m : warnings.Messages())
+        result.warnings.push_back(name + ": warning: " + m);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace sigma400::dxf

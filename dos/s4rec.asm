@@ -74,9 +74,11 @@ load_thunk:
 ; ---- entering and leaving ------------------------------------------------------------------
 ; On entry [sp] is the thunk's near return (its RETF n), [sp+2] and [sp+4] the host's return
 ; address, [sp+6] on the argument words, the last one pushed lowest.
-%macro ENTER_RECORDER 0
-    mov [cs:host_sp], sp
-    mov [cs:host_ss], ss
+; The caller's SS:SP kept in %1 and %2, the recorder's own stack taken, the caller's 32-bit
+; registers and DS, ES pushed on it, DS = ES = CS.
+%macro OWN_STACK 2
+    mov [cs:%1], sp
+    mov [cs:%2], ss
     mov [cs:scratch_ax], ax
     mov ax, cs
     mov ss, ax              ; the next instruction runs before any interrupt
@@ -85,12 +87,16 @@ load_thunk:
     pushad
     push ds
     push es
-    push fs
-    push gs
     mov ax, cs
     mov ds, ax
     mov es, ax
     cld
+%endmacro
+
+%macro ENTER_RECORDER 0
+    OWN_STACK host_sp, host_ss
+    push fs
+    push gs
 %endmacro
 
 ; Back to the host with the real slot's AX, BX, CX, DX and flags (r_eax ... r_flags).
@@ -493,6 +499,7 @@ open_recording:
     jc .cannot
     mov [rec_handle], ax
     mov byte [recording], 1
+    call hook_exit
     mov word [buf_used], 0
     xor eax, eax
     mov [file_pos], eax
@@ -525,6 +532,72 @@ open_recording:
     call print_name
     mov dx, msg_no_record
     call print
+    ret
+
+; The program's end through DOS (int 21h 00h, 31h, 4Ch) writes what the buffer holds first.
+hook_exit:
+    mov ax, 3521h
+    int 21h
+    mov [old_int21], bx
+    mov [old_int21 + 2], es
+    push ds
+    pop es
+    mov ax, 2521h
+    mov dx, int21_hook
+    int 21h
+    mov byte [hooked], 1
+    ret
+
+int21_hook:
+    cmp ah, 4Ch
+    je .ending
+    cmp ah, 31h
+    je .ending
+    test ah, ah
+    jz .ending
+    jmp far [cs:old_int21]
+.ending:
+    OWN_STACK exit_sp, exit_ss
+    call finish_recording
+    pop es
+    pop ds
+    popad
+    mov ss, [cs:exit_ss]    ; the next instruction runs before any interrupt
+    mov sp, [cs:exit_sp]
+    jmp far [cs:old_int21]
+
+; The program ends: the rest of the records to the file, the file closed, and int 21h given
+; back where it is still this recorder's (the recorder's memory goes with the program).
+finish_recording:
+    cmp byte [recording], 0
+    je .unhook
+    call write_all
+    cmp byte [recording], 0
+    je .unhook
+    mov byte [recording], 0
+    mov bx, [rec_handle]
+    mov ah, 3Eh
+    int 21h
+.unhook:
+    cmp byte [hooked], 0
+    je .done
+    mov ax, 3521h
+    int 21h
+    cmp bx, int21_hook
+    jne .done
+    mov ax, es
+    mov dx, cs
+    cmp ax, dx
+    jne .done
+    push ds
+    lds dx, [old_int21]
+    mov ax, 2521h
+    int 21h
+    pop ds
+    mov byte [hooked], 0
+.done:
+    push ds
+    pop es
     ret
 
 ; Makes room for CX more bytes in the buffer (writing it out first when they do not fit).
@@ -633,17 +706,19 @@ record_done:
     mov [whole_end], eax
     mov al, [slot]
     cmp al, FLUSH_SLOT_A
-    je .write
+    je write_all
     cmp al, FLUSH_SLOT_B
-    je .write
+    je write_all
     cmp byte [sync], 0
-    jne .write
+    jne write_all
     ret
-.write:
+
+; The buffer to the file, and the header's count of whole records, so that a reader can tell
+; a cut file from a whole one; with S4REC_SYNC=1 committed to the disk.
+write_all:
     call flush
     cmp byte [recording], 0
     je .done
-    ; The header's count, so that a reader can tell a cut file from a whole one.
     mov bx, [rec_handle]
     xor cx, cx
     mov dx, RH_RECORDS
@@ -775,7 +850,12 @@ record_data:
     imul ecx, eax
     jmp .sized
 .counted:
+    ; The length byte and that many characters; with a length of 0 the byte after it too,
+    ; which StrokeText reads for its marker (0, FFh).
     movzx ecx, byte [fs:si]
+    inc ecx
+    cmp ecx, 1
+    jne .sized
     inc ecx
     jmp .sized
 .zero:
@@ -955,6 +1035,7 @@ file_name       db 'S4CALLS.REC', 0
 mode            db MODE_NONE
 recording       db 0
 tried_file      db 0
+hooked          db 0
 sync            db 0
 slot            db 0
 copy_flags      db 0
@@ -965,6 +1046,9 @@ host_magic      dw 0
 scratch_ax      dw 0
 host_sp         dw 0
 host_ss         dw 0
+exit_sp         dw 0
+exit_ss         dw 0
+old_int21       dd 0
 hs_ptr          dd 0
 target          dd 0            ; the real slot: offset, segment
 real_seg        dw 0

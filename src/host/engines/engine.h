@@ -36,6 +36,10 @@ struct DosboxOptions {
     std::string dosboxPath;        // the emulator; empty for the default
     std::string s4runPath;         // the DOS host program; empty: the default
     double timeLimitSeconds = 60;  // a run that takes longer has hung
+    // --record: S4RUN loads the recording driver in front of the image, and the recording it
+    // makes is kept at `recordPath` (empty: no recorder).
+    std::string recordPath;
+    std::string recorderPath;  // the recording driver; empty: s4rec.drv beside the command
     // What S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "host/engines/x86/engine_x86.h"
+#include "host/files/output_file.h"
 
 namespace sigma400::host {
 
@@ -60,6 +61,15 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
         refused->error = "there is no DOS host program at '" + setup_.s4run +
                          "': it is built beside the command (target sigma400_s4run)";
         return false;
+    }
+    const DosboxOptions& dosbox = options.engine.dosbox;
+    if (!dosbox.recordPath.empty()) {
+        setup_.recorder = dosbox.recorderPath.empty() ? DefaultRecorderPath() : dosbox.recorderPath;
+        if (!IsFile(setup_.recorder)) {
+            refused->error = "there is no recording driver at '" + setup_.recorder +
+                             "': it is built beside the command (target sigma400_s4rec)";
+            return false;
+        }
     }
     std::vector<uint8_t> imageBytes;
     std::ifstream in(setup_.image, std::ios::binary);
@@ -121,7 +131,19 @@ RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
     RunOptions replayed = options_;
     replayed.engine.dosbox.replay = replay_;
     KeptCalls source(kept_);
-    return RunCalls(source, replayed, json, console);
+    RunResult result = RunCalls(source, replayed, json, console);
+    const std::string& recordPath = options_.engine.dosbox.recordPath;
+    if (!recordPath.empty()) {
+        // The recording is kept whatever became of the run: it shows how far the calls got.
+        const std::string why = job_.recorded
+                                    ? WriteFileWhole(recordPath, job_.recording)
+                                    : std::string("the recording driver left no recording");
+        if (!why.empty() && (result.outcome == RunOutcome::Ran)) {
+            result.outcome = RunOutcome::OutputsFailed;
+            result.error = "cannot write the recording '" + recordPath + "': " + why;
+        }
+    }
+    return result;
 }
 
 RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,

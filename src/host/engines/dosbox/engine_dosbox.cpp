@@ -84,7 +84,7 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(size_t jobs) {
+std::string Config(size_t jobs, bool recorder) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=max\n"
@@ -102,6 +102,8 @@ std::string Config(size_t jobs) {
         "\n"
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
+    // The recorder loads the image from the root, and records into each job's folder.
+    if (recorder) c += std::string("set S4REC_DRIVER=C:\\") + kRecorderRealDriver + "\n";
     for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
     return c + "exit\n";
 }
@@ -214,16 +216,29 @@ std::string DefaultS4runPath() {
     return (CommandFolder() / "s4run.com").string();
 }
 
+std::string DefaultRecorderPath() {
+    return (CommandFolder() / "s4rec.drv").string();
+}
+
 bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs,
                    std::string* why) {
     PrivateFolder folder;
     if (!folder.Make(why)) return false;
     const fs::path& root = folder.Path();
     std::error_code ec;
-    fs::copy_file(setup.image, root / "SIGMA400.DRV", ec);
+    // With the recorder, S4RUN loads it under the driver's name, and it loads the image.
+    fs::copy_file(setup.image,
+                  root / (setup.recorder.empty() ? "SIGMA400.DRV" : kRecorderRealDriver), ec);
     if (ec) {
         *why = "cannot copy the image '" + setup.image + "': " + ec.message();
         return false;
+    }
+    if (!setup.recorder.empty()) {
+        fs::copy_file(setup.recorder, root / "SIGMA400.DRV", ec);
+        if (ec) {
+            *why = "cannot copy the recording driver '" + setup.recorder + "': " + ec.message();
+            return false;
+        }
     }
     fs::copy_file(setup.s4run, root / "S4RUN.COM", ec);
     if (ec) {
@@ -238,7 +253,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return false;
         }
     }
-    const std::string conf = Config(jobs.size());
+    const std::string conf = Config(jobs.size(), !setup.recorder.empty());
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end()))) {
         *why = "cannot write DOSBox's configuration in " + root.string();
         return false;
@@ -262,6 +277,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
         ReadWhole(dir / "STATE.BIN", &job.state);
         ReadWhole(dir / "SCRATCH.BIN", &job.scratch);
         ReadWhole(dir / "PLANES.BIN", &job.planes);
+        if (!setup.recorder.empty()) job.recorded = ReadWhole(dir / kRecorderFile, &job.recording);
         if (ReadWhole(dir / "CONSOLE.TXT", &bytes)) job.console.assign(bytes.begin(), bytes.end());
     }
     return true;

@@ -34,6 +34,11 @@ struct DosboxReplay {
 // S4RUN.COM beside the command.
 std::string DefaultDosboxPath();
 std::string DefaultS4runPath();
+// The recording driver beside the command (s4rec.drv).
+std::string DefaultRecorderPath();
+// Where the recorder finds the real driver, and the file it records to, under DOSBox.
+inline constexpr const char* kRecorderRealDriver = "S4REAL.DRV";
+inline constexpr const char* kRecorderFile = "S4CALLS.REC";
 
 // One run of S4RUN: the call file it replays, and what it left.
 struct DosboxJob {
@@ -44,6 +49,8 @@ struct DosboxJob {
     bool started = false;   // S4RUN began: RESULTS.BIN or END.BIN exists
     ReplayEnd end;
     std::vector<uint8_t> results, state, scratch, planes;
+    bool recorded = false;  // the recorder left a recording (`recording`)
+    std::vector<uint8_t> recording;
     std::string console;
 };
 
@@ -51,6 +58,7 @@ struct DosboxSetup {
     std::string dosbox;            // the emulator
     std::string image;             // the driver image
     std::string s4run;             // the host program
+    std::string recorder;          // the recording driver in front of the image; empty: none
     double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
 };
 

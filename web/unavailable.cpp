@@ -19,12 +19,19 @@ std::unique_ptr<Engine> MakeX86Engine(const EngineOptions&, Machine&, std::strin
     return nullptr;
 }
 
-std::string DefaultDosboxPath() {
+std::string DefaultEmulatorPath(const Emulator&) {
     return "";
 }
 
 std::string DefaultS4runPath() {
     return "";
+}
+
+DosboxFolder::~DosboxFolder() = default;
+
+bool DosboxFolder::Make(std::string* why) {
+    *why = "this build of the library has no dosbox engine";
+    return false;
 }
 
 bool RunDosboxJobs(const DosboxSetup&, const std::vector<DosboxJob*>&, std::string* why) {

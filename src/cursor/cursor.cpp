@@ -18,12 +18,30 @@ constexpr int SavedPlaneIndex(int plane) {
     return 3 - plane;
 }
 
-// Two bars, each one pixel wide at every zoom and clipped to the window by InvertRect. The
-// centre is inverted twice and keeps its colour; a size of 0 or less draws nothing.
-void DrawCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
-    if (size == 0) return;
-    d.InvertRect(x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size));
-    d.InvertRect(static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y);
+// Two bars, each one pixel wide at every zoom and clipped to the window as InvertRect clips.
+// The centre is inverted twice and keeps its colour, so a size of 0 changes nothing, and a
+// negative size makes both bars reversed rectangles, which draw nothing. The bars are kept as they
+// lie on the screen, so that hiding inverts the same pixels whatever view is in force by then.
+void ShowCrosshair(Driver& d, int16_t x, int16_t y, int16_t size) {
+    CrosshairBars& bars = d.cursorStorage.crosshair;
+    bars.count = 0;
+    const int16_t ends[2][4] = {
+        {x, static_cast<int16_t>(y - size), x, static_cast<int16_t>(y + size)},
+        {static_cast<int16_t>(x - size), y, static_cast<int16_t>(x + size), y}};
+    for (const auto& e : ends) {
+        ScreenRect& bar = bars.bar[bars.count];
+        if (d.MapRect(e[0], e[1], e[2], e[3], &bar)) {
+            d.InvertScreenRect(bar);
+            ++bars.count;
+        }
+    }
+}
+
+// Inverting the kept bars a second time removes them.
+void HideCrosshair(Driver& d) {
+    CrosshairBars& bars = d.cursorStorage.crosshair;
+    for (int i = 0; i < bars.count; ++i) d.InvertScreenRect(bars.bar[i]);
+    bars.count = 0;
 }
 
 // The sprite at screen point (sx, sy), on the screen with `rows` rows: every plane's bytes
@@ -84,15 +102,14 @@ void RemoveSprite(Driver& d) {
 
 void Driver::PlaceCursor(uint8_t show, int16_t x, int16_t y) {
     if (s_.cursorStyle != 0) {
-        // Inverting the bars a second time removes them.
         if (s_.cursorShown) {
-            DrawCrosshair(*this, s_.cursorX, s_.cursorY, s_.cursorSize);
+            HideCrosshair(*this);
             s_.cursorShown = 0;
         }
         if (show) {
             s_.cursorX = x;
             s_.cursorY = y;
-            DrawCrosshair(*this, x, y, s_.cursorSize);
+            ShowCrosshair(*this, x, y, s_.cursorSize);
             s_.cursorShown = 1;
         }
         return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cursor/cursor_sprite.h"
+#include "display/screen_rect.h"
 
 namespace sigma400 {
 
@@ -14,8 +15,16 @@ struct CursorSaveArea {
     uint8_t bytes[4 * CursorSpriteRows::kRows * 2] = {};  // plane 3, 2, 1, 0; rows top down
 };
 
+// The crosshair's bars as they were inverted, on the screen: hiding inverts exactly these,
+// whatever the view is by then. A bar clipped away whole is not kept.
+struct CrosshairBars {
+    ScreenRect bar[2] = {};
+    uint8_t count = 0;  // 0 to 2
+};
+
 struct CursorStorage {
     CursorSaveArea saveArea;
+    CrosshairBars crosshair;
     // The sprite's rows shifted into a two-byte window, computed once per draw.
     uint8_t shiftedMask[CursorSpriteRows::kRows][2] = {};
     uint8_t shiftedImage[CursorSpriteRows::kRows][2] = {};

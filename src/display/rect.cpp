@@ -9,11 +9,6 @@ namespace sigma400 {
 
 namespace {
 
-// A rectangle on the screen, bounds included, left <= right and top <= bottom.
-struct ScreenRect {
-    int left, top, right, bottom;
-};
-
 // How a body combines a mask with a screen byte, and what it does to a run of whole bytes:
 // FillRect uses the drawing mode's OrOp or XorOp, InvertRect XorOp, and ClearRect ClearOp.
 // A rectangle as wide as the screen: within each bank its rows lie back to back, so each
@@ -81,6 +76,8 @@ void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
                  [&](PlaneWindow w, int) { RectInPlane<Op>(w, r, row.pairs, row.count); });
 }
 
+}  // namespace
+
 // Clips the world rectangle to the window, maps its corners through the zoom and the origin
 // and cuts the result to the screen; false when nothing of it is left to draw.
 //
@@ -91,8 +88,8 @@ void RectInPlanes(Driver& d, uint8_t planes, const ScreenRect& r) {
 // wholly off the screen draws nothing. The ZoomTable maps offsets in order for every divisor
 // it was filled for, but a table with older values left behind (after SetZoom(0), or a
 // restored zoom) can map a left edge past the right one: such a rectangle draws nothing.
-bool MapRect(const Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRect* out) {
-    const DriverState& s = d.State();
+bool Driver::MapRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRect* out) const {
+    const DriverState& s = s_;
     if (x1 > x2 || x1 > s.windowXMax || x2 < s.windowXMin) return false;
     const uint16_t left = x1 <= s.windowXMin ? 0 : static_cast<uint16_t>(x1 - s.windowXMin);
     const uint16_t right =
@@ -102,27 +99,25 @@ bool MapRect(const Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, Sc
     const uint16_t bottom =
         static_cast<uint16_t>((y2 < s.windowYMax ? y2 : s.windowYMax) - s.windowYMin);
 
-    ScreenRect r{d.ZoomLookup(left) + s.originX, d.ZoomLookup(top) + s.originY,
-                 d.ZoomLookup(right) + s.originX, d.ZoomLookup(bottom) + s.originY};
-    if (r.left < 0) r.left = 0;
-    if (r.top < 0) r.top = 0;
-    if (r.right > Driver::kMaxX) r.right = Driver::kMaxX;
-    if (r.bottom > Driver::kMaxY) r.bottom = Driver::kMaxY;
-    if (r.left > r.right || r.top > r.bottom) return false;
-    *out = r;
+    int l = ZoomLookup(left) + s.originX, t = ZoomLookup(top) + s.originY;
+    int r = ZoomLookup(right) + s.originX, b = ZoomLookup(bottom) + s.originY;
+    if (l < 0) l = 0;
+    if (t < 0) t = 0;
+    if (r > kMaxX) r = kMaxX;
+    if (b > kMaxY) b = kMaxY;
+    if (l > r || t > b) return false;
+    *out = ScreenRect{l, t, r, b};
     return true;
 }
 
-}  // namespace
-
 void Driver::ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
-    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<ClearOp>(*this, 0x0F, r);
+    if (MapRect(x1, y1, x2, y2, &r)) RectInPlanes<ClearOp>(*this, 0x0F, r);
 }
 
 void Driver::FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
-    if (!MapRect(*this, x1, y1, x2, y2, &r)) return;
+    if (!MapRect(x1, y1, x2, y2, &r)) return;
     const RowPairs row(r);
     ForEachColourPlane(*this, [&](PlaneWindow w, auto op) {
         RectInPlane<decltype(op)>(w, r, row.pairs, row.count);
@@ -131,7 +126,11 @@ void Driver::FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void Driver::InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     ScreenRect r;
-    if (MapRect(*this, x1, y1, x2, y2, &r)) RectInPlanes<XorOp>(*this, 0x0F, r);
+    if (MapRect(x1, y1, x2, y2, &r)) InvertScreenRect(r);
+}
+
+void Driver::InvertScreenRect(const ScreenRect& r) {
+    RectInPlanes<XorOp>(*this, 0x0F, r);
 }
 
 }  // namespace sigma400

@@ -47,6 +47,17 @@ static_assert(PixelMasksHold());
 // Logical colour to plane mask: the identity with 7 and 8 exchanged.
 inline constexpr uint8_t kHardwareColourMap[16] = {0, 1, 2,  3,  4,  5,  6,  8,
                                                    7, 9, 10, 11, 12, 13, 14, 15};
+// The screen's palette reads the map backwards, from a pixel's plane mask to the logical
+// colour it shows (host/palette.h), through the map itself: that holds because exchanging 7
+// and 8 twice is no exchange.
+constexpr bool HardwareColourMapIsItsOwnInverse() {
+    for (int c = 0; c < 16; ++c) {
+        if (kHardwareColourMap[kHardwareColourMap[c]] != c) return false;
+    }
+    return true;
+}
+static_assert(HardwareColourMapIsItsOwnInverse());
+
 inline constexpr uint8_t kDefaultColourMap[16] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                   8, 9, 10, 11, 12, 13, 14, 15};
 

@@ -1,5 +1,6 @@
 // The driver: one object that owns the driver's state, its tables and working storage, and
-// implements the 52 slots of the entry table as member functions of the same names.
+// implements the 52 slots of the entry table as member functions of the same names. A slot's
+// number and arguments are stated once, in its row of the slot table (slot_rows.h).
 //
 // The slots and the operations that several subsystems or the tests use (RasterLine,
 // SplitSpan, PlotRelativePoint, ...) are members; hosts reach the driver only through
@@ -13,6 +14,7 @@
 
 #include "cursor/cursor_storage.h"
 #include "display/plane_ops.h"
+#include "display/screen_rect.h"
 #include "display/tables.h"
 #include "frame/driver_state.h"
 #include "lines/line_storage.h"
@@ -71,19 +73,19 @@ class Driver {
     // ---- Driver frame: load, view, open and close (src/frame) ----------------------------
     uint16_t LoadEntry(FarPtr handshake);
 
-    uint16_t OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);     // 0
-    void CloseDisplay();                                                                    // 1
-    uint16_t PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);  // 2
-    void ReleaseBuffers();                                                                  // 3
-    FarPtr GetScratchBuffer();                                                              // 4
-    void GetScreenLimits(FarPtr maxXOut, FarPtr maxYOut);                                   // 6
-    uint8_t GetColour();                                                                    // 7
-    uint16_t GetZoom();                                                                     // 9
-    void SetZoom(uint16_t zoom);                                                            // 10
-    void SetWindow(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);                 // 11
-    void SetOrigin(int16_t x, int16_t y);                                                   // 12
-    void SaveSettings();                                                                    // 15
-    void RestoreSettings();                                                                 // 16
+    uint16_t OpenDisplay(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);
+    void CloseDisplay();
+    uint16_t PrepareBuffers(FarPtr scratchSegmentOut, uint16_t maxZoom, FarPtr statusOut);
+    void ReleaseBuffers();
+    FarPtr GetScratchBuffer();
+    void GetScreenLimits(FarPtr maxXOut, FarPtr maxYOut);
+    uint8_t GetColour();
+    uint16_t GetZoom();
+    void SetZoom(uint16_t zoom);
+    void SetWindow(int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
+    void SetOrigin(int16_t x, int16_t y);
+    void SaveSettings();
+    void RestoreSettings();
 
     // T(w): the zoom mapping of a window-relative world offset, through the ZoomTable.
     uint16_t ZoomLookup(uint16_t w) const;
@@ -105,16 +107,22 @@ class Driver {
     bool HasScratch() const { return s_.HasScratch(); }
 
     // ---- Display memory: writers, colours, rectangles, regions (src/display) -------------
-    void SetColour(uint8_t colour);                                                 // 8
-    void SetHighlightMode();                                                        // 46
-    void SetNormalMode();                                                           // 47
-    void SetXorMode();                                                              // 48
-    void ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                 // 43
-    void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                  // 44
-    void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // 45
-    void SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // 49
-    void RestoreRegion();                                                           // 50
-    void SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut);  // 51
+    void SetColour(uint8_t colour);
+    void SetHighlightMode();
+    void SetNormalMode();
+    void SetXorMode();
+    void ClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void InvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void SaveRegion(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void RestoreRegion();
+    void SnapshotRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptorOut);
+
+    // The rectangle slots' front end: the world rectangle clipped to the window, mapped
+    // through the zoom and the origin and cut to the screen; false when nothing is left.
+    bool MapRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRect* out) const;
+    // InvertRect's body: every plane of a rectangle already on the screen inverted.
+    void InvertScreenRect(const ScreenRect& r);
 
     // Until OpenDisplay has asked the card for its I/O base there is no plane-select port,
     // and port 0 of a PC belongs to the DMA controller: no OUT is made, and the writes go to
@@ -133,18 +141,18 @@ class Driver {
     void PlotPixel(int x, int y);
 
     // ---- Line graphics (src/lines) -------------------------------------------------------
-    void Reserved18(uint16_t a, uint16_t b, uint16_t c);                        // 18
-    void WideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);              // 19
-    void WideLineRel(int16_t dx, int16_t dy);                                   // 20
-    void PatternLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);           // 23
-    void PatternLineRel(int16_t dx, int16_t dy);                                // 24
-    void DrawGrid(uint16_t spacing);                                            // 25
-    void DrawGridOffset(uint16_t spacing, uint16_t offsetX, uint16_t offsetY);  // 26
-    void PlotPoints(int16_t count, FarPtr points);                              // 27
-    void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                  // 28
-    void LineRel(int16_t dx, int16_t dy);                                       // 29
-    void MoveTo(int16_t x, int16_t y);                                          // 30
-    void MoveRel(int16_t dx, int16_t dy);                                       // 31
+    void Reserved18(uint16_t a, uint16_t b, uint16_t c);
+    void WideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void WideLineRel(int16_t dx, int16_t dy);
+    void PatternLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void PatternLineRel(int16_t dx, int16_t dy);
+    void DrawGrid(uint16_t spacing);
+    void DrawGridOffset(uint16_t spacing, uint16_t offsetX, uint16_t offsetY);
+    void PlotPoints(int16_t count, FarPtr points);
+    void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void LineRel(int16_t dx, int16_t dy);
+    void MoveTo(int16_t x, int16_t y);
+    void MoveRel(int16_t dx, int16_t dy);
 
     // Screen-coordinate rasterizers. Endpoints off the screen are accepted: their
     // off-screen pixels are discarded.
@@ -154,31 +162,28 @@ class Driver {
 
     // ---- Curves and areas (src/shapes) ---------------------------------------------------
     void DrawArcBand(int16_t centreX, int16_t centreY, int16_t startX, int16_t startY, int16_t endX,
-                     int16_t endY, int16_t radius, int16_t width);  // 17
+                     int16_t endY, int16_t radius, int16_t width);
     void DrawOval(int16_t centreX, int16_t centreY, uint16_t radiusX, uint16_t radiusY,
-                  uint8_t fill);  // 21
-    void DrawOvalRel(int16_t dx, int16_t dy, uint16_t radiusX, uint16_t radiusY,
-                     uint8_t fill);  // 22
-    void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
-                   uint8_t style);                                             // 41
-    void DrawTrackRel(int16_t dx, int16_t dy, uint16_t width, uint8_t style);  // 42
+                  uint8_t fill);
+    void DrawOvalRel(int16_t dx, int16_t dy, uint16_t radiusX, uint16_t radiusY, uint8_t fill);
+    void DrawTrack(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width, uint8_t style);
+    void DrawTrackRel(int16_t dx, int16_t dy, uint16_t width, uint8_t style);
 
     static uint16_t RoundedSquareRoot(uint32_t n);
     static uint16_t TrackLength(uint16_t a, uint16_t b);
 
     // ---- Text and images (src/text) ------------------------------------------------------
-    void ShowSignOn();  // 5
+    void ShowSignOn();
     void DrawBitmap(FarPtr bits, uint16_t rows, uint16_t bytesPerRow, int16_t dx, int16_t dy,
-                    uint16_t lastColumn, uint16_t lastRow, uint8_t transform);            // 32
-    void BitmapTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y);                // 33
-    void BitmapTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy);           // 34
-    void StrokeTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y, int16_t size);  // 35
-    void StrokeTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy,
-                        int16_t size);                                      // 36
-    void BitmapText(FarPtr text, int16_t x, int16_t y);                     // 37
-    void BitmapTextRel(FarPtr text, int16_t dx, int16_t dy);                // 38
-    void StrokeText(FarPtr text, int16_t x, int16_t y, int16_t size);       // 39
-    void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);  // 40
+                    uint16_t lastColumn, uint16_t lastRow, uint8_t transform);
+    void BitmapTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y);
+    void BitmapTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy);
+    void StrokeTextZ(int16_t maxIndex, FarPtr text, int16_t x, int16_t y, int16_t size);
+    void StrokeTextZRel(int16_t maxIndex, FarPtr text, int16_t dx, int16_t dy, int16_t size);
+    void BitmapText(FarPtr text, int16_t x, int16_t y);
+    void BitmapTextRel(FarPtr text, int16_t dx, int16_t dy);
+    void StrokeText(FarPtr text, int16_t x, int16_t y, int16_t size);
+    void StrokeTextRel(FarPtr text, int16_t dx, int16_t dy, int16_t size);
 
     void GlyphWriter(uint8_t code, int sx, int sy);
     // The n cells of codes[] side by side from screen point (sx, sy) on, as GlyphWriter
@@ -186,8 +191,8 @@ class Driver {
     void GlyphRun(const uint8_t* codes, int n, int sx, int sy);
 
     // ---- Cursor (src/cursor) -------------------------------------------------------------
-    void PlaceCursor(uint8_t show, int16_t x, int16_t y);  // 13
-    void SetCursorStyle(uint8_t style, int16_t size);      // 14
+    void PlaceCursor(uint8_t show, int16_t x, int16_t y);
+    void SetCursorStyle(uint8_t style, int16_t size);
 
     // ---- Working storage, one part per subsystem -----------------------------------------
     LineStorage lineStorage;

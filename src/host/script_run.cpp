@@ -1,5 +1,6 @@
 #include "host/script_run.h"
 
+#include <optional>
 #include <utility>
 
 #include "host/run/dosbox_run.h"
@@ -16,17 +17,30 @@ class ScriptStream final : public CallSource {
   public:
     ScriptStream(ByteSource& source, const std::string& path, const std::string& shownPath,
                  LiteralFiles& files, uint64_t total, RunProgress& progress)
-        : lines_(source),
-          checker_(path, files),
+        : source_(source),
+          path_(path),
+          files_(files),
+          lines_(std::in_place, source),
+          checker_(std::in_place, path, files),
           shownPath_(shownPath),
           total_(total),
           progress_(progress) {}
 
+    // The script read from its start once more, and checked again as it is read.
+    bool Restart() override {
+        std::string why;
+        if (!source_.Rewind(&why)) return false;
+        lines_.emplace(source_);
+        checker_.emplace(path_, files_);
+        done_ = 0;
+        return true;
+    }
+
     const ScriptCall* Next(std::string* error) override {
         ScriptLine line;
         ScriptError wrong;
-        while (lines_.Next(&line)) {
-            if (!checker_.Line(line, &call_, &wrong)) {
+        while (lines_->Next(&line)) {
+            if (!checker_->Line(line, &call_, &wrong)) {
                 *error = FormatError(shownPath_, wrong) +
                          " (the script changed after it was checked; the run stops here)";
                 return nullptr;
@@ -40,8 +54,8 @@ class ScriptStream final : public CallSource {
             progress_.Running(++done_, total_);
             return &call_;
         }
-        if (!lines_.Failure().empty()) {
-            *error = "cannot read script '" + shownPath_ + "' again: " + lines_.Failure();
+        if (!lines_->Failure().empty()) {
+            *error = "cannot read script '" + shownPath_ + "' again: " + lines_->Failure();
         } else if (done_ != total_) {
             *error = "the script changed after it was checked: it now ends after " +
                      std::to_string(done_) + " of its " + std::to_string(total_) + " calls";
@@ -50,8 +64,11 @@ class ScriptStream final : public CallSource {
     }
 
   private:
-    LineReader lines_;
-    ScriptChecker checker_;
+    ByteSource& source_;
+    const std::string& path_;
+    LiteralFiles& files_;
+    std::optional<LineReader> lines_;
+    std::optional<ScriptChecker> checker_;
     const std::string& shownPath_;
     uint64_t total_;
     RunProgress& progress_;

@@ -28,6 +28,10 @@ class ScriptCalls final : public CallSource {
     const ScriptCall* Next(std::string*) override {
         return next_ < script_.calls.size() ? &script_.calls[next_++] : nullptr;
     }
+    bool Restart() override {
+        next_ = 0;
+        return true;
+    }
 
   private:
     const Script& script_;

@@ -21,7 +21,7 @@ Machine::Machine(const MachineConfig& config)
     : memory(config.hostMemory),
       card(config.cardIoBase),
       dos(memory, config.firstSegment, ConventionalTop(config)),
-      bios(card) {
+      bios(card, config.cardSupport) {
     // A far pointer into B800h reaches the card's selected plane, as the processor's does.
     memory.ShowWindow([](void* c) { return static_cast<Card*>(c)->Window(); }, &card);
 }

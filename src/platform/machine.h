@@ -17,6 +17,8 @@ struct MachineConfig {
     uint16_t conventionalKb = 640;
     uint16_t firstSegment = 0x0060;  // where DOS's first memory control block stands
     uint16_t cardIoBase = Card::kDefaultIoBase;
+    // The video BIOS's knowledge of the card; a machine without the card: {false, false}.
+    CardSupport cardSupport{};
     // The embedder's own 1 MiB as host memory (nullptr: the machine's own, zeroed).
     uint8_t* hostMemory = nullptr;
 };

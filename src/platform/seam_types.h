@@ -41,6 +41,7 @@ enum class DosError : uint16_t {
     ArenaTrashed = 7,        // memory control blocks destroyed
     InsufficientMemory = 8,  // not enough memory; the largest free block is reported
     InvalidBlock = 9,        // the segment is not the start of a block
+    UnknownUnit = 20,        // no such device: OpenDisplay's answer on a machine without the card
 };
 
 struct DosResult {

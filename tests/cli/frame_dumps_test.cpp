@@ -97,7 +97,7 @@ TEST_F(Cli, ImageBlockHasTheResidentSizeForEveryHost) {
 struct ShortCase {
     const char* script;
     int kb;
-    int status;  // of the open, line 1
+    int status;  // of the last open, the line before GetScratchBuffer
     bool scratch;
     bool table;
 };
@@ -107,8 +107,10 @@ TEST_F(Cli, OpenReportsShortMemoryThroughItsOutPointers) {
              // No room for the ScratchBuffer: DOS's code 8, the segment word left as filled.
              ShortCase{"OpenDisplay 4\nGetScratchBuffer\n", 44, 8, false, true},
              // No room for a 32,768-entry table, but the ScratchBuffer fits: the open reports
-             // 0 and the segment, and no table exists.
-             ShortCase{"OpenDisplay 0\nGetScratchBuffer\n", 48, 0, true, false},
+             // the missing table as 8 and writes the segment, and no table exists.
+             ShortCase{"OpenDisplay 0\nGetScratchBuffer\n", 48, 8, true, false},
+             // A second open without the ScratchBuffer reports its 8 again, not 0.
+             ShortCase{"OpenDisplay 1\nOpenDisplay 1\nGetScratchBuffer\n", 40, 8, false, false},
              // PrepareBuffers stops at the failed table: 8, and no ScratchBuffer.
              ShortCase{"PrepareBuffers 0\nGetScratchBuffer\n", 48, 8, false, false},
          }) {
@@ -117,17 +119,18 @@ TEST_F(Cli, OpenReportsShortMemoryThroughItsOutPointers) {
             RunScript(c.script, "--state s.json --conventional-kb " + std::to_string(c.kb));
         ASSERT_EQ(o.status, 0) << o.err;
         const std::vector<Json> lines = o.Lines();
-        ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[1]["statusOut"], c.status);
+        ASSERT_GE(lines.size(), 3u);
+        const Json& open = lines[lines.size() - 2];
+        EXPECT_EQ(open["statusOut"], c.status);
         const Json state = Json::parse(Read("s.json"));
         EXPECT_EQ(state["zoomTableSegment"] != 0, c.table);
-        const unsigned segment = lines[2]["result"]["segment"];
+        const unsigned segment = lines.back()["result"]["segment"];
         if (c.scratch) {
             EXPECT_NE(segment, 0u);
-            EXPECT_EQ(lines[1]["scratchSegmentOut"], segment);
+            EXPECT_EQ(open["scratchSegmentOut"], segment);
         } else {
             EXPECT_EQ(segment, 0u);
-            EXPECT_EQ(lines[1]["scratchSegmentOut"], 0xEEEE);
+            EXPECT_EQ(open["scratchSegmentOut"], 0xEEEE);
         }
         EXPECT_EQ(state["scratchSegment"], segment);
     }

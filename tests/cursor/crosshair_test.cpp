@@ -118,6 +118,56 @@ TEST(Crosshair, SetCursorStyleRemovesAShownCrosshair) {
     EXPECT_EQ(h.PixelAt(320, 200), 15);  // the arrow's tip
 }
 
+// A view slot between showing and hiding changes where the crosshair's world point lies on
+// the screen; hiding still removes exactly the pixels showing inverted, and the next cross
+// is drawn under the new view.
+struct ViewChange {
+    const char* name;
+    void (*change)(Driver&);
+};
+
+TEST(Crosshair, HidingAfterAViewChangeRemovesTheCrossThatIsShown) {
+    const ViewChange changes[] = {
+        {"SetOrigin", [](Driver& d) { d.SetOrigin(37, 21); }},
+        {"SetWindow", [](Driver& d) { d.SetWindow(-50, -30, 589, 369); }},
+        {"SetWindow that cuts the arms", [](Driver& d) { d.SetWindow(98, 48, 104, 52); }},
+        {"SetZoom", [](Driver& d) { d.SetZoom(3); }},
+        {"all three",
+         [](Driver& d) {
+             d.SetWindow(20, 10, 659, 409);
+             d.SetOrigin(5, 3);
+             d.SetZoom(2);
+         }},
+    };
+    for (const ViewChange& c : changes) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        Crosshair(h, 9);
+        PaintNoise(h, 7);
+        const auto before = h.Planes();
+        h.d().PlaceCursor(1, 100, 50);
+        c.change(h.d());
+        h.d().PlaceCursor(0, 0, 0);
+        EXPECT_EQ(h.Planes(), before);
+        // Shown again under the new view, then moved and hidden: the screen is as before.
+        h.d().PlaceCursor(1, 100, 50);
+        h.d().PlaceCursor(1, 120, 60);
+        h.d().PlaceCursor(0, 0, 0);
+        EXPECT_EQ(h.Planes(), before);
+    }
+}
+
+// The cross drawn under one view and a second one under another: the second PlaceCursor
+// removes the first where it was, and only the second is left.
+TEST(Crosshair, PlacingAfterAViewChangeLeavesOnlyTheNewCross) {
+    Host h;
+    Crosshair(h, 5);
+    h.d().PlaceCursor(1, 50, 50);
+    h.d().SetOrigin(100, 100);
+    h.d().PlaceCursor(1, 50, 50);  // screen (150, 150)
+    EXPECT_EQ(h.Lit(), Bars(150, 150, 5));
+}
+
 // A position near the 16-bit limits wraps its arms: a bar whose ends cross over is empty.
 TEST(Crosshair, ArmsWrapAsSixteenBitWorldValues) {
     Host h;

@@ -12,8 +12,9 @@
 ;
 ; The machine running this has no SIGMA 400 card and its video BIOS knows neither mode 42h
 ; nor the card's query 8Fh, so the host answers int 10h the way a machine with the card
-; would: 8Fh gives a fixed I/O base whose plane-select port nothing else uses, and mode 42h
-; is taken without effect. Everything else goes on to the BIOS.
+; would: 8Fh gives a fixed I/O base whose plane-select port nothing else uses, mode 42h is
+; taken without effect, and 0Fh reports mode 42h until another mode is set. Everything else
+; goes on to the BIOS.
 ;
 ; The results go to REPORT.TXT, one line a check ("PASS ..." or "FAIL ..."), and a last line
 ; "DONE" with the number of failures. The exit code is 0 when every check passed.
@@ -612,9 +613,21 @@ int10_card:
 .query_done:
     iret
 .not_query:
-    cmp ax, 0042h
+    cmp ah, 0Fh             ; the mode as the card's BIOS reports it once 42h is set
+    jne .not_get_mode
+    cmp byte [cs:in_card_mode], 0
+    je .bios
+    mov ax, 5042h           ; 80 columns, mode 42h
+    mov bh, 0
+    iret
+.not_get_mode:
+    or ah, ah
+    jnz .bios
+    mov byte [cs:in_card_mode], 0
+    cmp al, 42h
     jne .bios
     inc word [cs:mode42_calls]
+    mov byte [cs:in_card_mode], 1
     iret
 .bios:
     jmp far [cs:old_int10]
@@ -685,6 +698,7 @@ largest_at_load dw 0
 largest_before  dw 0
 chain_end       dw 0
 mode42_calls    dw 0
+in_card_mode    db 0
 query_calls     dw 0
 call_name       dw 0
 near_return     dw 0

@@ -2,6 +2,8 @@
 // command reads them back: the byte layout docs/call-file.md gives.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "host/engines/dosbox/call_file.h"
 #include "host/script/call_data.h"
 #include "host/script/script.h"
@@ -19,11 +21,19 @@ Script Parse(const std::string& text) {
     return parsed.script;
 }
 
+// The call file of `script`, as the writer streams it.
+std::vector<uint8_t> CallFileOf(const Script& script, uint16_t magic, uint16_t flags) {
+    std::stringstream out;
+    CallFileWriter writer(out, magic, flags);
+    for (const ScriptCall& call : script.calls) writer.Add(call);
+    EXPECT_TRUE(writer.Finish());
+    const std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
 TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
     const Script script = Parse("SetColour 9\nOpenDisplay 4\nPlotPoints 2 [10,-1 5,0]\n");
-    CallFileWriter writer(0x1234, kCallFileWantsScratch);
-    for (const ScriptCall& call : script.calls) writer.Add(call);
-    const std::vector<uint8_t>& b = writer.Bytes();
+    const std::vector<uint8_t> b = CallFileOf(script, 0x1234, kCallFileWantsScratch);
     ASSERT_GE(b.size(), kCallFileHeaderBytes);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "S4CF");
     EXPECT_EQ(Word(b, 4), kCallFileVersion);
@@ -86,9 +96,7 @@ TEST(CallFile, HeaderAndRecordsHoldEachCallsSlotWordsOutFieldsAndData) {
 
 TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {
     const Script script = Parse("DrawBitmap <" + std::string(2 * 6000, 'F') + "> 1 1 0 0 0 0 0\n");
-    CallFileWriter writer(0xA55A, 0);
-    writer.Add(script.calls[0]);
-    const std::vector<uint8_t>& b = writer.Bytes();
+    const std::vector<uint8_t> b = CallFileOf(script, 0xA55A, 0);
     const size_t at = kCallFileHeaderBytes;
     EXPECT_EQ(Word(b, at + 2), 1);  // word 0 is a segment
     EXPECT_EQ(Word(b, at + 8) | Word(b, at + 10) << 16, 6000);
@@ -96,36 +104,60 @@ TEST(CallFile, ALiteralTooLargeForTheDataBlockGoesToTheLargeBlock) {
     EXPECT_EQ(b.back(), 0xFF);
 }
 
+// RESULTS.BIN read against the call file: the LoadEntry record, then as many whole call
+// records as it holds, each as long as its call's out fields (and state) make it.
+struct ReadBack {
+    bool loaded = false;
+    ReplayedLoad load;
+    std::vector<ReplayedCall> calls;
+};
+
+ReadBack ReadResults(const Script& script, const std::vector<uint8_t>& results,
+                     size_t stateBytes = 0) {
+    const std::vector<uint8_t> file = CallFileOf(script, 0xA55A, 0);
+    std::istringstream calls(std::string(file.begin(), file.end()));
+    std::istringstream in(std::string(results.begin(), results.end()));
+    ReplayReader reader(calls, in, stateBytes);
+    ReadBack r;
+    EXPECT_TRUE(reader.Start());
+    EXPECT_EQ(reader.Calls(), script.calls.size());
+    r.loaded = reader.Load(&r.load);
+    for (ReplayedCall c; r.loaded && reader.Next(&c);) r.calls.push_back(c);
+    EXPECT_EQ(reader.Read(), r.calls.size());
+    return r;
+}
+
 TEST(CallFile, ResultsAreReadAsFarAsWholeRecordsGo) {
     const Script script = Parse("GetColour\nGetScreenLimits\nGetZoom\n");
-    std::vector<const SlotInfo*> slots;
-    for (const ScriptCall& c : script.calls) slots.push_back(c.slot);
     std::vector<uint8_t> bytes = {0xD8, 0x15, 13,   0,    0x80, 0, 0x95, 0x22,
                                   0x34, 0x12, 0xEE, 0xEE, 7,    0, 0,    0};
-    EXPECT_FALSE(ReadReplayResults({bytes.begin(), bytes.end() - 1}, slots));
+    EXPECT_FALSE(ReadResults(script, {bytes.begin(), bytes.end() - 1}).loaded);
     const std::vector<uint8_t> calls = {
         0x0F, 0x07, 0, 0,                          // GetColour: AX
         1,    2,    3, 4, 0x7F, 0x02, 0x8F, 0x01,  // GetScreenLimits: AX, DX, 639, 399
         1,    0,                                   // GetZoom, cut short
     };
     bytes.insert(bytes.end(), calls.begin(), calls.end());
-    const auto r = ReadReplayResults(bytes, slots);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->load.ax, 0x15D8);
-    EXPECT_EQ(r->load.handshake[0], 13);
-    EXPECT_EQ(r->load.handshake[6], 0x34);
-    EXPECT_EQ(r->load.consoleBytes, 7u);
-    ASSERT_EQ(r->calls.size(), 2u);
-    EXPECT_EQ(r->calls[0].ax, 0x070F);
-    EXPECT_EQ(r->calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+    const ReadBack r = ReadResults(script, bytes);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(r.load.ax, 0x15D8);
+    EXPECT_EQ(r.load.handshake[0], 13);
+    EXPECT_EQ(r.load.handshake[6], 0x34);
+    EXPECT_EQ(r.load.consoleBytes, 7u);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].ax, 0x070F);
+    EXPECT_EQ(r.calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+    // Each out field names the argument word that holds its pointer's segment.
+    ASSERT_EQ(r.calls[1].outFields.size(), 2u);
+    EXPECT_EQ(r.calls[1].outFields[0].word, 0u);
+    EXPECT_EQ(r.calls[1].outFields[1].word, 2u);
+    EXPECT_EQ(r.calls[1].outFields[1].bytes, 2u);
 }
 
 // Asked for, the DriverState after each call ends each record, the LoadEntry record's too;
 // a record whose state is cut short is not read.
 TEST(CallFile, WithEveryCallsStateEachRecordEndsInIt) {
     const Script script = Parse("GetColour\nGetScreenLimits\n");
-    std::vector<const SlotInfo*> slots;
-    for (const ScriptCall& c : script.calls) slots.push_back(c.slot);
     std::vector<uint8_t> bytes(kLoadRecordBytes, 0);
     const std::vector<uint8_t> records = {
         0xA1, 0xA2, 0xA3,                                         // the state after LoadEntry
@@ -134,20 +166,19 @@ TEST(CallFile, WithEveryCallsStateEachRecordEndsInIt) {
     };
     bytes.insert(bytes.end(), records.begin(), records.end());
     EXPECT_FALSE(
-        ReadReplayResults({bytes.begin(), bytes.begin() + kLoadRecordBytes + 2}, slots, 3));
-    auto r = ReadReplayResults(bytes, slots, 3);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->load.state, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3}));
-    ASSERT_EQ(r->calls.size(), 1u);
-    EXPECT_EQ(r->calls[0].ax, 0x070F);
-    EXPECT_TRUE(r->calls[0].outs.empty());
-    EXPECT_EQ(r->calls[0].state, (std::vector<uint8_t>{0xB1, 0xB2, 0xB3}));
+        ReadResults(script, {bytes.begin(), bytes.begin() + kLoadRecordBytes + 2}, 3).loaded);
+    ReadBack r = ReadResults(script, bytes, 3);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_EQ(r.load.state, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3}));
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].ax, 0x070F);
+    EXPECT_TRUE(r.calls[0].outs.empty());
+    EXPECT_EQ(r.calls[0].state, (std::vector<uint8_t>{0xB1, 0xB2, 0xB3}));
     bytes.push_back(0xC3);
-    r = ReadReplayResults(bytes, slots, 3);
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->calls.size(), 2u);
-    EXPECT_EQ(r->calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
-    EXPECT_EQ(r->calls[1].state, (std::vector<uint8_t>{0xC1, 0xC2, 0xC3}));
+    r = ReadResults(script, bytes, 3);
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[1].outs, (std::vector<uint8_t>{0x7F, 0x02, 0x8F, 0x01}));
+    EXPECT_EQ(r.calls[1].state, (std::vector<uint8_t>{0xC1, 0xC2, 0xC3}));
 }
 
 TEST(CallFile, TheEndRecordNamesTheCallAndWhatWentWrong) {

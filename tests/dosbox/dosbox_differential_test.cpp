@@ -140,7 +140,8 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
     std::vector<Outputs> out;
     for (size_t i = 0; i < runs.size(); ++i) {
         std::ostringstream json, console;
-        RunResult r = runs[i]->Finish(json, console);
+        ScriptCalls again(scripts[i]);
+        RunResult r = runs[i]->Finish(again, json, console);
         out.push_back(Collect(r, json.str(), console.str()));
         out.back().warnings = checkers[i]->Warnings();
     }

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -57,6 +59,17 @@ Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
     return r;
 }
 
+// The resident size the image file's layout record states, read from the file's bytes: the
+// word at offset 8 of the record tagged "S4IM".
+unsigned ResidentParagraphsOf(const std::string& imagePath) {
+    std::ifstream in(imagePath, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t at = bytes.find("S4IM");
+    EXPECT_NE(at, std::string::npos) << imagePath;
+    if (at == std::string::npos || at + 10 > bytes.size()) return 0;
+    return static_cast<uint8_t>(bytes[at + 8]) | static_cast<uint8_t>(bytes[at + 9]) << 8;
+}
+
 void LeaveOutWhatDosChooses(Ran& r) {
     for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
     LeaveOutWhatDosChoosesInState(r.state);
@@ -86,7 +99,8 @@ TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
         Ran dosbox = RunOn(EngineKind::Dosbox, script, options);
         ASSERT_EQ(dosbox.run.outcome, RunOutcome::Ran) << dosbox.run.error;
         EXPECT_NE(dosbox.lines.at(0)["entryTable"]["segment"], 0);
-        EXPECT_EQ(dosbox.lines.at(0)["result"], dosbox.lines.at(0)["result"]);
+        // LoadEntry answers with the paragraphs the driver keeps: the image file's own count.
+        EXPECT_EQ(dosbox.lines.at(0)["result"], ResidentParagraphsOf(SIGMA400_IMAGE));
         LeaveOutWhatDosChooses(native);
         LeaveOutWhatDosChooses(dosbox);
         ASSERT_EQ(native.lines.size(), dosbox.lines.size());
@@ -150,7 +164,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
 TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     REQUIRE_DOSBOX();
     std::string script = "SetWindow 0 0 639 399\n";
-    for (int i = 0; i < 24; ++i) script += "DrawGrid 2\nGetColour\n";
+    for (int i = 0; i < 40; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
     options.engine.dosbox.timeLimitSeconds = 0.5;
     const auto start = std::chrono::steady_clock::now();
@@ -158,7 +172,7 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
-    EXPECT_EQ(r.lines.size(), 25u);
+    EXPECT_EQ(r.lines.size(), 41u);
     if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
@@ -221,7 +235,8 @@ TEST(DosboxEngine, TheCallFileAsksForEveryCallsStateOnlyForAnObserver) {
         DosboxRun run;
         RunResult refused;
         ASSERT_TRUE(run.Prepare(calls, options, &refused)) << refused.error;
-        const std::vector<uint8_t>& file = run.Job().callFile;
+        std::ifstream in(std::filesystem::path(run.Job().folder) / "CALLS.BIN", std::ios::binary);
+        const std::vector<uint8_t> file(std::istreambuf_iterator<char>(in), {});
         ASSERT_GE(file.size(), kCallFileHeaderBytes);
         const uint16_t flags = static_cast<uint16_t>(file[8] | file[9] << 8);
         EXPECT_EQ(flags,

@@ -2,6 +2,9 @@
 // the video modes and the plane-select port.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "support/driver_fixture.h"
 
 namespace sigma400 {
@@ -138,20 +141,42 @@ TEST(PrepareBuffers, NoRoomForTheTableWritesEightAndStopsAtOnce) {
     EXPECT_EQ(h.s().drawMode, DrawMode::Xor);  // the drawing mode is not touched
 }
 
-TEST(OpenDisplay, AFailedTableIsNotReportedWhenTheScratchBufferIsInPlace) {
+// The status is 0 only when every block maxZoom needs exists: a missing table is reported
+// even though the ScratchBuffer is in place.
+TEST(OpenDisplay, AFailedTableIsReportedWhenTheScratchBufferIsInPlace) {
     Host h(WithKb(64));
     Marked(h);
     h.d().OpenDisplay(h.Out(0), 51, h.Out(1));
-    EXPECT_EQ(h.OutByte(1), 0);
+    EXPECT_EQ(h.OutByte(1), 8);
     EXPECT_NE(h.s().scratchFirstHalf.segment, 0);
     EXPECT_EQ(h.OutWord(0), h.s().scratchFirstHalf.segment);
     EXPECT_EQ(h.s().zoomTableSegment, 0);
     EXPECT_EQ(h.m().bios.GetMode().mode, 0x42);
-    // Open already: the inner PrepareBuffers writes 8 for the table, the open writes 0.
+    EXPECT_EQ(h.d().GetZoom(), 1);
+    // Open already: the inner PrepareBuffers stops at the table again, and its 8 stands.
     Marked(h);
     h.d().OpenDisplay(h.Out(0), 51, h.Out(1));
-    EXPECT_EQ(h.OutByte(1), 0);
+    EXPECT_EQ(h.OutByte(1), 8);
     EXPECT_EQ(h.OutWord(0), 0xEEEE);
+    // A maxZoom that needs no table finds every block in place.
+    Marked(h);
+    h.d().OpenDisplay(h.Out(0), 1, h.Out(1));
+    EXPECT_EQ(h.OutByte(1), 0);
+    EXPECT_EQ(h.OutWord(0), h.s().scratchFirstHalf.segment);
+}
+
+// A repeated open on a machine with no room for the ScratchBuffer reports DOS's code again,
+// not 0 with no buffer behind it.
+TEST(OpenDisplay, RepeatedOpenWithoutTheScratchBufferReportsDosCode) {
+    Host h(WithKb(40));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Marked(h);
+        h.d().OpenDisplay(h.Out(0), 1, h.Out(1));
+        EXPECT_EQ(h.OutByte(1), 8);
+        EXPECT_EQ(h.OutWord(0), 0xEEEE);
+        EXPECT_EQ(h.d().GetScratchBuffer(), (FarPtr{0, 0}));
+    }
 }
 
 // 32 KB leave no room for the ScratchBuffer: the status holds DOS's code, 8.
@@ -180,6 +205,78 @@ TEST(OpenDisplay, ADamagedChainReportsDosCodeSevenForTheScratchBuffer) {
     Marked(h);
     h.d().PrepareBuffers(h.Out(0), 2, h.Out(1));
     EXPECT_EQ(h.OutByte(1), 8);  // a failed table is always reported as 8
+}
+
+// A machine without the card: a BIOS that does not take mode 42h, or that leaves the card's
+// query unanswered, or both. The open is undone: the mode and page found are set again, the
+// blocks this call allocated are freed, the status is 20 (DOS's "unknown unit"),
+// and no plane-select port is known.
+struct NoCardCase {
+    const char* name;
+    CardSupport support;
+    friend void PrintTo(const NoCardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NoCard : public ::testing::TestWithParam<NoCardCase> {};
+
+TEST_P(NoCard, OpenIsUndoneAndReportsTwenty) {
+    MachineConfig config;
+    config.cardSupport = GetParam().support;
+    for (uint16_t maxZoom : {1, 4}) {
+        SCOPED_TRACE(maxZoom);
+        Host h(config);
+        h.m().bios.SetMode(7);
+        h.m().bios.SelectPage(2);
+        const uint16_t freeBefore = h.m().dos.LargestFree();
+        h.d().SetXorMode();
+        h.s().zoom = 3;
+        Marked(h);
+        EXPECT_EQ(h.d().OpenDisplay(h.Out(0), maxZoom, h.Out(1)), 0);
+        EXPECT_EQ(h.OutByte(1), 20);
+        EXPECT_EQ(h.m().bios.GetMode().mode, 7);
+        EXPECT_EQ(h.m().bios.GetMode().page, 2);
+        EXPECT_EQ(h.s().graphicsActive, 0);
+        EXPECT_EQ(h.s().planeSelectPort, 0);
+        EXPECT_EQ(h.s().zoomTableSegment, 0);
+        EXPECT_EQ(h.s().scratchFirstHalf.segment, 0);
+        EXPECT_EQ(h.m().dos.LargestFree(), freeBefore);
+        // Zoom and drawing mode are reset as on every open.
+        EXPECT_EQ(h.d().GetZoom(), 1);
+        EXPECT_EQ(h.s().drawMode, DrawMode::Or);
+        // Blocks a PrepareBuffers had before the open are the host's to release: they stay.
+        h.d().PrepareBuffers(h.Out(0), maxZoom, h.Out(1));
+        const uint16_t table = h.s().zoomTableSegment;
+        const uint16_t scratch = h.s().scratchFirstHalf.segment;
+        Marked(h);
+        h.d().OpenDisplay(h.Out(0), maxZoom, h.Out(1));
+        EXPECT_EQ(h.OutByte(1), 20);
+        EXPECT_EQ(h.s().zoomTableSegment, table);
+        EXPECT_EQ(h.s().scratchFirstHalf.segment, scratch);
+        h.d().ReleaseBuffers();
+        EXPECT_EQ(h.m().dos.LargestFree(), freeBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bios, NoCard,
+                         ::testing::Values(NoCardCase{"NeitherModeNorQuery", {false, false}},
+                                           NoCardCase{"ModeRefused", {false, true}},
+                                           NoCardCase{"QueryUnanswered", {true, false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A host that draws after a refused open: no port is known, so no OUT is made, and a close
+// leaves the mode alone.
+TEST(NoCard, DrawingAfterARefusedOpenMakesNoOut) {
+    MachineConfig config;
+    config.cardSupport = {false, false};
+    Host h(config);
+    h.d().OpenDisplay(h.Out(0), 1, h.Out(1));
+    h.d().SetWindow(0, 0, 639, 399);
+    h.m().card.SelectPlane(2);
+    h.d().SetColour(1);
+    h.d().FillRect(0, 0, 7, 0);
+    EXPECT_EQ(h.m().card.SelectedPlane(), 2);  // no port: the writes go to the plane shown
+    h.d().CloseDisplay();
+    EXPECT_EQ(h.m().bios.GetMode().mode, VideoBios::kTextMode);
 }
 
 TEST(CloseDisplay, ReturnsTheTextModeAndFreesBothBlocks) {

@@ -1,11 +1,13 @@
-// The clipped lines against a step-by-step outcode clipper kept in 16-bit words, with a
-// 32-bit product and a truncating division, on random windows, zooms and lines whose
-// coordinate differences fit in 16 bits.
+// The clipped lines against a reading of the clipping rule of its own: the start is moved
+// onto the window's edges until it lies inside, then the end, each move finding its crossing
+// by a search over the candidates in wide integers rather than by the clipper's 16-bit
+// division; the surviving ends are mapped by their definition and the line's pixels come from
+// the reference line. Random windows, zooms and lines whose coordinate differences fit in
+// 16 bits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-#include <utility>
 
 #include "lines_fixture.h"
 
@@ -17,71 +19,78 @@ int16_t W16(int v) {
 }
 
 struct Window {
-    int16_t xMin, yMin, xMax, yMax;
+    int64_t xMin, yMin, xMax, yMax;
 };
 
-int Code(const Window& w, int16_t x, int16_t y) {
-    int c = y > w.yMax ? 8 : y < w.yMin ? 4 : 0;
-    if (x > w.xMax) {
-        c |= 2;
-    } else if (x < w.xMin) {
-        c |= 1;
-    }
-    return c;
+struct Point {
+    int64_t x, y;
+};
+
+// The sides of the window a point lies beyond: below (8) or above (4), right (2) or left (1).
+int Beyond(const Window& w, Point p) {
+    return (p.y > w.yMax ? 8 : p.y < w.yMin ? 4 : 0) | (p.x > w.xMax ? 2 : p.x < w.xMin ? 1 : 0);
 }
 
-// a + (b - a) x (edge - p) / (q - p), the differences 16-bit, the product 32-bit.
-int16_t Cross(int16_t a, int16_t b, int16_t p, int16_t q, int16_t edge) {
-    const int32_t num = int32_t{W16(b - a)} * int32_t{W16(edge - p)};
-    return W16(a + W16(num / W16(q - p)));
-}
-
-// The general path, start clipped first; false when nothing is drawn.
-bool Clip(const Window& w, int16_t& x0, int16_t& y0, int16_t& x1, int16_t& y1) {
-    int c1 = Code(w, x1, y1);
-    for (;;) {
-        int c0 = Code(w, x0, y0);
-        if (c0 & c1) return false;
-        if (c0 == 0 && c1 == 0) return true;
-        if (c0 == 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
-            c0 = c1;
-            c1 = 0;
-        }
-        if (c0 & 8) {
-            x0 = Cross(x0, x1, y0, y1, w.yMax);
-            y0 = w.yMax;
-        } else if (c0 & 4) {
-            x0 = Cross(x0, x1, y0, y1, w.yMin);
-            y0 = w.yMin;
-        } else if (c0 & 2) {
-            y0 = Cross(y0, y1, x0, x1, w.xMax);
-            x0 = w.xMax;
+// On the segment from p toward q, where `along` (p's coordinate across the edge) reaches
+// `edge`: the other coordinate moved from p's toward q's by the whole amount nearest the
+// exact crossing that does not pass it (the exact amount cut toward zero). The amount lies
+// between 0 and the whole difference, since q is not beyond the edge; it is found by
+// bisection, never by dividing.
+int64_t Crossing(int64_t pOther, int64_t qOther, int64_t pAlong, int64_t qAlong, int64_t edge) {
+    const int64_t span = qOther - pOther, num = span * (edge - pAlong), den = qAlong - pAlong;
+    const int64_t absNum = num < 0 ? -num : num, absDen = den < 0 ? -den : den;
+    int64_t lo = 0, hi = span < 0 ? -span : span;  // the largest m with m * |den| <= |num|
+    while (lo < hi) {
+        const int64_t mid = (lo + hi + 1) / 2;
+        if (mid * absDen <= absNum) {
+            lo = mid;
         } else {
-            y0 = Cross(y0, y1, x0, x1, w.xMin);
-            x0 = w.xMin;
+            hi = mid - 1;
         }
     }
+    return (num < 0) != (den < 0) ? pOther - lo : pOther + lo;
 }
 
-TEST(ClipToWindow, AgreesWithTheSixteenBitClipper) {
+// p moved onto the first of its sides in the order below, above, right, left.
+Point OntoEdge(const Window& w, Point p, Point q) {
+    const int sides = Beyond(w, p);
+    if (sides & 12) {
+        const int64_t edge = sides & 8 ? w.yMax : w.yMin;
+        return {Crossing(p.x, q.x, p.y, q.y, edge), edge};
+    }
+    const int64_t edge = sides & 2 ? w.xMax : w.xMin;
+    return {edge, Crossing(p.y, q.y, p.x, q.x, edge)};
+}
+
+// The start moves first, toward the end as it is; once the start is inside, the end moves
+// toward the moved start. A line is dropped as soon as both ends lie beyond one side.
+bool Clip(const Window& w, Point& start, Point& end) {
+    while (Beyond(w, start) != 0) {
+        if (Beyond(w, start) & Beyond(w, end)) return false;
+        start = OntoEdge(w, start, end);
+    }
+    while (Beyond(w, end) != 0) end = OntoEdge(w, end, start);
+    return true;
+}
+
+TEST(ClipToWindow, AgreesWithTheClippingRuleReadByItself) {
     std::mt19937 rng(3101);
     auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
     for (int round = 0; round < 150; ++round) {
         const uint16_t zoom = static_cast<uint16_t>(pick(1, 4));
         const int16_t xMin = W16(pick(-4000, 4000)), yMin = W16(pick(-4000, 4000));
-        const Window w{xMin, yMin, W16(xMin + pick(0, 639 * zoom)),
-                       W16(yMin + pick(0, 399 * zoom))};
-        const View view{w.xMin, w.yMin, w.xMax, w.yMax, 0, 0, zoom};
+        const int16_t xMax = W16(xMin + pick(0, 639 * zoom)),
+                      yMax = W16(yMin + pick(0, 399 * zoom));
+        const Window w{xMin, yMin, xMax, yMax};
+        const View view{xMin, yMin, xMax, yMax, 0, 0, zoom};
         Host solid, dashed, ref, refDashed;
         for (Host* h : {&solid, &dashed, &ref, &refDashed}) Apply(*h, view);
         for (int i = 0; i < 30; ++i) {
             auto coord = [&](int16_t lo, int16_t hi) {
                 return W16(pick(lo - 3 * (hi - lo) - 20, hi + 3 * (hi - lo) + 20));
             };
-            int16_t x0 = coord(w.xMin, w.xMax), y0 = coord(w.yMin, w.yMax);
-            int16_t x1 = coord(w.xMin, w.xMax), y1 = coord(w.yMin, w.yMax);
+            const int16_t x0 = coord(xMin, xMax), y0 = coord(yMin, yMax);
+            int16_t x1 = coord(xMin, xMax), y1 = coord(yMin, yMax);
             if (i % 5 == 0) x1 = x0;
             if (i % 5 == 1) y1 = y0;
             solid.d().Line(x0, y0, x1, y1);
@@ -90,15 +99,13 @@ TEST(ClipToWindow, AgreesWithTheSixteenBitClipper) {
             ASSERT_EQ(solid.s().penY, y1);
             ASSERT_EQ(dashed.s().penX, x1);
             ASSERT_EQ(dashed.s().penY, y1);
-            if (!Clip(w, x0, y0, x1, y1)) continue;
-            const int sx0 = ref.d().MapX(x0), sy0 = ref.d().MapY(y0);
-            const int sx1 = ref.d().MapX(x1), sy1 = ref.d().MapY(y1);
-            ReferenceLine(ref.d(), sx0, sy0, sx1, sy1);
-            if (sx0 == sx1 && sy0 == sy1) {
-                refDashed.d().PlotPixel(sx0, sy0);
-            } else {
-                refDashed.d().RasterPatternLine(sx0, sy0, sx1, sy1);
-            }
+            Point start{x0, y0}, end{x1, y1};
+            if (!Clip(w, start, end)) continue;
+            // Screen = (world - window corner) div zoom, the origin being (0, 0).
+            const auto sx = [&](int64_t x) { return static_cast<int>((x - xMin) / zoom); };
+            const auto sy = [&](int64_t y) { return static_cast<int>((y - yMin) / zoom); };
+            ReferenceLine(ref, sx(start.x), sy(start.y), sx(end.x), sy(end.y));
+            ReferenceLine(refDashed, sx(start.x), sy(start.y), sx(end.x), sy(end.y), true);
         }
         ASSERT_EQ(solid.Planes(), ref.Planes()) << "round " << round;
         ASSERT_EQ(dashed.Planes(), refDashed.Planes()) << "round " << round;

@@ -158,7 +158,7 @@ TEST(LineRel, MappedWindowOffTheScreenKeepsTheOnScreenPixels) {
     h.d().Line(0, 0, 1000, 1000);
     Host ref;
     ref.Open();
-    auto add = [&](int x0, int y0, int x1, int y1) { ReferenceLine(ref.d(), x0, y0, x1, y1); };
+    auto add = [&](int x0, int y0, int x1, int y1) { ReferenceLine(ref, x0, y0, x1, y1); };
     add(-300, -200, 1699, 1300);
     add(700, -200, 700, 1700);
     add(-300, 50, 1600, 50);

@@ -149,7 +149,7 @@ TEST(RasterLine, ShortcutsAgreeWithPlainBresenham) {
             if (y0 == y1 && x0 > x1) std::swap(x0, x1);
             if (x0 == x1 && y0 > y1) std::swap(y0, y1);
             fast.d().RasterLine(x0, y0, x1, y1);
-            ReferenceLine(plain.d(), x0, y0, x1, y1);
+            ReferenceLine(plain, x0, y0, x1, y1);
             ASSERT_EQ(fast.Planes(), plain.Planes())
                 << "round " << round << " line " << x0 << "," << y0 << " " << x1 << "," << y1;
         }
@@ -173,16 +173,16 @@ TEST(RasterLine, RowsAtEveryPhaseOfAWord) {
                 const int x1 = x0 + rows * length - 1;
                 const int y0 = y % 390;
                 fast.d().RasterLine(x0, y0, x1, y0 + rows);
-                ReferenceLine(plain.d(), x0, y0, x1, y0 + rows);
+                ReferenceLine(plain, x0, y0, x1, y0 + rows);
                 fast.d().RasterLine(639 - x0, y0, 639 - x1, y0 + rows);
-                ReferenceLine(plain.d(), 639 - x0, y0, 639 - x1, y0 + rows);
+                ReferenceLine(plain, 639 - x0, y0, 639 - x1, y0 + rows);
                 y += 7;
             }
         }
     }
     // The last row's word reaches the end of the screen's last row.
     fast.d().RasterLine(560, 398, 639, 399);
-    ReferenceLine(plain.d(), 560, 398, 639, 399);
+    ReferenceLine(plain, 560, 398, 639, 399);
     EXPECT_EQ(fast.Planes(), plain.Planes());
     EXPECT_TRUE(fast.m().card.GuardIntact());
 }
@@ -202,7 +202,7 @@ TEST(RasterLine, ColumnsAndDiagonalsAtEveryPhase) {
                     const int x0 = 40 + 16 * length + bit, y0 = 100 * (dir + 1) + 4 * bit + bank;
                     const int x1 = x0 + dir * length, y1 = y0 + length;
                     fast.d().RasterLine(x0, y0, x1, y1);
-                    ReferenceLine(plain.d(), x0, y0, x1, y1);
+                    ReferenceLine(plain, x0, y0, x1, y1);
                 }
     EXPECT_EQ(fast.Planes(), plain.Planes());
 }
@@ -224,7 +224,7 @@ TEST(RasterLine, StepAndRunWalksEitherSideOfTheirChoice) {
                     if (b < 1 || b > a) continue;
                     const int x0 = 200 + bit, y0 = dir > 0 ? y % 300 : 399 - y % 300;
                     fast.d().RasterLine(x0, y0, x0 + a, y0 + dir * b);
-                    ReferenceLine(plain.d(), x0, y0, x0 + a, y0 + dir * b);
+                    ReferenceLine(plain, x0, y0, x0 + a, y0 + dir * b);
                     y += 3;
                 }
     EXPECT_EQ(fast.Planes(), plain.Planes());
@@ -242,10 +242,10 @@ TEST(RasterLine, EndsFarOffTheScreenAreDiscarded) {
     h.d().RasterLine(0, 500, 100, 400);
     Host ref;
     ref.Open();
-    ReferenceLine(ref.d(), -32768, -32768, 98302, 98302);
-    ReferenceLine(ref.d(), -32768, 5, 98302, 5);
-    ReferenceLine(ref.d(), 5, -32768, 5, 98302);
-    ReferenceLine(ref.d(), -32768, 10, 98302, 20);
+    ReferenceLine(ref, -32768, -32768, 98302, 98302);
+    ReferenceLine(ref, -32768, 5, 98302, 5);
+    ReferenceLine(ref, 5, -32768, 5, 98302);
+    ReferenceLine(ref, -32768, 10, 98302, 20);
     EXPECT_EQ(h.Planes(), ref.Planes());
 }
 
@@ -284,7 +284,7 @@ TEST(RasterPatternLine, IsTheSolidWalkWithGaps) {
         dashed.Open();
         solid.Open();
         dashed.d().RasterPatternLine(x0, y0, x1, y1);
-        ReferenceLine(solid.d(), x0, y0, x1, y1);
+        ReferenceLine(solid, x0, y0, x1, y1);
         const PixelSet d = dashed.Lit(), s = solid.Lit();
         for (const Pixel& p : d) ASSERT_TRUE(s.count(p)) << i;
         if (x0 >= 0 && x0 < 640 && x1 >= 0 && x1 < 640 && y0 >= 0 && y0 < 400 && y1 >= 0 &&

@@ -30,10 +30,10 @@ TEST(WalkRegression, AJumpOverTheOffScreenStartKeepsEveryPixelAndDash) {
             plain.Open();
             if (dashed) {
                 fast.d().RasterPatternLine(x0, y0, x1, y1);
-                ReferenceLine(plain.d(), x0, y0, x1, y1, true);
+                ReferenceLine(plain, x0, y0, x1, y1, true);
             } else {
                 fast.d().RasterLine(x0, y0, x1, y1);
-                ReferenceLine(plain.d(), x0, y0, x1, y1);
+                ReferenceLine(plain, x0, y0, x1, y1);
             }
             ASSERT_EQ(fast.Planes(), plain.Planes())
                 << (dashed ? "dashed " : "solid ") << x0 << "," << y0 << " " << x1 << "," << y1;

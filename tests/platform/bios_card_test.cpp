@@ -41,6 +41,24 @@ TEST(VideoBios, ExtensionQueryAnswersTheCardsIoBase) {
     EXPECT_EQ(m.bios.ExtensionQuery(1), 0);
 }
 
+// A BIOS without the card refuses its mode, keeping the mode and page it had, and leaves the
+// query's AX as it went in; other modes are set as ever.
+TEST(VideoBios, WithoutTheCardRefusesItsModeAndLeavesTheQueryUnanswered) {
+    MachineConfig config;
+    config.cardSupport = {false, false};
+    Machine m(config);
+    m.bios.SelectPage(1);
+    m.card.Plane(0)[5] = 0x5A;
+    m.bios.SetMode(VideoBios::kCardMode);
+    EXPECT_EQ(m.bios.GetMode().mode, VideoBios::kTextMode);
+    EXPECT_EQ(m.bios.GetMode().page, 1);
+    EXPECT_EQ(m.card.Plane(0)[5], 0x5A);
+    EXPECT_EQ(m.bios.ExtensionQuery(0), 0x8F00);
+    EXPECT_EQ(m.bios.ExtensionQuery(3), 0x8F03);
+    m.bios.SetMode(7);
+    EXPECT_EQ(m.bios.GetMode().mode, 7);
+}
+
 TEST(Card, PlanesAreSelectedOnlyThroughThePlaneSelectPort) {
     Machine m;
     const uint16_t port = Card::kDefaultIoBase + Card::kPlaneSelectOffset;

@@ -1,20 +1,32 @@
-// Filled circles against the plain drawing they stand for: one Line per row of the midpoint
-// walk. Both are run from the same view and picture, and the planes and the whole driver
-// state must come out the same.
+// Filled circles against the plain drawing they stand for: one Line per row of the disc, the
+// disc found point by point from its definition rather than by the driver's midpoint walk.
+// Both are run from the same view and picture, and the planes and the whole driver state must
+// come out the same.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "shapes/geometry.h"
 #include "support/driver_fixture.h"
 #include "support/noise.h"
 
 namespace sigma400 {
 namespace {
 
-// DrawOval(centreX, centreY, radius, radius, 1) drawn row by row through Line.
+// Whether the point at offsets (a, b) from the centre, 0 <= a, b, lies in the filled disc of
+// radius r: a^2 + b^2 - max(a, b) < r^2. This is the disc the midpoint walk fills, stated
+// point by point: the walk steps south-east exactly where the midpoint between its two
+// candidates lies outside the circle, which puts the boundary at a^2 + b^2 - max(a, b) = r^2.
+bool InDisc(int64_t a, int64_t b, int64_t r) {
+    return a * a + b * b - (a > b ? a : b) < r * r;
+}
+
+// DrawOval(centreX, centreY, radius, radius, 1) as it is defined: each row of the disc one
+// Line across it, the centre row twice (its pair of rows is the row above and the row below
+// at offset 0). Rows and half widths are scaled by the zoom, which Line divides out again.
+// The half widths are found by trying candidates from the widest down, row by row outward;
+// the pen is left by the last row pair the walk draws, the one at the disc's diagonal.
 void LinePerRowCircle(Driver& d, int16_t centreX, int16_t centreY, uint16_t radius) {
     DriverState& s = d.State();
     s.penX = centreX;
@@ -24,25 +36,32 @@ void LinePerRowCircle(Driver& d, int16_t centreX, int16_t centreY, uint16_t radi
         int32_t{centreY} - radius > s.windowYMax || int32_t{centreY} + radius < s.windowYMin) {
         return;
     }
-    const auto rowPair = [&d, &s, centreX, centreY](int32_t a, int32_t b) {
-        if (s.zoom != 1) {
-            a = static_cast<uint16_t>(a * s.zoom);
-            b = static_cast<uint16_t>(b * s.zoom);
-        }
-        const auto x1 = static_cast<int16_t>(centreX - a);
-        const auto x2 = static_cast<int16_t>(centreX + a);
-        d.Line(x1, static_cast<int16_t>(centreY + b), x2, static_cast<int16_t>(centreY + b));
-        d.Line(x1, static_cast<int16_t>(centreY - b), x2, static_cast<int16_t>(centreY - b));
+    const int64_t r = radius;
+    std::vector<int64_t> half(static_cast<size_t>(r) + 1);
+    int64_t a = r;
+    for (int64_t b = 0; b <= r; ++b) {
+        while (!InDisc(a, b, r)) --a;  // (0, r) is always in the disc
+        half[static_cast<size_t>(b)] = a;
+    }
+    const auto scaled = [&s](int64_t v) {
+        return s.zoom == 1 ? static_cast<uint16_t>(v) : static_cast<uint16_t>(v * s.zoom);
     };
-    // The walk itself is the outline's, checked by the outline tests; what is compared here is
-    // the rows the filled circle draws from it.
-    shapes::Midpoint m(radius);
-    do {
-        rowPair(m.y, m.x);
-        const int32_t px = m.x, py = m.y;
-        if (m.Advance()) rowPair(px, py);
-    } while (m.x < m.y);
-    if (m.x == m.y) rowPair(m.y, m.x);
+    const auto row = [&](int64_t b, int sign) {
+        const uint16_t w = scaled(half[static_cast<size_t>(b)]), y = scaled(b);
+        const auto rowY = static_cast<int16_t>(sign > 0 ? centreY + y : centreY - y);
+        d.Line(static_cast<int16_t>(centreX - w), rowY, static_cast<int16_t>(centreX + w), rowY);
+    };
+    for (int64_t b = 0; b <= r; ++b) {
+        row(b, 1);
+        row(b, -1);
+    }
+    // The last pair: the diagonal row p (the outermost whose half width reaches p) when its
+    // half width is p, otherwise the next row out.
+    int64_t p = 0;
+    while (p + 1 <= r && half[static_cast<size_t>(p + 1)] >= p + 1) ++p;
+    const int64_t last = half[static_cast<size_t>(p)] == p ? p : p + 1;
+    s.penX = static_cast<int16_t>(centreX + scaled(half[static_cast<size_t>(last)]));
+    s.penY = static_cast<int16_t>(centreY - scaled(last));
 }
 
 struct Random {

@@ -183,6 +183,61 @@ TEST(DrawOval, ObroundOutlineSides) {
     }
 }
 
+// The outline of a circle or obround from its definition: the circle's points in the eighth
+// from the top of the circle to its diagonal are (a, b) with b the largest whole number for
+// which a^2 + b^2 - b < r^2 (found by trying each candidate), for a = 0, 1, ... while a < b,
+// and (a, a) where the two meet; the eight reflections of each; an obround moves the half on
+// the side of each straight side out by d, the sides being the straight lines between the
+// two halves. Centre (cx, cy), on the screen at zoom 1.
+PixelSet ObroundOutline(int cx, int cy, int rx, int ry) {
+    const int r = rx < ry ? rx : ry;
+    const int dx = rx > ry ? rx - ry : 0, dy = ry > rx ? ry - rx : 0;
+    PixelSet out;
+    const auto put = [&](int px, int py) {
+        out.insert({cx + px +
+                        (px > 0   ? dx
+                         : px < 0 ? -dx
+                                  : 0),
+                    cy + py +
+                        (py > 0   ? dy
+                         : py < 0 ? -dy
+                                  : 0)});
+    };
+    const auto eight = [&](int a, int b) {
+        for (const int sa : {1, -1}) {
+            for (const int sb : {1, -1}) {
+                put(sa * a, sb * b);
+                put(sb * b, sa * a);
+            }
+        }
+    };
+    for (int a = 0;; ++a) {
+        int b = r;
+        while (a * a + b * b - b >= r * r) --b;
+        if (a > b) break;
+        eight(a, b);
+        if (a == b) break;
+    }
+    for (int k = -dx; k <= dx; ++k) out.insert({cx + k, cy - ry}), out.insert({cx + k, cy + ry});
+    for (int k = -dy; k <= dy; ++k) out.insert({cx - rx, cy + k}), out.insert({cx + rx, cy + k});
+    return out;
+}
+
+// The caps' pixels, not only the sizes: circles, and obrounds lying and standing, at radii
+// where the eighth ends on the diagonal and where it does not.
+TEST(DrawOval, OutlinesArePointsOfTheirDefinition) {
+    const struct {
+        uint16_t rx, ry;
+    } cases[] = {{1, 1}, {3, 3}, {7, 7},  {30, 30}, {100, 100}, {30, 10}, {10, 30},
+                 {5, 1}, {1, 5}, {12, 3}, {3, 12},  {190, 40},  {40, 190}};
+    for (const auto& c : cases) {
+        test::Host h;
+        h.Open();
+        h.d().DrawOval(320, 200, c.rx, c.ry, 0);
+        EXPECT_EQ(h.Lit(), ObroundOutline(320, 200, c.rx, c.ry)) << c.rx << " x " << c.ry;
+    }
+}
+
 TEST(DrawOval, FilledObroundsAreTracks) {
     const struct {
         uint16_t rx, ry;

@@ -315,7 +315,7 @@ TEST(DrawTrack, SpanFillRowsRunBetweenTheReferenceWalksOfTheEdges) {
         test::Host edges;
         edges.Open();
         for (auto [a, b] : {std::pair{0, 2}, {0, 1}, {1, 3}, {2, 3}})
-            test::ReferenceLine(edges.d(), c[a][0], c[a][1], c[b][0], c[b][1]);
+            test::ReferenceLine(edges, c[a][0], c[a][1], c[b][0], c[b][1]);
         PixelSet expected;
         for (const auto& [y, run] : test::RunsOf(edges.Lit()).runs)
             for (int x = run.first; x <= run.second; ++x) expected.insert({x, y});

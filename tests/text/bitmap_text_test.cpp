@@ -145,7 +145,9 @@ TEST_F(BitmapTextTest, AtZoomTwoNothingIsDrawnButThePenMoves) {
     EXPECT_TRUE(h.Lit().empty());
 }
 
-// Window and origin against whole-character clipping; the string is never shifted.
+// Window and origin against whole-character clipping; the string is never shifted. Each case
+// is drawn with its window's corner on the screen's corner and again moved into the screen,
+// so that a cell drawn one row or column beyond an edge lands on the screen and shows.
 TEST_F(BitmapTextTest, ClipsWholeCharacters) {
     struct Case {
         const char* name;
@@ -156,6 +158,7 @@ TEST_F(BitmapTextTest, ClipsWholeCharacters) {
         {"inside", 0, 0, 639, 399, 0, 0, 40, 40, 0, 5},
         {"left edge skips", 100, 0, 639, 399, 0, 0, 90, 40, 2, 3},
         {"left edge exact", 100, 0, 639, 399, 0, 0, 92, 40, 1, 4},
+        {"cell one left of xMin left out", 100, 0, 639, 399, 0, 0, 91, 40, 2, 3},
         {"right edge stops", 0, 0, 100, 399, 0, 0, 70, 40, 0, 3},
         {"cell ending on xMax left out", 0, 0, 100, 399, 0, 0, 69, 40, 0, 3},
         {"cell ending before xMax", 0, 0, 100, 399, 0, 0, 68, 40, 0, 4},
@@ -168,13 +171,17 @@ TEST_F(BitmapTextTest, ClipsWholeCharacters) {
     };
     const std::string text = "ABCDE";
     for (const Case& c : cases) {
-        Host host;
-        host.Open();
-        host.d().SetWindow(c.xMin, c.yMin, c.xMax, c.yMax);
-        host.d().SetOrigin(c.originX, c.originY);
-        host.d().BitmapText(host.PlaceCounted(text), c.x, c.y);
-        const int sx = c.x - c.xMin + c.originX, sy = c.y - c.yMin + c.originY;
-        EXPECT_EQ(host.Lit(), Cells(text, sx, sy, c.first, c.count)) << c.name;
+        for (const int shift : {0, 24}) {
+            Host host;
+            host.Open();
+            host.d().SetWindow(c.xMin, c.yMin, c.xMax, c.yMax);
+            const int originX = c.originX + shift, originY = c.originY + shift;
+            host.d().SetOrigin(static_cast<int16_t>(originX), static_cast<int16_t>(originY));
+            host.d().BitmapText(host.PlaceCounted(text), c.x, c.y);
+            const int sx = c.x - c.xMin + originX, sy = c.y - c.yMin + originY;
+            EXPECT_EQ(host.Lit(), Cells(text, sx, sy, c.first, c.count))
+                << c.name << ", origin moved by " << shift;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/engines/dosbox/emulator.h"
 #include "host/script_run.h"
 #include "progress.h"
 #include "sigma400/sigma400.h"
@@ -84,7 +85,8 @@ int Main(int argc, char** argv, std::ostream& out) {
     const std::vector<std::pair<std::string, sigma400::host::EngineKind>> engines{
         {"native", sigma400::host::EngineKind::Native},
         {"x86", sigma400::host::EngineKind::X86},
-        {"dosbox", sigma400::host::EngineKind::Dosbox}};
+        {"dosbox", sigma400::host::EngineKind::Dosbox},
+        {"dosbox-x", sigma400::host::EngineKind::DosboxX}};
     std::string engineWords;
     for (size_t i = 0; i < engines.size(); ++i)
         engineWords += (i == 0 ? "" : i + 1 == engines.size() ? " and " : ", ") + engines[i].first;
@@ -139,22 +141,24 @@ int Main(int argc, char** argv, std::ostream& out) {
         run->add_option(
                "--engine", engineName,
                "the engine, native (the default: the driver built for this machine), x86 "
-               "(the 16-bit image on an emulated x86 CPU) or dosbox (the image loaded by a "
-               "DOS host program in DOSBox with the SIGMA 400 card)")
+               "(the 16-bit image on an emulated x86 CPU), dosbox or dosbox-x (the image "
+               "loaded by a DOS host program in DOSBox 0.74-3 or DOSBox-X with the SIGMA 400 "
+               "card)")
             ->type_name("NAME")
             ->check(engineCheck);
         flags.image =
             run->add_option("--image", options.engine.imagePath,
-                            "with --engine x86 or dosbox: the image to load (default: sigma400.drv "
-                            "beside the command)");
+                            "with --engine x86, dosbox or dosbox-x: the image to load (default: "
+                            "sigma400.drv beside the command)");
         flags.dosbox =
             run->add_option("--dosbox", options.engine.dosbox.dosboxPath,
-                            "with --engine dosbox: the DOSBox build with the card (default: "
-                            "dosbox/dosbox-sigma400 beside the command)");
+                            "with --engine dosbox or dosbox-x: the emulator's build with the "
+                            "card (default: dosbox/dosbox-sigma400 or "
+                            "dosbox-x/dosbox-x-sigma400 beside the command)");
         flags.timeLimit =
-            run->add_option(
-                   "--time-limit", options.engine.dosbox.timeLimitSeconds,
-                   "with --engine dosbox: seconds a call may take before it counts as hung")
+            run->add_option("--time-limit", options.engine.dosbox.timeLimitSeconds,
+                            "with --engine dosbox or dosbox-x: seconds a call may take before it "
+                            "counts as hung")
                 ->check(CLI::Range(0.1, 86400.0))
                 ->capture_default_str();
         flags.count = run->add_flag("--count-instructions", options.engine.x86.countInstructions,
@@ -178,8 +182,8 @@ int Main(int argc, char** argv, std::ostream& out) {
         ->check(fileName);
     CLI::Option* record =
         run->add_option("--record", options.engine.dosbox.recordPath,
-                        "with --engine dosbox: load the recording driver s4rec.drv in front of "
-                        "the image and keep its recording of every call in REC")
+                        "with --engine dosbox or dosbox-x: load the recording driver s4rec.drv in "
+                        "front of the image and keep its recording of every call in REC")
             ->type_name("REC")
             ->check(fileName);
 
@@ -203,14 +207,15 @@ int Main(int argc, char** argv, std::ostream& out) {
         ->capture_default_str();
     sigma400::host::EngineOptions demoEngine;
     std::string demoEngineName = "native";
-    demo->add_option("--engine", demoEngineName, "native, x86 or dosbox, as for run")
+    demo->add_option("--engine", demoEngineName, "native, x86, dosbox or dosbox-x, as for run")
         ->type_name("NAME")
         ->check(engineCheck);
-    CLI::Option* demoImage = demo->add_option("--image", demoEngine.imagePath,
-                                              "with --engine x86 or dosbox: the image to load");
+    CLI::Option* demoImage =
+        demo->add_option("--image", demoEngine.imagePath,
+                         "with --engine x86, dosbox or dosbox-x: the image to load");
     CLI::Option* demoDosbox = demo->add_option("--dosbox", demoEngine.dosbox.dosboxPath,
-                                               "with --engine dosbox: the DOSBox build with the "
-                                               "card");
+                                               "with --engine dosbox or dosbox-x: the "
+                                               "emulator's build with the card");
 
     CLI::App* dxf = app.add_subcommand(
         "dxf", "turn a DXF drawing into the call script that draws it, or draw it at once");
@@ -253,21 +258,23 @@ int Main(int argc, char** argv, std::ostream& out) {
             return 2;
         }
         if (kind == EngineKind::Native && *flags.image) {
-            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            std::cerr << "sigma400: --image needs --engine x86, dosbox or dosbox-x\n";
             return 2;
         }
-        if (kind != EngineKind::Dosbox && (*flags.dosbox || *flags.timeLimit)) {
+        if (!sigma400::host::RunsInDos(kind) && (*flags.dosbox || *flags.timeLimit)) {
             std::cerr << "sigma400: " << (*flags.dosbox ? "--dosbox" : "--time-limit")
-                      << " needs --engine dosbox\n";
+                      << " needs --engine dosbox or dosbox-x\n";
             return 2;
         }
-        if (kind != EngineKind::Dosbox && *run && *record) {
-            std::cerr << "sigma400: --record needs --engine dosbox: the recording driver runs "
-                         "under DOS\n";
+        if (!sigma400::host::RunsInDos(kind) && *run && *record) {
+            std::cerr << "sigma400: --record needs --engine dosbox or dosbox-x: the recording "
+                         "driver runs under DOS\n";
             return 2;
         }
-        if (kind == EngineKind::Dosbox && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine dosbox: the host "
+        if (sigma400::host::RunsInDos(kind) && !request.memory.empty()) {
+            std::cerr << "sigma400: --memory cannot be written with --engine "
+                      << sigma400::host::EmulatorOf(kind)->engine
+                      << ": the host "
                          "memory is DOSBox's own and S4RUN does not copy it out\n";
             return 2;
         }
@@ -294,11 +301,11 @@ int Main(int argc, char** argv, std::ostream& out) {
         using sigma400::host::EngineKind;
         demoEngine.kind = kindOf(demoEngineName);
         if (demoEngine.kind == EngineKind::Native && *demoImage) {
-            std::cerr << "sigma400: --image needs --engine x86 or --engine dosbox\n";
+            std::cerr << "sigma400: --image needs --engine x86, dosbox or dosbox-x\n";
             return 2;
         }
-        if (demoEngine.kind != EngineKind::Dosbox && *demoDosbox) {
-            std::cerr << "sigma400: --dosbox needs --engine dosbox\n";
+        if (!sigma400::host::RunsInDos(demoEngine.kind) && *demoDosbox) {
+            std::cerr << "sigma400: --dosbox needs --engine dosbox or dosbox-x\n";
             return 2;
         }
         return sigma400::cli::DemoCommand(demoPng, demoScale, demoEngine, std::cerr);

@@ -4,8 +4,9 @@
 // - native: the driver compiled for this machine, called through Driver::FarCall;
 // - x86: the 16-bit image (sigma400.drv) on an emulated x86 CPU, far-called by 16-bit host
 //   code, its INT and OUT instructions served by the same machine models;
-// - dosbox: the same image loaded by S4RUN.COM, a DOS host program, in DOSBox with the card
-//   (engine_dosbox.h): the whole run is made there first and then replayed through this seam.
+// - dosbox and dosbox-x: the same image loaded by S4RUN.COM, a DOS host program, in DOSBox
+//   0.74-3 or DOSBox-X with the card (engine_dosbox.h, emulator.h): the whole run is made
+//   there first and then replayed through this seam.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,7 @@
 
 namespace sigma400::host {
 
-enum class EngineKind : uint8_t { Native, X86, Dosbox };
+enum class EngineKind : uint8_t { Native, X86, Dosbox, DosboxX };
 
 struct DosboxReplay;
 
@@ -31,9 +32,9 @@ struct X86Options {
     bool checkSegmentEnds = true;
 };
 
-// The dosbox engine's own options.
+// The dosbox engines' own options.
 struct DosboxOptions {
-    std::string dosboxPath;        // the emulator; empty for the default
+    std::string dosboxPath;        // the emulator's program; empty for the default
     std::string s4runPath;         // the DOS host program; empty: the default
     double timeLimitSeconds = 60;  // a run that takes longer has hung
     // --record: S4RUN loads the recording driver in front of the image, and the recording it

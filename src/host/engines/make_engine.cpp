@@ -11,6 +11,7 @@ std::unique_ptr<Engine> MakeEngine(const EngineOptions& options, Machine& machin
         case EngineKind::Native:
             return MakeNativeEngine(machine);
         case EngineKind::Dosbox:
+        case EngineKind::DosboxX:
             return MakeReplayEngine(options, machine, why);
         case EngineKind::X86:
             break;

@@ -1,21 +1,32 @@
-// The run of a whole script on the dosbox engine: the calls collected into a call file,
-// replayed by S4RUN.COM in dosbox-sigma400, and then handed to the runner one by one through
-// the replay engine, so that the JSON lines and the output files come from the same code as
-// on the other engines.
+// The run of a whole script on the dosbox engine: the calls streamed into a call file on
+// disk, replayed by S4RUN.COM in dosbox-sigma400, S4RUN's files checked for completeness, and
+// the calls read again and handed to the runner one by one through the replay engine, which
+// reads RESULTS.BIN a record at a time: the JSON lines and the output files come from the
+// same code as on the other engines, and the memory a run takes does not grow with it.
 #include "host/run/dosbox_run.h"
 
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "frame/driver_state.h"
 #include "host/engines/x86/engine_x86.h"
 #include "host/files/output_file.h"
+#include "host/files/read_file.h"
 
 namespace sigma400::host {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// The calls of a run, kept.
+// The calls of a run, kept, for a source that cannot hand them out again.
 class KeptCalls final : public CallSource {
   public:
     explicit KeptCalls(const std::vector<ScriptCall>& calls) : calls_(calls) {}
@@ -28,9 +39,73 @@ class KeptCalls final : public CallSource {
     size_t next_ = 0;
 };
 
-bool IsFile(const std::string& path) {
+// A program named for the run: a regular file, named by an absolute path so that it is
+// found from the folder DOSBox runs in. Empty with `why` when it is not there or no file.
+std::string ProgramFile(const std::string& path, const std::string& what, std::string* why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return "";
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = NotRegular(st.st_mode);
+        return "";
+    }
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    const fs::path absolute = fs::absolute(path, ec);
+    if (ec) {
+        *why = "cannot find " + what + "'s folder: " + ec.message();
+        return "";
+    }
+    return absolute.string();
+}
+
+uint64_t FileBytes(const fs::path& path, bool* there) {
+    std::error_code ec;
+    const uintmax_t n = fs::file_size(path, ec);
+    *there = !ec;
+    return ec ? 0 : n;
+}
+
+// When S4RUN's files came out short, whether the file system they are on was full: DOSBox
+// tells S4RUN that every write succeeded, and drops what the disk cannot take. `free` is what
+// was free there (UINT64_MAX: not known).
+std::string FullDisk(const std::string& folder, uint64_t free) {
+    if (free >= 64 * 1024) return "";
+    return "the temporary folder's file system is full (" + std::to_string(free) +
+           " bytes free in " + fs::path(folder).parent_path().string() + ")";
+}
+
+// What is free now on the file system that holds `folder`.
+uint64_t FreeBytes(const std::string& folder) {
+    struct statvfs fsInfo {};
+    return ::statvfs(folder.c_str(), &fsInfo) == 0 ? uint64_t{fsInfo.f_bavail} * fsInfo.f_frsize
+                                                   : UINT64_MAX;
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return std::string(text) + (s == 1 ? " second" : " seconds");
+}
+
+// Why DOSBox's run ended when it ended early, or "" when it ended of itself with status 0;
+// `when` says when it did.
+std::string ExitWords(const DosboxExit& exit, double timeLimit,
+                      const std::string& when = "while the call ran") {
+    if (exit.timedOut)
+        return "the call did not return within the time limit of " + Seconds(timeLimit) +
+               " under DOSBox";
+    if (exit.signal != 0) {
+        const int s = exit.signal;
+        const bool crash = s == SIGSEGV || s == SIGBUS || s == SIGILL || s == SIGFPE ||
+                           s == SIGABRT || s == SIGTRAP || s == SIGSYS;
+        return std::string(crash ? "DOSBox crashed" : "DOSBox was killed") + " (signal " +
+               std::to_string(s) + ", " + ::strsignal(s) + ") " + when;
+    }
+    if (exit.status != 0)
+        return "DOSBox exited with status " + std::to_string(exit.status) + " " + when;
+    return "";
 }
 
 }  // namespace
@@ -38,112 +113,232 @@ bool IsFile(const std::string& path) {
 bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult* refused) {
     options_ = options;
     refused->outcome = RunOutcome::NoEngine;
+    setup_.emulator = EmulatorOf(options.engine.kind);
+    if (!setup_.emulator) setup_.emulator = EmulatorOf(EngineKind::Dosbox);
+    const Emulator& emulator = *setup_.emulator;
     if (options.conventionalKb != kMaxConventionalKb) {
         refused->outcome = RunOutcome::BadRequest;
-        refused->error =
-            "--conventional-kb cannot be used with --engine dosbox: DOSBox's DOS has "
-            "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
+        refused->error = std::string("--conventional-kb cannot be used with --engine ") +
+                         emulator.engine +
+                         ": the emulator's DOS has "
+                         "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
         return false;
     }
-    setup_.dosbox = options.engine.dosbox.dosboxPath.empty() ? DefaultDosboxPath()
-                                                             : options.engine.dosbox.dosboxPath;
-    setup_.image = options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
-    setup_.s4run = options.engine.dosbox.s4runPath.empty() ? DefaultS4runPath()
-                                                           : options.engine.dosbox.s4runPath;
+    const std::string dosbox = options.engine.dosbox.dosboxPath.empty()
+                                   ? DefaultEmulatorPath(emulator)
+                                   : options.engine.dosbox.dosboxPath;
+    const std::string image =
+        options.engine.imagePath.empty() ? DefaultImagePath() : options.engine.imagePath;
+    const std::string s4run = options.engine.dosbox.s4runPath.empty()
+                                  ? DefaultS4runPath()
+                                  : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
-    if (!IsFile(setup_.dosbox)) {
-        refused->error = "there is no dosbox-sigma400 at '" + setup_.dosbox +
-                         "': build it with scripts/build-dosbox, or name another build with "
-                         "--dosbox PATH";
+    std::string why;
+    setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
+    if (setup_.dosbox.empty()) {
+        refused->error =
+            errno == ENOENT && why == std::strerror(ENOENT)
+                ? std::string("there is no ") + emulator.program + " at '" + dosbox +
+                      "': build it with " + emulator.buildScript +
+                      ", or name another build with --dosbox PATH"
+                : std::string("cannot run ") + emulator.title + " '" + dosbox + "': " + why;
         return false;
     }
-    if (!IsFile(setup_.s4run)) {
-        refused->error = "there is no DOS host program at '" + setup_.s4run +
-                         "': it is built beside the command (target sigma400_s4run)";
+    setup_.s4run = ProgramFile(s4run, "S4RUN", &why);
+    if (setup_.s4run.empty()) {
+        refused->error = "there is no DOS host program at '" + s4run + "' (" + why +
+                         "): it is built beside the command (target sigma400_s4run)";
         return false;
     }
-    const DosboxOptions& dosbox = options.engine.dosbox;
-    if (!dosbox.recordPath.empty()) {
-        setup_.recorder = dosbox.recorderPath.empty() ? DefaultRecorderPath() : dosbox.recorderPath;
-        if (!IsFile(setup_.recorder)) {
-            refused->error = "there is no recording driver at '" + setup_.recorder +
-                             "': it is built beside the command (target sigma400_s4rec)";
+    const DosboxOptions& dosboxOptions = options.engine.dosbox;
+    if (!dosboxOptions.recordPath.empty()) {
+        const std::string recorder =
+            dosboxOptions.recorderPath.empty() ? DefaultRecorderPath() : dosboxOptions.recorderPath;
+        std::string unread;
+        std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(recorder, 0x10000, &unread);
+        if (!bytes || bytes->empty()) {
+            refused->error = "there is no recording driver at '" + recorder + "' (" +
+                             (bytes ? std::string("it is empty") : unread) +
+                             "): it is built beside the command (target sigma400_s4rec)";
             return false;
         }
+        setup_.recorder = std::move(*bytes);
     }
-    std::vector<uint8_t> imageBytes;
-    std::ifstream in(setup_.image, std::ios::binary);
-    if (in) imageBytes.assign(std::istreambuf_iterator<char>(in), {});
-    std::string why;
-    const std::optional<DriverImage> image = in ? ReadDriverImage(imageBytes, &why) : std::nullopt;
-    if (!image) {
-        refused->error = "cannot load the image '" + setup_.image +
-                         "': " + (in ? why : std::string("it cannot be read"));
-        return false;
-    }
+    std::optional<DriverImage> driver =
+        ReadImageFile(image, options.engine.imagePath.empty(), &refused->error);
+    if (!driver) return false;
+    setup_.image = std::move(driver->bytes);
     replay_ = std::make_shared<DosboxReplay>();
-    replay_->residentParagraphs = image->layout.residentParagraphs;
+    replay_->residentParagraphs = driver->layout.residentParagraphs;
+    imageStateBytes_ = driver->layout.driverStateBytes;
     // An observer (the host checker) sees the state before and after every call: S4RUN then
     // writes the image's own state after each call into its record.
-    if (options.observer) replay_->stateBytes = image->layout.driverStateBytes;
-    CallFileWriter writer(options.hostMagic,
+    if (options.observer) replay_->stateBytes = driver->layout.driverStateBytes;
+
+    // From here a failure is the machine's: the run cannot be made as asked.
+    refused->outcome = RunOutcome::DriverFault;
+    if (!folder_.Make(&refused->error)) return false;
+    job_.folder = replay_->folder = folder_.Path();
+    keep_ = !calls.Restart();
+    const fs::path callFile = fs::path(folder_.Path()) / "CALLS.BIN";
+    std::ofstream out(callFile, std::ios::binary | std::ios::trunc);
+    CallFileWriter writer(out, options.hostMagic,
                           static_cast<uint16_t>(kCallFileWantsScratch |
                                                 (options.observer ? kCallFileWantsStates : 0)));
     std::string error;
-    for (size_t i = 0; i < options.callLimit; ++i) {
+    errno = 0;
+    for (size_t i = 0; i < options.callLimit && out; ++i) {
         const ScriptCall* call = calls.Next(&error);
         if (!call) break;
         writer.Add(*call);
-        replay_->slots.push_back(call->slot);
-        kept_.push_back(*call);
+        if (keep_) kept_.push_back(*call);
     }
     if (!error.empty()) {
         refused->outcome = RunOutcome::ScriptChanged;
         refused->error = error;
         return false;
     }
-    job_.callFile = writer.Bytes();
+    const int err = errno;
+    if (!writer.Finish()) {
+        const std::string full = FullDisk(folder_.Path(), FreeBytes(folder_.Path()));
+        refused->error = "cannot write the call file " + callFile.string() + ": " +
+                         (!full.empty() ? full : std::strerror(err ? err : EIO));
+        return false;
+    }
+    calls_ = writer.Calls();
     return true;
 }
 
-RunResult DosboxRun::Finish(std::ostream& json, std::ostream& console) {
+// Whether S4RUN's files are whole: a record for LoadEntry and for every call, each whole, and
+// nothing after them; END.BIN saying done after the last call; the state, the ScratchBuffer
+// and the planes of their exact sizes. Sets the replay's first failed call and why.
+void DosboxRun::Verify() {
     DosboxReplay& r = *replay_;
-    r.finished = job_.finished;
-    r.end = job_.end;
-    r.timedOut = job_.timedOut;
-    r.timeLimitSeconds = setup_.timeLimitSeconds;
-    r.state = std::move(job_.state);
-    r.scratch = std::move(job_.scratch);
-    r.planes = std::move(job_.planes);
-    r.console = std::move(job_.console);
-    if (auto results = ReadReplayResults(job_.results, r.slots, r.stateBytes)) {
-        r.results = *results;
-        r.loaded = true;
+    const fs::path dir = job_.folder;
+    std::ifstream calls(dir / "CALLS.BIN", std::ios::binary);
+    std::ifstream results(dir / "RESULTS.BIN", std::ios::binary);
+    ReplayReader reader(calls, results, r.stateBytes);
+    uint32_t whole = kLoadEntryIndex;
+    if (reader.Start()) {
+        ReplayedLoad load;
+        ReplayedCall call;
+        if (results && reader.Load(&load)) {
+            whole = 0;
+            while (reader.Next(&call)) ++whole;
+        }
     }
-    // Every record is on disk before the next call: the first call without one never returned.
-    r.progress = r.loaded ? static_cast<uint32_t>(r.results.calls.size()) : kLoadEntryIndex;
-    if (!job_.finished && !job_.timedOut && !job_.started) {
+    const bool extra = results && results.peek() != std::char_traits<char>::eof();
+    const std::string full = FullDisk(job_.folder, job_.freeBytes);
+    const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds);
+    r.failedCall = whole;
+    r.why.clear();
+    if (job_.end && job_.end->status != ReplayStatus::Done) {
+        r.failedCall = job_.end->call;
+        r.why = DescribeReplayEnd(*job_.end) + " (under DOSBox)";
+        if (!full.empty()) r.why += "; " + full;
+        return;
+    }
+    if (whole != calls_ || whole == kLoadEntryIndex) {
+        // A call that has no whole record never came back.
+        if (!exit.empty()) {
+            r.why = exit;
+        } else if (!full.empty()) {
+            r.why = "S4RUN's record of the call is missing or cut short: " + full;
+        } else if (!job_.end) {
+            r.why = "S4RUN ended under DOSBox before it had made this call, and wrote no END.BIN";
+        } else {
+            r.why =
+                "S4RUN's RESULTS.BIN ends before this call's record, although its END.BIN "
+                "says the run was done";
+        }
+        return;
+    }
+    // Every call came back: what is wrong is wrong with the run's end.
+    std::string wrong;
+    const auto add = [&](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
+    if (extra) add("RESULTS.BIN holds more than one record for each call");
+    if (!job_.end) {
+        add(exit.empty() ? "S4RUN wrote no END.BIN, which says the run was done" : exit);
+    } else if (job_.end->call != calls_) {
+        add("END.BIN names call " + std::to_string(job_.end->call) + ", not the end of the " +
+            std::to_string(calls_) + " calls");
+    }
+    bool there = false;
+    const auto sized = [&](const char* name, uint64_t want, std::vector<uint8_t>* bytes) {
+        const uint64_t got = FileBytes(dir / name, &there);
+        if (!there || got != want) {
+            add(std::string(name) + (there ? " holds " + std::to_string(got) : " is missing") +
+                (there ? " of its " + std::to_string(want) + " bytes" : ""));
+            return;
+        }
+        std::string unread;
+        if (auto read = ReadFileBytes((dir / name).string(), want, &unread)) *bytes = *read;
+    };
+    sized("STATE.BIN", imageStateBytes_, &r.state);
+    DriverState state;
+    if (r.state.size() == sizeof state) std::memcpy(&state, r.state.data(), sizeof state);
+    if (r.state.size() == sizeof state && state.scratchFirstHalf.segment != 0)
+        sized("SCRATCH.BIN", kScratchBytes, &r.scratch);
+    if (job_.end && job_.end->planesWritten)
+        sized("PLANES.BIN", uint64_t{Card::kPlanes} * Card::kPlaneBytes, &r.planes);
+    if (wrong.empty()) return;
+    r.why = "S4RUN's files under DOSBox are incomplete: " + wrong;
+    if (!full.empty() && !exit.empty()) r.why += " (" + full + ")";
+    if (!full.empty() && exit.empty()) r.why += ": " + full;
+}
+
+RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream& console) {
+    RunResult result = Replay(calls, json, console);
+    const std::string& recordPath = options_.engine.dosbox.recordPath;
+    if (recordPath.empty()) return result;
+    // The recording is kept whatever became of the run: it shows how far the calls got.
+    std::string why = "the recording driver left no recording";
+    const fs::path file = fs::path(job_.folder) / kRecorderFile;
+    if (auto bytes = ReadFileBytes(file.string(), SIZE_MAX - 1, &why))
+        why = WriteFileWhole(recordPath, *bytes);
+    if (!why.empty() && result.outcome == RunOutcome::Ran) {
+        result.outcome = RunOutcome::OutputsFailed;
+        result.error = "cannot keep the recording '" + recordPath + "': " + why;
+    }
+    return result;
+}
+
+RunResult DosboxRun::Replay(CallSource& calls, std::ostream& json, std::ostream& console) {
+    DosboxReplay& r = *replay_;
+    if (job_.end) r.end = *job_.end;
+    r.console = std::move(job_.console);
+    if (!job_.started && !job_.end) {
         RunResult failed;
-        failed.outcome = RunOutcome::NoEngine;
-        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')";
+        failed.outcome = RunOutcome::DriverFault;
+        const std::string exit =
+            ExitWords(job_.exit, setup_.timeLimitSeconds, "before S4RUN had begun");
+        const std::string full = FullDisk(job_.folder, job_.freeBytes);
+        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')" +
+                       (!exit.empty()   ? ": " + exit
+                        : !full.empty() ? ": " + full
+                                        : "");
+        return failed;
+    }
+    Verify();
+    if (r.failedCall == calls_ && !r.why.empty()) {
+        RunResult failed;
+        failed.outcome = RunOutcome::DriverFault;
+        failed.error = r.why;
         return failed;
     }
     RunOptions replayed = options_;
     replayed.engine.dosbox.replay = replay_;
-    KeptCalls source(kept_);
-    RunResult result = RunCalls(source, replayed, json, console);
-    const std::string& recordPath = options_.engine.dosbox.recordPath;
-    if (!recordPath.empty()) {
-        // The recording is kept whatever became of the run: it shows how far the calls got.
-        const std::string why = job_.recorded
-                                    ? WriteFileWhole(recordPath, job_.recording)
-                                    : std::string("the recording driver left no recording");
-        if (!why.empty() && (result.outcome == RunOutcome::Ran)) {
-            result.outcome = RunOutcome::OutputsFailed;
-            result.error = "cannot write the recording '" + recordPath + "': " + why;
-        }
+    if (keep_) {
+        KeptCalls source(kept_);
+        return RunCalls(source, replayed, json, console);
     }
-    return result;
+    if (!calls.Restart()) {
+        RunResult failed;
+        failed.outcome = RunOutcome::ScriptChanged;
+        failed.error = "the script cannot be read again after DOSBox's run";
+        return failed;
+    }
+    return RunCalls(calls, replayed, json, console);
 }
 
 RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream& json,
@@ -154,17 +349,17 @@ RunResult RunOnDosbox(CallSource& calls, const RunOptions& options, std::ostream
     std::vector<DosboxJob*> jobs{&run.Job()};
     std::string why;
     if (!RunDosboxJobs(run.Setup(), jobs, &why)) {
-        refused.outcome = RunOutcome::NoEngine;
+        refused.outcome = RunOutcome::DriverFault;
         refused.error = why;
         return refused;
     }
-    return run.Finish(json, console);
+    return run.Finish(calls, json, console);
 }
 
 RunResult RunOnEngine(CallSource& calls, const RunOptions& options, std::ostream& json,
                       std::ostream& console) {
     // On dosbox the whole run is made first, then replayed through the engine seam.
-    if (options.engine.kind == EngineKind::Dosbox && !options.engine.dosbox.replay)
+    if (RunsInDos(options.engine.kind) && !options.engine.dosbox.replay)
         return RunOnDosbox(calls, options, json, console);
     return RunCalls(calls, options, json, console);
 }

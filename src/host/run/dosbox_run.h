@@ -11,21 +11,30 @@
 
 namespace sigma400::host {
 
-// One run on dosbox in two halves, so that many runs can share one DOSBox: Prepare reads
-// the calls into a call file, RunDosboxJobs runs the job, Finish hands what S4RUN left to
-// the runner as an engine would give it.
+// One run on dosbox in two halves, so that many runs can share one DOSBox: Prepare streams
+// the calls into a call file in a folder of the run's own, RunDosboxJobs runs the job, Finish
+// checks that S4RUN's files are whole and hands what S4RUN left to the runner as an engine
+// would give it, reading the calls again (a source that cannot restart is kept in memory).
 class DosboxRun {
   public:
-    // False (with `refused` set, status 2) when the run cannot be made.
+    // False (with `refused` set) when the run cannot be made.
     bool Prepare(CallSource& calls, const RunOptions& options, RunResult* refused);
     DosboxJob& Job() { return job_; }
     const DosboxSetup& Setup() const { return setup_; }
-    RunResult Finish(std::ostream& json, std::ostream& console);
+    // `calls`: the source Prepare read, read again.
+    RunResult Finish(CallSource& calls, std::ostream& json, std::ostream& console);
 
   private:
+    void Verify();
+    RunResult Replay(CallSource& calls, std::ostream& json, std::ostream& console);
+
     RunOptions options_;
     DosboxSetup setup_;
+    DosboxFolder folder_;
     DosboxJob job_;
+    uint32_t calls_ = 0;
+    size_t imageStateBytes_ = 0;
+    bool keep_ = false;
     std::vector<ScriptCall> kept_;
     std::shared_ptr<DosboxReplay> replay_;
 };

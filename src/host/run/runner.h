@@ -126,6 +126,9 @@ class CallSource {
     // The next call; nullptr at the end, or when the calls cannot be read (`error` then says
     // why, and the run ends ScriptChanged with no session).
     virtual const ScriptCall* Next(std::string* error) = 0;
+    // Starts again from the first call, for an engine that reads the calls twice (dosbox:
+    // once into its call file, once to hand out the results). False when the source cannot.
+    virtual bool Restart() { return false; }
 };
 
 // Runs the calls of `calls`, each of which must be Runnable (as the script checker makes

@@ -19,11 +19,6 @@ void PutDword(std::vector<uint8_t>& b, uint32_t d) {
     PutWord(b, static_cast<uint16_t>(d >> 16));
 }
 
-void SetWord(std::vector<uint8_t>& b, size_t at, uint16_t w) {
-    b[at] = static_cast<uint8_t>(w);
-    b[at + 1] = static_cast<uint8_t>(w >> 8);
-}
-
 uint16_t Word(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
@@ -41,17 +36,20 @@ uint16_t ScratchSegmentField() {
 
 }  // namespace
 
-CallFileWriter::CallFileWriter(uint16_t hostMagic, uint16_t flags) {
-    bytes_.assign(kCallFileTag, kCallFileTag + 4);
-    PutWord(bytes_, kCallFileVersion);
-    PutWord(bytes_, hostMagic);
-    PutWord(bytes_, flags);
-    PutDword(bytes_, 0);  // the count, set by Bytes()
-    PutWord(bytes_, ScratchSegmentField());
+CallFileWriter::CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags) : out_(out) {
+    std::vector<uint8_t> header(kCallFileTag, kCallFileTag + 4);
+    PutWord(header, kCallFileVersion);
+    PutWord(header, hostMagic);
+    PutWord(header, flags);
+    PutDword(header, 0);  // the count, set by Finish()
+    PutWord(header, ScratchSegmentField());
+    out_.write(reinterpret_cast<const char*>(header.data()),
+               static_cast<std::streamsize>(header.size()));
 }
 
 void CallFileWriter::Add(const ScriptCall& call) {
     const SlotInfo& slot = *call.slot;
+    record_.clear();
     const CallLayout layout = LayOutCall(slot, call.args);
     std::vector<uint8_t> small(layout.end - kCallDataOffset, 0);
     std::vector<uint8_t> large(layout.literalEnd, 0);
@@ -81,54 +79,93 @@ void CallFileWriter::Add(const ScriptCall& call) {
         words.push_back(layout.literal[a] ? 1 : 0);  // which block: S4RUN puts in its segment
         words.push_back(offset);
     }
-    bytes_.push_back(slot.number);
-    bytes_.push_back(static_cast<uint8_t>(words.size()));
-    PutWord(bytes_, mask);
-    bytes_.push_back(static_cast<uint8_t>(outs.size() / 4));
-    bytes_.push_back(0);
-    PutWord(bytes_, static_cast<uint16_t>(small.size()));
-    PutDword(bytes_, static_cast<uint32_t>(large.size()));
-    for (uint16_t w : words) PutWord(bytes_, w);
-    bytes_.insert(bytes_.end(), outs.begin(), outs.end());
-    bytes_.insert(bytes_.end(), small.begin(), small.end());
-    bytes_.insert(bytes_.end(), large.begin(), large.end());
+    record_.push_back(slot.number);
+    record_.push_back(static_cast<uint8_t>(words.size()));
+    PutWord(record_, mask);
+    record_.push_back(static_cast<uint8_t>(outs.size() / 4));
+    record_.push_back(0);
+    PutWord(record_, static_cast<uint16_t>(small.size()));
+    PutDword(record_, static_cast<uint32_t>(large.size()));
+    for (uint16_t w : words) PutWord(record_, w);
+    record_.insert(record_.end(), outs.begin(), outs.end());
+    record_.insert(record_.end(), small.begin(), small.end());
+    record_.insert(record_.end(), large.begin(), large.end());
+    out_.write(reinterpret_cast<const char*>(record_.data()),
+               static_cast<std::streamsize>(record_.size()));
     ++calls_;
 }
 
-const std::vector<uint8_t>& CallFileWriter::Bytes() {
-    SetWord(bytes_, 10, static_cast<uint16_t>(calls_));
-    SetWord(bytes_, 12, static_cast<uint16_t>(calls_ >> 16));
-    return bytes_;
+bool CallFileWriter::Finish() {
+    std::vector<uint8_t> count;
+    PutDword(count, calls_);
+    const std::streampos end = out_.tellp();
+    out_.seekp(10);
+    out_.write(reinterpret_cast<const char*>(count.data()), 4);
+    out_.seekp(end);
+    out_.flush();
+    return out_.good();
 }
 
-std::optional<ReplayResults> ReadReplayResults(const std::vector<uint8_t>& bytes,
-                                               const std::vector<const SlotInfo*>& slots,
-                                               size_t stateBytes) {
-    if (bytes.size() < kLoadRecordBytes + stateBytes) return std::nullopt;
-    ReplayResults r;
-    const uint8_t* p = bytes.data();
-    r.load.ax = Word(p);
-    std::memcpy(r.load.handshake, p + 2, sizeof r.load.handshake);
-    r.load.consoleBytes = Dword(p + 12);
-    r.load.state.assign(p + kLoadRecordBytes, p + kLoadRecordBytes + stateBytes);
-    size_t at = kLoadRecordBytes + stateBytes;
-    for (const SlotInfo* slot : slots) {
-        size_t outBytes = 0;
-        for (int a = 0; a < slot->argCount; ++a) {
-            if (IsOutPointer(slot->args[a].kind))
-                outBytes += static_cast<size_t>(OutBytes(slot->args[a].kind));
-        }
-        if (bytes.size() - at < 4 + outBytes + stateBytes) break;
-        ReplayedCall c;
-        c.ax = Word(p + at);
-        c.dx = Word(p + at + 2);
-        const uint8_t* outs = p + at + 4;
-        c.outs.assign(outs, outs + outBytes);
-        c.state.assign(outs + outBytes, outs + outBytes + stateBytes);
-        r.calls.push_back(std::move(c));
-        at += 4 + outBytes + stateBytes;
+namespace {
+
+bool ReadBytes(std::istream& in, size_t n, std::vector<uint8_t>* bytes) {
+    bytes->resize(n);
+    if (n == 0) return true;
+    in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(n));
+    return static_cast<size_t>(in.gcount()) == n;
+}
+
+}  // namespace
+
+bool ReplayReader::Start() {
+    if (!ReadBytes(calls_, kCallFileHeaderBytes, &bytes_) ||
+        std::memcmp(bytes_.data(), kCallFileTag, 4) != 0)
+        return false;
+    flags_ = Word(bytes_.data() + 8);
+    count_ = Dword(bytes_.data() + 10);
+    return true;
+}
+
+bool ReplayReader::Load(ReplayedLoad* load) {
+    if (!ReadBytes(results_, kLoadRecordBytes + stateBytes_, &bytes_)) return false;
+    const uint8_t* p = bytes_.data();
+    load->ax = Word(p);
+    std::memcpy(load->handshake, p + 2, sizeof load->handshake);
+    load->consoleBytes = Dword(p + 12);
+    load->state.assign(p + kLoadRecordBytes, p + kLoadRecordBytes + stateBytes_);
+    return true;
+}
+
+bool ReplayReader::Next(ReplayedCall* call) {
+    if (read_ >= count_ || !ReadBytes(calls_, kCallRecordFixedBytes, &bytes_)) return false;
+    const uint8_t* p = bytes_.data();
+    const size_t words = p[1], outs = p[4];
+    const uint64_t data = uint64_t{Word(p + 6)} + Dword(p + 8);
+    const uint16_t mask = Word(p + 2);
+    if (!ReadBytes(calls_, 2 * words + 4 * outs, &bytes_)) return false;
+    // The out fields are the far pointers among the words whose offset an out field names,
+    // in argument order.
+    call->outFields.clear();
+    size_t outBytes = 0, w = 0;
+    for (size_t i = 0; i < outs; ++i) {
+        const uint16_t offset = Word(bytes_.data() + 2 * words + 4 * i);
+        const size_t n = Word(bytes_.data() + 2 * words + 4 * i + 2);
+        while (w + 1 < words && !(mask >> w & 1 && Word(bytes_.data() + 2 * w) == 0 &&
+                                  Word(bytes_.data() + 2 * (w + 1)) == offset))
+            ++w;
+        call->outFields.push_back({w, n});
+        w += 2;
+        outBytes += n;
     }
-    return r;
+    calls_.seekg(static_cast<std::streamoff>(data), std::ios::cur);
+    if (!calls_ || !ReadBytes(results_, 4 + outBytes + stateBytes_, &bytes_)) return false;
+    p = bytes_.data();
+    call->ax = Word(p);
+    call->dx = Word(p + 2);
+    call->outs.assign(p + 4, p + 4 + outBytes);
+    call->state.assign(p + 4 + outBytes, p + 4 + outBytes + stateBytes_);
+    ++read_;
+    return true;
 }
 
 std::optional<ReplayEnd> ReadReplayEnd(const std::vector<uint8_t>& bytes) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,19 +26,22 @@ inline constexpr size_t kCallRecordFixedBytes = 12;
 inline constexpr size_t kLoadRecordBytes = 16;
 inline constexpr size_t kEndRecordBytes = 12;
 
-// Builds the call file one call at a time.
+// Writes the call file one call at a time onto a stream, so that a script of any length
+// takes no more memory than its longest call.
 class CallFileWriter {
   public:
-    // `flags`: kCallFileWantsScratch, kCallFileWantsStates.
-    CallFileWriter(uint16_t hostMagic, uint16_t flags);
+    // The header goes out at once. `flags`: kCallFileWantsScratch, kCallFileWantsStates.
+    CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags);
     // Appends `call`, which must be Runnable, laid out as the runner lays it out.
     void Add(const ScriptCall& call);
     uint32_t Calls() const { return calls_; }
-    // The whole file, its header counting the calls added.
-    const std::vector<uint8_t>& Bytes();
+    // Sets the header's count to the calls added; the stream must be seekable. False when a
+    // write failed.
+    bool Finish();
 
   private:
-    std::vector<uint8_t> bytes_;
+    std::ostream& out_;
+    std::vector<uint8_t> record_;
     uint32_t calls_ = 0;
 };
 
@@ -47,6 +52,12 @@ struct ReplayedCall {
     uint16_t dx = 0;
     std::vector<uint8_t> outs;
     std::vector<uint8_t> state;
+    // Each out field, from the call file: which argument word holds its segment, and its size.
+    struct OutField {
+        size_t word = 0;
+        size_t bytes = 0;
+    };
+    std::vector<OutField> outFields;
 };
 
 struct ReplayedLoad {
@@ -81,17 +92,34 @@ inline constexpr uint32_t kLoadEntryIndex = 0xFFFFFFFFu;
 inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP",
                                                   "ESI", "EDI", "FS", "GS"};
 
-// Reads RESULTS.BIN against the calls that were written: the LoadEntry record and as many
-// whole call records as it holds (fewer when the run ended early). `stateBytes` is the
-// DriverState's size when the call file asked for the state after every call (each record
-// then ends in it), else 0. Nothing when the file is too short for the LoadEntry record.
-struct ReplayResults {
-    ReplayedLoad load;
-    std::vector<ReplayedCall> calls;
+// Reads RESULTS.BIN a record at a time, in step with CALLS.BIN, whose records say how
+// long each result record is: the LoadEntry record first, then one per call. `stateBytes` is
+// the DriverState's size when the call file asked for the state after every call (each
+// record then ends in it), else 0.
+class ReplayReader {
+  public:
+    ReplayReader(std::istream& calls, std::istream& results, size_t stateBytes)
+        : calls_(calls), results_(results), stateBytes_(stateBytes) {}
+    // The call file's header; false when it is not one.
+    bool Start();
+    uint32_t Calls() const { return count_; }
+    uint16_t Flags() const { return flags_; }
+    // The LoadEntry record; false when RESULTS.BIN is too short for it.
+    bool Load(ReplayedLoad* load);
+    // The next call's record; false when RESULTS.BIN holds no whole record for it (or the
+    // call file no record: every call has been read).
+    bool Next(ReplayedCall* call);
+    uint32_t Read() const { return read_; }  // the call records read so far
+
+  private:
+    std::istream& calls_;
+    std::istream& results_;
+    size_t stateBytes_;
+    uint32_t count_ = 0;
+    uint16_t flags_ = 0;
+    uint32_t read_ = 0;
+    std::vector<uint8_t> bytes_;
 };
-std::optional<ReplayResults> ReadReplayResults(const std::vector<uint8_t>& bytes,
-                                               const std::vector<const SlotInfo*>& slots,
-                                               size_t stateBytes = 0);
 
 std::optional<ReplayEnd> ReadReplayEnd(const std::vector<uint8_t>& bytes);
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "host/engines/x86/engine_x86.h"
+#include "host/files/read_file.h"
 #include "host/files/temp_file_hooks.h"
 
 extern char** environ;
@@ -32,11 +34,12 @@ fs::path CommandFolder() {
     return ec ? fs::path(".") : self.parent_path();
 }
 
-bool ReadWhole(const fs::path& path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+bool ReadWhole(const fs::path& path, std::vector<uint8_t>* bytes, size_t limit) {
+    std::string unread;
+    std::optional<std::vector<uint8_t>> read = ReadFileBytes(path.string(), limit, &unread);
+    if (!read) return false;
+    *bytes = std::move(*read);
+    return true;
 }
 
 bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -47,47 +50,16 @@ bool WriteWhole(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return !out.fail();
 }
 
-// A folder of this run's own, made by mkdtemp (mode 0700, a name nobody else holds), and
-// removed with all it holds when the run is over. It is held through the temporary-file
-// hooks, so that a signal which ends the run removes it too.
-class PrivateFolder {
-  public:
-    bool Make(std::string* why) {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "sigma400-dosbox-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            *why =
-                "cannot make a temporary folder in " + base.string() + ": " + std::strerror(errno);
-            return false;
-        }
-        path_ = pattern;
-        held_.emplace(path_.string());
-        return true;
-    }
-    ~PrivateFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-    std::optional<HeldTempFile> held_;
-};
-
 std::string JobFolder(size_t i) {
     char name[32];
     std::snprintf(name, sizeof name, "J%04zu", i % 10000);
     return name;
 }
 
-std::string Config(size_t jobs, bool recorder) {
+std::string Config(const Emulator& emulator, size_t jobs, bool recorder) {
     std::string c =
         "[sdl]\noutput=surface\n"
-        "[cpu]\ncycles=max\n"
+        "[cpu]\ncycles=fixed 3000000\n"
         "[mixer]\nnosound=true\n"
         "[speaker]\npcspeaker=false\ntandy=off\n"
         "[sigma400]\nsigma400=true\n"
@@ -99,7 +71,7 @@ std::string Config(size_t jobs, bool recorder) {
             std::snprintf(hex, sizeof hex, "%X", unsigned{Card::kDefaultIoBase});
             return std::string(hex);
         }() +
-        "\n"
+        "\n" + emulator.configLines +
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
     // The recorder loads the image from the root, and records into each job's folder.
@@ -122,10 +94,10 @@ uintmax_t Progress(const fs::path& root, size_t jobs) {
     return bytes;
 }
 
-// Runs the emulator in `folder`, the DOSBox settings of its own; false when it was ended
-// because no call came back for `seconds`.
-bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, double seconds,
-               bool* started, std::string* why) {
+// Runs the emulator in `folder`, the DOSBox settings of its own, in a process group of its
+// own, so that whatever it starts ends with it. False with `why` when it cannot be started.
+bool RunWithin(const Emulator& emulator, const std::string& program, const fs::path& folder,
+               size_t jobs, double seconds, DosboxExit* exit, std::string* why) {
     const std::string conf = "dosbox.conf";
     const std::string log = "dosbox.log";
     std::vector<std::string> envText;
@@ -143,21 +115,27 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
     std::vector<char*> envp;
     for (std::string& v : envText) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string prog = program, confArg = "-conf", confName = conf;
-    char* argv[] = {prog.data(), confArg.data(), confName.data(), nullptr};
+    std::vector<std::string> args{program};
+    for (const char* a : emulator.arguments) args.emplace_back(a);
+    args.emplace_back("-conf");
+    args.push_back(conf);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string& prog = args[0];
     const std::string dir = folder.string();
 
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
-        *why = std::string("cannot start DOSBox: ") + std::strerror(errno);
-        *started = false;
-        return true;
+        *why = std::string("cannot start ") + emulator.title + ": " + std::strerror(errno);
+        return false;
     }
     if (pid == 0) {
         // DOSBox ends with the command, however the command ends: a signal that stops the
         // run leaves no emulator running on into a removed folder.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+        setpgid(0, 0);
         if (chdir(dir.c_str()) != 0) _exit(126);
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int in = open("/dev/null", O_RDONLY);
@@ -166,10 +144,10 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
             dup2(out, 2);
         }
         if (in >= 0) dup2(in, 0);
-        execve(prog.c_str(), argv, envp.data());
+        execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    *started = true;
+    setpgid(pid, pid);  // as the child does, whichever of the two comes first
     using Clock = std::chrono::steady_clock;
     const auto limit =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -192,24 +170,30 @@ bool RunWithin(const std::string& program, const fs::path& folder, size_t jobs, 
             }
         }
         if (now >= deadline) {
-            kill(pid, SIGKILL);
+            exit->timedOut = true;
+            kill(-pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return false;
+            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        *why = "cannot run " + program;
-        *started = false;
+    // Whatever the program started ends with it.
+    kill(-pid, SIGKILL);
+    if (exit->timedOut) return true;
+    if (WIFSIGNALED(status)) exit->signal = WTERMSIG(status);
+    if (WIFEXITED(status)) exit->status = WEXITSTATUS(status);
+    if (WIFEXITED(status) && (exit->status == 127 || exit->status == 126)) {
+        *why = std::string("cannot run ") + emulator.title + " '" + program + "'";
+        return false;
     }
     return true;
 }
 
 }  // namespace
 
-std::string DefaultDosboxPath() {
-    return (CommandFolder() / "dosbox" / "dosbox-sigma400").string();
+std::string DefaultEmulatorPath(const Emulator& emulator) {
+    return (CommandFolder() / emulator.folder / emulator.program).string();
 }
 
 std::string DefaultS4runPath() {
@@ -220,65 +204,85 @@ std::string DefaultRecorderPath() {
     return (CommandFolder() / "s4rec.drv").string();
 }
 
+DosboxFolder::~DosboxFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+bool DosboxFolder::Make(std::string* why) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    std::string pattern = base + "/sigma400-dosbox-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        *why = "cannot make a folder for DOSBox's drive in the temporary folder " + base +
+               (tmpdir && *tmpdir ? " (TMPDIR)" : "") + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = pattern;
+    held_.emplace(path_);
+    return true;
+}
+
 bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs,
                    std::string* why) {
-    PrivateFolder folder;
+    DosboxFolder folder;
     if (!folder.Make(why)) return false;
-    const fs::path& root = folder.Path();
-    std::error_code ec;
+    const fs::path root = folder.Path();
+    const auto cannot = [&](const std::string& what) {
+        *why = "cannot write " + what + " in the temporary folder " + root.string() + ": " +
+               std::strerror(errno);
+        return false;
+    };
+    errno = 0;
     // With the recorder, S4RUN loads it under the driver's name, and it loads the image.
-    fs::copy_file(setup.image,
-                  root / (setup.recorder.empty() ? "SIGMA400.DRV" : kRecorderRealDriver), ec);
-    if (ec) {
-        *why = "cannot copy the image '" + setup.image + "': " + ec.message();
+    const bool recorder = !setup.recorder.empty();
+    if (!WriteWhole(root / (recorder ? kRecorderRealDriver : "SIGMA400.DRV"), setup.image))
+        return cannot("the driver image");
+    if (recorder && !WriteWhole(root / "SIGMA400.DRV", setup.recorder))
+        return cannot("the recording driver");
+    std::vector<uint8_t> s4run;
+    std::string unread;
+    if (auto bytes = ReadFileBytes(setup.s4run, 0x10000, &unread)) {
+        s4run = std::move(*bytes);
+    } else {
+        *why = "cannot read the DOS host program '" + setup.s4run + "': " + unread;
         return false;
     }
-    if (!setup.recorder.empty()) {
-        fs::copy_file(setup.recorder, root / "SIGMA400.DRV", ec);
+    errno = 0;
+    if (!WriteWhole(root / "S4RUN.COM", s4run)) return cannot("S4RUN.COM");
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        std::error_code ec;
+        fs::create_directory_symlink(jobs[i]->folder, root / JobFolder(i), ec);
         if (ec) {
-            *why = "cannot copy the recording driver '" + setup.recorder + "': " + ec.message();
-            return false;
+            errno = ec.value();
+            return cannot("a link to " + jobs[i]->folder);
         }
     }
-    fs::copy_file(setup.s4run, root / "S4RUN.COM", ec);
-    if (ec) {
-        *why = "cannot copy the DOS host '" + setup.s4run + "': " + ec.message();
+    const std::string conf = Config(*setup.emulator, jobs.size(), recorder);
+    errno = 0;
+    if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end())))
+        return cannot("DOSBox's configuration");
+    DosboxExit exit;
+    if (!RunWithin(*setup.emulator, setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &exit,
+                   why))
         return false;
-    }
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const fs::path dir = root / JobFolder(i);
-        fs::create_directory(dir, ec);
-        if (ec || !WriteWhole(dir / "CALLS.BIN", jobs[i]->callFile)) {
-            *why = "cannot write the call file in " + dir.string();
-            return false;
-        }
-    }
-    const std::string conf = Config(jobs.size(), !setup.recorder.empty());
-    if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end()))) {
-        *why = "cannot write DOSBox's configuration in " + root.string();
-        return false;
-    }
-    bool started = false;
-    const bool inTime =
-        RunWithin(setup.dosbox, root, jobs.size(), setup.timeLimitSeconds, &started, why);
-    if (!started) return false;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        DosboxJob& job = *jobs[i];
-        const fs::path dir = root / JobFolder(i);
+    for (DosboxJob* job : jobs) {
+        const fs::path dir = job->folder;
+        job->exit = exit;
         std::vector<uint8_t> bytes;
-        job.finished = ReadWhole(dir / "END.BIN", &bytes);
-        if (job.finished) {
-            const std::optional<ReplayEnd> end = ReadReplayEnd(bytes);
-            job.finished = end.has_value();
-            if (end) job.end = *end;
-        }
-        job.timedOut = !inTime && !job.finished;
-        job.started = ReadWhole(dir / "RESULTS.BIN", &job.results) || job.finished;
-        ReadWhole(dir / "STATE.BIN", &job.state);
-        ReadWhole(dir / "SCRATCH.BIN", &job.scratch);
-        ReadWhole(dir / "PLANES.BIN", &job.planes);
-        if (!setup.recorder.empty()) job.recorded = ReadWhole(dir / kRecorderFile, &job.recording);
-        if (ReadWhole(dir / "CONSOLE.TXT", &bytes)) job.console.assign(bytes.begin(), bytes.end());
+        job->end.reset();
+        if (ReadWhole(dir / "END.BIN", &bytes, kEndRecordBytes)) job->end = ReadReplayEnd(bytes);
+        std::error_code ec;
+        job->started = fs::exists(dir / "RESULTS.BIN", ec) || job->end.has_value();
+        if (ReadWhole(dir / "CONSOLE.TXT", &bytes, 0x100000))
+            job->console.assign(bytes.begin(), bytes.end());
+        struct statvfs fsInfo {};
+        job->freeBytes = ::statvfs(job->folder.c_str(), &fsInfo) == 0
+                             ? uint64_t{fsInfo.f_bavail} * fsInfo.f_frsize
+                             : UINT64_MAX;
+        // A job that ended before its time never hung: the limit ended another.
+        if (job->end) job->exit.timedOut = false;
     }
     return true;
 }

@@ -1,38 +1,24 @@
-// The dosbox engine: S4RUN.COM, a DOS host program, run in dosbox-sigma400 (DOSBox with the
-// SIGMA 400 card) on a call file, and the replay engine that hands what it left to the runner
-// call by call (run/dosbox_run.h makes a whole run of it).
+// The dosbox engines: S4RUN.COM, a DOS host program, run on a call file in a DOS emulator with
+// the SIGMA 400 card (dosbox-sigma400 or dosbox-x-sigma400, emulator.h), and the replay engine
+// that hands what it left to the runner call by call (run/dosbox_run.h makes a whole run of
+// it).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/engines/dosbox/call_file.h"
+#include "host/engines/dosbox/emulator.h"
 #include "host/engines/engine.h"
+#include "host/files/temp_file_hooks.h"
 
 namespace sigma400::host {
 
-// What S4RUN's run gave back, for the engine to hand out call by call.
-struct DosboxReplay {
-    std::vector<const SlotInfo*> slots;  // the calls written, in order
-    ReplayResults results;
-    bool loaded = false;  // RESULTS.BIN holds LoadEntry's record
-    bool finished = false;
-    ReplayEnd end;
-    bool timedOut = false;
-    uint32_t progress = 0;  // the call a run that timed out was making (kLoadEntryIndex: LoadEntry)
-    double timeLimitSeconds = 0;
-    std::vector<uint8_t> state, scratch, planes;
-    std::string console;
-    uint16_t residentParagraphs = 0;
-    size_t stateBytes = 0;  // the DriverState's size when each record ends in it, else 0
-};
-
-// The dosbox-sigma400 beside the command (dosbox/dosbox-sigma400 in its folder), and
 // S4RUN.COM beside the command.
-std::string DefaultDosboxPath();
 std::string DefaultS4runPath();
 // The recording driver beside the command (s4rec.drv).
 std::string DefaultRecorderPath();
@@ -40,35 +26,78 @@ std::string DefaultRecorderPath();
 inline constexpr const char* kRecorderRealDriver = "S4REAL.DRV";
 inline constexpr const char* kRecorderFile = "S4CALLS.REC";
 
-// One run of S4RUN: the call file it replays, and what it left.
+// A folder of a run's own, made by mkdtemp in TMPDIR (mode 0700, a name nobody else holds),
+// and removed with all it holds when the owner goes. It is held through the temporary-file
+// hooks, so that a signal which ends the run removes it too.
+class DosboxFolder {
+  public:
+    DosboxFolder() = default;
+    DosboxFolder(const DosboxFolder&) = delete;
+    DosboxFolder& operator=(const DosboxFolder&) = delete;
+    ~DosboxFolder();
+    // False with `why`: the folder cannot be made (TMPDIR missing, not writable, full).
+    bool Make(std::string* why);
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::optional<HeldTempFile> held_;
+};
+
+// How the emulator's run ended.
+struct DosboxExit {
+    bool timedOut = false;  // ended by the time limit: no call came back within it
+    int signal = 0;         // ended by this signal, which the command did not send
+    int status = 0;         // else its exit status
+};
+
+// One run of S4RUN: the folder that holds its call file, where S4RUN leaves its files.
 struct DosboxJob {
-    std::vector<uint8_t> callFile;
+    std::string folder;
     // Filled in by RunDosboxJobs:
-    bool finished = false;  // END.BIN was written
-    bool timedOut = false;  // DOSBox was ended by the time limit before this job finished
-    bool started = false;   // S4RUN began: RESULTS.BIN or END.BIN exists
-    ReplayEnd end;
-    std::vector<uint8_t> results, state, scratch, planes;
-    bool recorded = false;  // the recorder left a recording (`recording`)
-    std::vector<uint8_t> recording;
-    std::string console;
+    DosboxExit exit;
+    std::optional<ReplayEnd> end;  // END.BIN, when it is there and whole
+    bool started = false;          // S4RUN began: RESULTS.BIN or END.BIN exists
+    std::string console;           // CONSOLE.TXT
+    // The bytes free on the job folder's file system when DOSBox had ended, before the run's
+    // own files were removed: DOSBox drops the writes a full disk cannot take.
+    uint64_t freeBytes = 0;
 };
 
 struct DosboxSetup {
-    std::string dosbox;            // the emulator
-    std::string image;             // the driver image
+    const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
+    std::string dosbox;          // the emulator's program, as an absolute path
+    std::vector<uint8_t> image;  // the driver image's bytes, as read and checked
+    // The recording driver's bytes: S4RUN loads it under the driver's name and it loads the
+    // image, recording into each job's folder. Empty: no recorder.
+    std::vector<uint8_t> recorder;
     std::string s4run;             // the host program
-    std::string recorder;          // the recording driver in front of the image; empty: none
     double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
 };
 
-// Runs every job in one DOSBox, each in a folder of its own on drive C:, in a private
+// Runs every job in one DOSBox, each in its own folder (linked into drive C:), in a private
 // temporary folder removed afterwards. False (with `why`) when DOSBox cannot be run or its
-// files cannot be made; a job that did not finish is reported in the job itself.
+// files cannot be made; how each job ended is reported in the job itself.
 bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs, std::string* why);
 
+// What S4RUN's run left, for the replay engine to hand out call by call: its folder, read in
+// step with the calls, and what was found wrong with it.
+struct DosboxReplay {
+    std::string folder;
+    size_t stateBytes = 0;  // the DriverState's size when each record ends in it, else 0
+    uint16_t residentParagraphs = 0;
+    std::string console;
+    ReplayEnd end;
+    // The first call S4RUN left no whole record for (kLoadEntryIndex: LoadEntry), and why;
+    // failedCall is the number of calls when every call came back.
+    uint32_t failedCall = 0;
+    std::string why;
+    std::vector<uint8_t> state, scratch, planes;  // read at the end of the run
+};
+
 // The engine that serves the runner the calls S4RUN made; made by MakeEngine when
-// `options.dosbox.replay` is set.
+// `options.dosbox.replay` is set: it reads
+// RESULTS.BIN a record at a time.
 std::unique_ptr<Engine> MakeReplayEngine(const EngineOptions& options, Machine& machine,
                                          std::string* why);
 

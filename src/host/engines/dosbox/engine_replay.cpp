@@ -1,6 +1,7 @@
 // The dosbox engine's replay: what S4RUN.COM's run under DOSBox left, handed out one far call
 // at a time through the engine seam, so that the JSON lines and the output files come from
-// the same code as on the other engines.
+// the same code as on the other engines. RESULTS.BIN is read a record at a time, in step
+// with CALLS.BIN, whose records say each result record's length.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,13 @@ namespace {
 class ReplayEngine final : public Engine {
   public:
     ReplayEngine(std::shared_ptr<const DosboxReplay> replay, Machine& machine)
-        : r_(std::move(replay)), m_(machine) {}
+        : r_(std::move(replay)),
+          m_(machine),
+          calls_(std::filesystem::path(r_->folder) / "CALLS.BIN", std::ios::binary),
+          results_(std::filesystem::path(r_->folder) / "RESULTS.BIN", std::ios::binary),
+          reader_(calls_, results_, r_->stateBytes) {
+        started_ = reader_.Start();
+    }
 
     uint16_t ResidentParagraphs() const override { return r_->residentParagraphs; }
 
@@ -27,34 +34,28 @@ class ReplayEngine final : public Engine {
                        SlotResult* result, std::string* why) override {
         const size_t call = next_++;
         if (call == 0) return LoadEntry(words, count, result, why);
-        const size_t index = call - 1;
-        if (index >= r_->results.calls.size()) {
-            *why = Failure(static_cast<uint32_t>(index));
+        const uint32_t index = static_cast<uint32_t>(call - 1);
+        if (index == r_->failedCall || !reader_.Next(&call_)) {
+            *why = Failure(index);
             return CallStatus::Fault;
         }
-        const ReplayedCall& c = r_->results.calls[index];
-        const SlotInfo& slot = *r_->slots[index];
-        // The out fields' bytes, written where the runner's pointers point.
-        size_t w = 0, at = 0;
-        for (int a = 0; a < slot.argCount && w < count; ++a) {
-            const ArgKind k = slot.args[a].kind;
-            if (!IsFarPointer(k)) {
-                ++w;
-                continue;
-            }
+        const ReplayedCall& c = call_;
+        // The out fields' bytes, written where the runner's pointers point: the call file
+        // lists the out fields in argument order, and so do the pointers among the words.
+        size_t at = 0;
+        for (size_t i = 0; i < c.outFields.size(); ++i) {
+            const size_t w = c.outFields[i].word;
+            if (w + 1 >= count) break;
             const FarPtr p{words[w], words[w + 1]};
-            w += 2;
-            if (!IsOutPointer(k)) continue;
-            const size_t n = static_cast<size_t>(OutBytes(k));
-            for (size_t i = 0; i < n && at + i < c.outs.size(); ++i)
-                m_.memory.WriteByte(Advance(p, static_cast<uint16_t>(i)), c.outs[at + i]);
-            at += n;
+            for (size_t b = 0; b < c.outFields[i].bytes && at + b < c.outs.size(); ++b)
+                m_.memory.WriteByte(Advance(p, static_cast<uint16_t>(b)), c.outs[at + b]);
+            at += c.outFields[i].bytes;
         }
         result->kind = kind;
         result->value = c.ax;
         result->pointer = FarPtr{c.dx, c.ax};
-        now_ = &c.state;
-        if (index + 1 == r_->slots.size()) Finish();
+        now_ = c.state;
+        if (index + 1 == reader_.Calls()) Finish();
         return CallStatus::Done;
     }
 
@@ -62,7 +63,7 @@ class ReplayEngine final : public Engine {
     // that an observer watches asks for them); else the state S4RUN read at the end.
     DriverState State() const override {
         DriverState s;
-        const std::vector<uint8_t>& bytes = now_ && now_->size() == sizeof s ? *now_ : r_->state;
+        const std::vector<uint8_t>& bytes = now_.size() == sizeof s ? now_ : r_->state;
         if (bytes.size() == sizeof s) std::memcpy(&s, bytes.data(), sizeof s);
         return s;
     }
@@ -77,26 +78,26 @@ class ReplayEngine final : public Engine {
   private:
     CallStatus LoadEntry(const uint16_t* words, size_t count, SlotResult* result,
                          std::string* why) {
-        if (!r_->loaded) {
+        if (r_->failedCall == kLoadEntryIndex || !started_ || !reader_.Load(&load_)) {
             *why = Failure(kLoadEntryIndex);
             return CallStatus::Fault;
         }
         if (count >= 2) {
             const FarPtr hs{words[0], words[1]};
             for (uint16_t i = 0; i < 10; ++i)
-                m_.memory.WriteByte(Advance(hs, i), r_->results.load.handshake[i]);
+                m_.memory.WriteByte(Advance(hs, i), load_.handshake[i]);
         }
-        Print(0, std::min<size_t>(r_->results.load.consoleBytes, r_->console.size()));
+        Print(0, std::min<size_t>(load_.consoleBytes, r_->console.size()));
         result->kind = ResultKind::Word;
-        result->value = r_->results.load.ax;
-        now_ = &r_->results.load.state;
-        if (r_->slots.empty()) Finish();
+        result->value = load_.ax;
+        now_ = load_.state;
+        if (reader_.Calls() == 0) Finish();
         return CallStatus::Done;
     }
 
     // The run is over: the machine shows what S4RUN read back at its end.
     void Finish() {
-        const size_t from = std::min<size_t>(r_->results.load.consoleBytes, r_->console.size());
+        const size_t from = std::min<size_t>(load_.consoleBytes, r_->console.size());
         Print(from, r_->console.size());
         m_.bios.SetMode(static_cast<uint8_t>(r_->end.videoMode | 0x80));  // keeps the planes
         m_.bios.SelectPage(r_->end.videoPage);
@@ -126,21 +127,19 @@ class ReplayEngine final : public Engine {
     }
 
     std::string Failure(uint32_t index) const {
-        if (r_->finished && r_->end.status != ReplayStatus::Done && r_->end.call == index)
-            return DescribeReplayEnd(r_->end) + " (under DOSBox)";
-        if (r_->timedOut && r_->progress == index) {
-            char limit[32];
-            std::snprintf(limit, sizeof limit, "%g", r_->timeLimitSeconds);
-            return std::string("the call did not return within the time limit of ") + limit +
-                   (r_->timeLimitSeconds == 1 ? " second" : " seconds") + " under DOSBox";
-        }
-        return "S4RUN ended under DOSBox before it had made this call";
+        if (index == r_->failedCall && !r_->why.empty()) return r_->why;
+        return "S4RUN's record of this call cannot be read back from its RESULTS.BIN";
     }
 
     std::shared_ptr<const DosboxReplay> r_;
     Machine& m_;
+    std::ifstream calls_, results_;
+    ReplayReader reader_;
+    bool started_ = false;
+    ReplayedLoad load_;
+    ReplayedCall call_;
     size_t next_ = 0;
-    const std::vector<uint8_t>* now_ = nullptr;  // the state after the last call, if written
+    std::vector<uint8_t> now_;  // the state after the last call, when S4RUN wrote it
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/engines/x86/engine_x86.h"
+#include "host/files/read_file.h"
 
 namespace sigma400::host {
 
@@ -54,6 +55,27 @@ std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, st
     }
     *why = "it holds no image layout record (\"S4IM\" at the start of its data segment)";
     return std::nullopt;
+}
+
+std::optional<DriverImage> ReadImageFile(const std::string& path, bool isDefault,
+                                         std::string* why) {
+    std::string unread;
+    const std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxImageBytes, &unread);
+    if (!bytes) {
+        *why = "cannot read the driver image '" + path + "': " + unread;
+        // The default image is the build's, beside the command: say how to make it.
+        if (isDefault) {
+            const size_t slash = path.rfind('/');
+            *why += "; the build makes it: cmake --build " +
+                    (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
+                    " --target sigma400_image";
+        }
+        return std::nullopt;
+    }
+    std::string reason;
+    std::optional<DriverImage> image = ReadDriverImage(*bytes, &reason);
+    if (!image) *why = "the driver image '" + path + "' cannot be loaded: " + reason;
+    return image;
 }
 
 }  // namespace sigma400::host

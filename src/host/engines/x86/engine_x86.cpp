@@ -22,7 +22,6 @@
 #include "host/engines/x86/engine_x86.h"
 #include "host/engines/x86/x86_host_code.h"
 #include "host/engines/x86/x86_segment_check.h"
-#include "host/files/read_file.h"
 #include "host/memory/upper_memory.h"
 
 #include "platform/sanitizers.h"
@@ -541,25 +540,8 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why) {
     const std::string path = options.imagePath.empty() ? DefaultImagePath() : options.imagePath;
-    std::string unread;
-    std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxImageBytes, &unread);
-    if (!bytes) {
-        *why = "cannot read the driver image '" + path + "': " + unread;
-        // The default image is the build's, beside the command: say how to make it.
-        if (options.imagePath.empty()) {
-            const size_t slash = path.rfind('/');
-            *why += "; the build makes it: cmake --build " +
-                    (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
-                    " --target sigma400_image";
-        }
-        return nullptr;
-    }
-    std::string reason;
-    std::optional<DriverImage> image = ReadDriverImage(*bytes, &reason);
-    if (!image) {
-        *why = "the driver image '" + path + "' cannot be loaded: " + reason;
-        return nullptr;
-    }
+    std::optional<DriverImage> image = ReadImageFile(path, options.imagePath.empty(), why);
+    if (!image) return nullptr;
     auto engine = std::make_unique<X86Engine>(options, machine, std::move(*image));
     if (!engine->Open(why)) return nullptr;
     return engine;

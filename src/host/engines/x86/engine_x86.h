@@ -25,6 +25,11 @@ inline constexpr uint32_t kMaxImageBytes = 0x20000;
 // segment) and checks it against the file and this command's DriverState; null with `why`.
 std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, std::string* why);
 
+// The image file at `path` (a regular file only) read and checked, or null with the reason in
+// the words every engine that loads an image gives; `isDefault` when the path is the build's
+// own image beside the command, whose message then says how to make it.
+std::optional<DriverImage> ReadImageFile(const std::string& path, bool isDefault, std::string* why);
+
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why);
 

@@ -1,0 +1,36 @@
+#include "host/engines/dosbox/emulator.h"
+
+namespace sigma400::host {
+
+namespace {
+
+const Emulator kDosbox{"dosbox", "DOSBox", "dosbox-sigma400", "dosbox", "scripts/build-dosbox",
+                       "",       {}};
+
+// DOSBox-X starts with its menu bar, a BIOS logo and a banner, each taking time and screen:
+// none of them is wanted headless.
+const Emulator kDosboxX{"dosbox-x",
+                        "DOSBox-X",
+                        "dosbox-x-sigma400",
+                        "dosbox-x",
+                        "scripts/build-dosbox-x",
+                        "[sdl]\nshowmenu=false\n"
+                        "[dosbox]\nfastbioslogo=true\nstartbanner=false\n",
+                        {"-nogui", "-nomenu", "-fastlaunch"}};
+
+}  // namespace
+
+const Emulator* EmulatorOf(EngineKind kind) {
+    switch (kind) {
+        case EngineKind::Dosbox:
+            return &kDosbox;
+        case EngineKind::DosboxX:
+            return &kDosboxX;
+        case EngineKind::Native:
+        case EngineKind::X86:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace sigma400::host

@@ -71,8 +71,9 @@ struct DosboxSetup {
     // The recording driver's bytes: S4RUN loads it under the driver's name and it loads the
     // image, recording into each job's folder. Empty: no recorder.
     std::vector<uint8_t> recorder;
-    std::string s4run;             // the host program
-    double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
+    std::string s4run;                                   // the host program
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take
+    bool card = true;  // false: the emulator's card switched off (sigma400=false)
 };
 
 // Runs every job in one DOSBox, each in its own folder (linked into drive C:), in a private

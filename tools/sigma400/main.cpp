@@ -278,13 +278,6 @@ int Main(int argc, char** argv, std::ostream& out) {
                          "driver runs under DOS\n";
             return 2;
         }
-        if (sigma400::host::RunsInDos(kind) && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine "
-                      << sigma400::host::EmulatorOf(kind)->engine
-                      << ": the host "
-                         "memory is DOSBox's own and S4RUN does not copy it out\n";
-            return 2;
-        }
         std::string why;
         options.hostMagic = *sigma400::host::ParseWord(magic, &why);
         options.conventionalKb = static_cast<uint16_t>(kb);

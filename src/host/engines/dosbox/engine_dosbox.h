@@ -93,7 +93,7 @@ struct DosboxReplay {
     // failedCall is the number of calls when every call came back.
     uint32_t failedCall = 0;
     std::string why;
-    std::vector<uint8_t> state, scratch, planes;  // read at the end of the run
+    std::vector<uint8_t> state, scratch, planes, memory;  // read at the end of the run
 };
 
 // The engine that serves the runner the calls S4RUN made; made by MakeEngine when

@@ -179,6 +179,23 @@ std::vector<Case> Cases() {
              Block("B", Line(0, 0, 100, 0)) + Block("C", Insert("B", 0, 391))),
          kWholeScreen + "SetColour 15\nLine 0 391 0 0\nLine 0 391 100 391\n"
                         "Line 531 391 631 391\nLine 0 0 100 0\n"});
+    // A dimension is drawn through its block, which holds what AutoCAD drew for it.
+    cases.push_back({"dimension",
+                     Dxf(Line(0, 0, 631, 391) + Pairs{{0, "DIMENSION"},
+                                                      {8, "0"},
+                                                      {2, "*D1"},
+                                                      {10, "0"},
+                                                      {20, "0"},
+                                                      {11, "0"},
+                                                      {21, "0"},
+                                                      {70, "0"},
+                                                      {13, "0"},
+                                                      {23, "0"},
+                                                      {14, "0"},
+                                                      {24, "0"}},
+                         Block("*D1", Line(100, 200, 300, 200, 1))),
+                     kWholeScreen + "SetColour 15\nLine 0 391 631 0\nSetColour 4\n"
+                                    "Line 100 191 300 191\n"});
     // Layers that are off or frozen draw nothing and take no part in the fit.
     cases.push_back(
         {"layers",

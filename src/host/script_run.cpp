@@ -119,7 +119,10 @@ bool ScriptRun::Check() {
     const std::string& shown = place_.shownPath;
     const CheckSummary check = CheckLines(
         *source_, place_.path, *files_,
-        [&](const ScriptCall& call, uint64_t read) { progress.Checking(read, size, call.line); },
+        [&](const ScriptCall& call, uint64_t read) {
+            progress.Checking(read, size, call.line);
+            if (place_.onCall) place_.onCall(call);
+        },
         [&](const ScriptError& error) {
             progress.Clear();
             messages_ << FormatError(shown, error) << '\n';

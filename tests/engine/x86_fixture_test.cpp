@@ -142,6 +142,8 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"SetCursorStyle 5 1", "returned with the high half of EDI"},
         {"SetCursorStyle 6 1", "returned with the high half of EBP"},
         {"SetCursorStyle 7 1", "returned with the direction flag set"},
+        // A slot without its CLD hands back the direction flag the host called it with.
+        {"PlaceCursor 1 1 1", "returned with the direction flag set"},
         {"SetCursorStyle 8 1", "returned with DI"},
         {"SetCursorStyle 9 1", "returned with BP"},
         {"SetCursorStyle 10 1", "returned with DS 1234h"},

@@ -32,11 +32,15 @@ struct X86Options {
     bool checkSegmentEnds = true;
 };
 
+// How long a call under DOSBox may take, by default, before it counts as hung: the default
+// of `--time-limit`, stated here only (the docs' figure is checked against it).
+inline constexpr double kDefaultTimeLimitSeconds = 60;
+
 // The dosbox engines' own options.
 struct DosboxOptions {
-    std::string dosboxPath;        // the emulator's program; empty for the default
-    std::string s4runPath;         // the DOS host program; empty: the default
-    double timeLimitSeconds = 60;  // a run that takes longer has hung
+    std::string dosboxPath;  // the emulator's program; empty for the default
+    std::string s4runPath;   // the DOS host program; empty: the default
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // a call that takes longer has hung
     // What S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };

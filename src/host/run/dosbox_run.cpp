@@ -132,6 +132,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                                   ? DefaultS4runPath()
                                   : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
+    setup_.card = options.card;
     std::string why;
     setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
     if (setup_.dosbox.empty()) {

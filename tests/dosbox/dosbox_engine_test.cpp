@@ -129,7 +129,8 @@ TEST(DosboxEngine, WithoutTheCardTheScreenStaysTextAndThePlanesAreNotWritten) {
     EXPECT_EQ(r.state["graphicsActive"], 0);
     EXPECT_EQ(r.state["savedVideoMode"], 3);
     EXPECT_EQ(r.state["videoMode"], 3);
-    EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("not shown"), std::string::npos);
+    EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("does not answer its query"),
+              std::string::npos);
 }
 
 // The emulators with the card that the dosbox engines run, each with its engine and its
@@ -194,6 +195,10 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     };
     const Case cases[] = {
         {"SetWindow 0 0 1 1", "line 3: SetWindow failed inside the driver image: a divide error"},
+        {"DrawGrid 2", "line 3: DrawGrid failed inside the driver image: a breakpoint (INT 3)"},
+        {"MoveRel 1 1",
+         "line 3: MoveRel failed inside the driver image: int 33h inside the driver image, "
+         "which a driver does not raise"},
         {"SetOrigin 1 1",
          "line 3: SetOrigin failed inside the driver image: the call broke the "
          "calling convention: ESI"},
@@ -227,7 +232,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
 TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     REQUIRE_DOSBOX();
     std::string script = "SetWindow 0 0 639 399\n";
-    for (int i = 0; i < 40; ++i) script += "DrawGrid 2\nGetColour\n";
+    for (int i = 0; i < 60; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
     options.engine.dosbox.timeLimitSeconds = 0.5;
     const auto start = std::chrono::steady_clock::now();
@@ -235,7 +240,7 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
-    EXPECT_EQ(r.lines.size(), 41u);
+    EXPECT_EQ(r.lines.size(), 61u);
     if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }

@@ -19,7 +19,7 @@
 ;  16 RestoreSettings  reads a word at offset FFFFh
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
-;  31 MoveRel       int 33h
+;  31 MoveRel       int 33h          25 DrawGrid     INT 3 (the one-byte breakpoint)
 ;  13 PlaceCursor   returns without the CLD that every other slot begins with (the host
 ;                  calls with the direction flag set, as S4RUN does)
 ;  44 FillRect      writes 10h + p to byte 0 of each plane p
@@ -188,6 +188,11 @@ slot_31:
     cld
     int 33h
     retf SLOT_BYTES_31
+
+slot_25:
+    cld
+    int3
+    retf SLOT_BYTES_25
 
 slot_1:
     cld
@@ -365,7 +370,7 @@ slot_44:
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
     cld
     retf SLOT_BYTES_ %+ n

@@ -127,6 +127,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"Line 0 0 1 1", "returned with SP 1FF8h, the host's was 2000h (8 argument bytes"},
         {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
         {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
+        {"DrawGrid 2", "CPU exception 3"},
         {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
         // Accesses past offset FFFFh, which a 386 faults on and the emulator would let through.
         {"GetZoom", "an access of 1 bytes at DS:00010000h"},

@@ -155,6 +155,8 @@ bool ScriptRun::Check() {
 
 bool ScriptRun::Run(std::ostream& json) {
     RunOptions options = options_;
+    // The dosbox engine copies DOSBox's memory out only when it is to be written.
+    options.engine.dosbox.keepMemory = !request_.memory.empty();
     if (options.checkHost) {
         checker_ =
             std::make_unique<HostChecker>(script_ ? script_->path : place_.shownPath, messages_);

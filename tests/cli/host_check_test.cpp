@@ -43,8 +43,27 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
          {"t.s4:3:1: warning: FillRect draws through a reversed window (10, 0)-(0, 10)",
           "[window-reversed]"}},
         {"OpenDisplay 1\n",
-         {"t.s4:1:1: warning: OpenDisplay reported status 8", "[open-status]"},
+         {"t.s4:1:1: warning: OpenDisplay reported status 8 (not enough memory): there is no "
+          "ScratchBuffer",
+          "[open-status]"},
          "--conventional-kb 30"},
+        // The ScratchBuffer fits, the table for maxZoom 51 does not: the open reports it.
+        {"OpenDisplay 51\n",
+         {"t.s4:1:1: warning: OpenDisplay reported status 8 (not enough memory): the ZoomTable "
+          "was not built",
+          "[open-status]"},
+         "--conventional-kb 64"},
+        // PrepareBuffers stops at the table, before the ScratchBuffer.
+        {"PrepareBuffers 51\n",
+         {"t.s4:1:1: warning: PrepareBuffers reported status 8 (not enough memory): neither the "
+          "ZoomTable nor the ScratchBuffer is in place",
+          "[open-status]"},
+         "--conventional-kb 64"},
+        {"OpenDisplay 1\n",
+         {"t.s4:1:1: warning: OpenDisplay reported status 20 (no SIGMA 400 card: the BIOS did "
+          "not take mode 42h or left the card's query unanswered): the display stays closed",
+          "[open-status]"},
+         "--no-card"},
         {std::string(kOpen) + "SetZoom 16\n",
          {"t.s4:4:9: warning: SetZoom 16 is above the maximum zoom", "(maxZoom 8)", "[zoom]"}},
         {"OpenDisplay 1\nSetZoom 2\n",

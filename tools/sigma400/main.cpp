@@ -175,6 +175,10 @@ int Main(int argc, char** argv, std::ostream& out) {
                       "any warning of --check-host (which it implies) makes the run exit 4, after "
                       "the run");
         run->add_flag("--quiet", quiet, "no progress line on a terminal");
+        run->add_flag_callback(
+            "--no-card", [&options] { options.card = false; },
+            "a machine without the SIGMA 400 card: its BIOS neither takes mode 42h nor answers "
+            "the card's query, so OpenDisplay reports status 20");
         return flags;
     };
 
@@ -256,13 +260,6 @@ int Main(int argc, char** argv, std::ostream& out) {
         if (!sigma400::host::RunsInDos(kind) && (*flags.dosbox || *flags.timeLimit)) {
             std::cerr << "sigma400: " << (*flags.dosbox ? "--dosbox" : "--time-limit")
                       << " needs --engine dosbox or dosbox-x\n";
-            return 2;
-        }
-        if (sigma400::host::RunsInDos(kind) && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine "
-                      << sigma400::host::EmulatorOf(kind)->engine
-                      << ": the host "
-                         "memory is DOSBox's own and S4RUN does not copy it out\n";
             return 2;
         }
         std::string why;

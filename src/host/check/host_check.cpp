@@ -53,6 +53,22 @@ int16_t Signed(const ScriptArg& a) {
     return static_cast<int16_t>(a.word);
 }
 
+// What a nonzero status of OpenDisplay or PrepareBuffers means, from the state the call left:
+// no card, or the blocks of the call's maxZoom that are not in place.
+std::string OpenStatusCause(uint16_t status, const ScriptCall& call, const DriverState& s) {
+    if (status == static_cast<uint16_t>(DosError::UnknownUnit) && s.graphicsActive == 0 &&
+        Is<&Driver::OpenDisplay>(*call.slot)) {
+        return " (no SIGMA 400 card: the BIOS did not take mode 42h or left the card's query "
+               "unanswered): the display stays closed";
+    }
+    const bool noScratch = s.scratchFirstHalf.segment == 0;
+    const bool noTable = call.args[0].word != 1 && s.zoomTableSegment == 0;
+    return std::string(status == 8 ? " (not enough memory)" : " (an error of DOS)") +
+           (noScratch && noTable ? ": neither the ZoomTable nor the ScratchBuffer is in place"
+            : noScratch          ? ": there is no ScratchBuffer"
+                                 : ": the ZoomTable was not built");
+}
+
 }  // namespace
 
 const char* HostLimitTag(HostLimit limit) {
@@ -265,10 +281,7 @@ void HostChecker::After(const ScriptCall& call, const DriverState& s, const Call
         if (slot.args[a].kind != ArgKind::OutByte || outs.value[a] == 0) continue;
         const uint16_t status = outs.value[a];
         Warn(call, call.column, HostLimit::OpenStatus,
-             name + " reported status " + Num(status) +
-                 (status == 8 ? " (not enough memory)" : " (an error of DOS)") +
-                 (s.scratchFirstHalf.segment == 0 ? ": there is no ScratchBuffer"
-                                                  : ": the ZoomTable was not built"));
+             name + " reported status " + Num(status) + OpenStatusCause(status, call, s));
     }
 }
 

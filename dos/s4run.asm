@@ -309,6 +309,23 @@ load_entry:
     mov [load_record + 12], ax
     mov [load_record + 14], dx
 
+    ; LoadEntry made the header's CardName pointer absolute: its segment is the driver's
+    ; data, whose layout record says where the DriverState lies. A driver loaded by another
+    ; in front of it (the recorder) is found the same way.
+    push es
+    mov es, [driver_seg]
+    mov ax, [es:5]
+    mov es, ax
+    cmp dword [es:0], 'S4IM'
+    jne .keep
+    mov [data_seg], ax
+    mov ax, [es:14]
+    mov [state_offset], ax
+    mov ax, [es:16]
+    mov [state_bytes], ax
+.keep:
+    pop es
+
     mov ax, [ret_ax]
     mov [load_record], ax
     push ds

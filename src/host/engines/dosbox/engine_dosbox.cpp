@@ -59,7 +59,6 @@ std::string JobFolder(size_t i) {
 std::string Config(const Emulator& emulator, size_t jobs, bool card, bool recorder) {
     std::string c =
         "[sdl]\noutput=surface\n"
-        "[cpu]\ncycles=fixed 3000000\n"
         "[mixer]\nnosound=true\n"
         "[speaker]\npcspeaker=false\ntandy=off\n"
         "[sigma400]\nsigma400=" +

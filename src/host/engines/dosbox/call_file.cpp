@@ -228,8 +228,8 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
                                                "it cannot read C:\\SIGMA400.DRV",
                                                "the image holds no layout record",
                                                "DOS gave no blocks for the call data",
-                                               "DOSBox's DOS has less memory free after "
-                                               "LoadEntry than --conventional-kb leaves"};
+                                               ("DOSBox's DOS has less memory free after "
+                                                "LoadEntry than --conventional-kb leaves")};
             return end.detail < std::size(kWhy) && end.detail > 0
                        ? std::string("S4RUN could not load the driver: ") + kWhy[end.detail]
                        : "S4RUN could not load the driver";

@@ -33,7 +33,10 @@ struct Recorded {
 // `text` natively, or on stock DOSBox through the recorder with `commands` run first.
 Recorded Record(EngineKind kind, const std::string& text, RunOptions options = {},
                 const std::vector<std::string>& commands = {}) {
-    const fs::path folder = fs::path(testing::TempDir()) / "recorder";
+    // A folder of the test's own: ctest runs the tests side by side.
+    const fs::path folder =
+        fs::path(testing::TempDir()) /
+        (std::string("recorder-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder);
     const fs::path rec = folder / "t.rec";
     fs::remove(rec);

@@ -152,6 +152,8 @@ bool RunWithin(const Emulator& emulator, const std::string& program, const fs::p
         _exit(127);
     }
     setpgid(pid, pid);  // as the child does, whichever of the two comes first
+    // A signal that ends the command ends the group too, while it runs.
+    const HeldProcessGroup held(pid);
     using Clock = std::chrono::steady_clock;
     const auto limit =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));

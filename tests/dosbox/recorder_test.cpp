@@ -4,6 +4,7 @@
 // read cut at any byte it gives its whole records; without a real driver, and on a disk that
 // fills, the host's calls go on and the run ends as docs/recording.md says.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,10 +34,10 @@ struct Recorded {
 // `text` natively, or on stock DOSBox through the recorder with `commands` run first.
 Recorded Record(EngineKind kind, const std::string& text, RunOptions options = {},
                 const std::vector<std::string>& commands = {}) {
-    // A folder of the test's own: ctest runs the tests side by side.
+    // A folder of the process's own: ctest runs the tests side by side, and other builds may
+    // run them at the same time.
     const fs::path folder =
-        fs::path(testing::TempDir()) /
-        (std::string("recorder-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::path(testing::TempDir()) / ("recorder-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path rec = folder / "t.rec";
     fs::remove(rec);
@@ -49,6 +50,7 @@ Recorded Record(EngineKind kind, const std::string& text, RunOptions options = {
     LeaveOutWhatDosChooses(r.ran);
     for (const auto& line : r.ran.lines) r.lines.push_back(line.dump());
     if (fs::exists(rec)) r.recording = Bytes(rec);
+    fs::remove_all(folder);
     return r;
 }
 
@@ -203,7 +205,8 @@ TEST(Recorder, OnAFullDiskTheRecordingStopsMarkedCutAndTheDrawingGoesOn) {
     for (int i = 0; i < 120; ++i)
         text += "BitmapText \"line " + std::to_string(i) + " of a long text\" 8 " +
                 std::to_string(i * 3) + "\nGetColour\n";
-    const fs::path image = fs::path(testing::TempDir()) / "recorder-floppy.img";
+    const fs::path image =
+        fs::path(testing::TempDir()) / ("recorder-floppy-" + std::to_string(::getpid()) + ".img");
     {
         const std::vector<uint8_t> blank = Floppy(3);
         std::ofstream(image, std::ios::binary)
@@ -237,6 +240,7 @@ TEST(Recorder, OnAFullDiskTheRecordingStopsMarkedCutAndTheDrawingGoesOn) {
     EXPECT_NE(rec->warnings[0].find("could not write after record " + std::to_string(rec->counted)),
               std::string::npos);
     EXPECT_EQ(ReplayWarnings(*rec), "");
+    fs::remove(image);
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ function showStopped(text, offerMore) {
   ui.timing.textContent = `the run was ${why}`;
   ui.stepLabel.textContent = `no step: the run was ${why}`;
   ui.json.textContent = `No result lines: the run was ${why}.`;
-  const row = element("tr");
+  const row = element("tr", "whole");
   row.append(element("td", "", `No driver state: the run was ${why}.`));
   ui.state.replaceChildren(row);
   ui.messages.replaceChildren(element("div", "failure", `The run was ${why}; what the script would print is not known.`));

@@ -247,17 +247,13 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
                         opened.error);
         }
         m->session = std::move(opened.session);
-        *machine = lib::Register(std::move(m));
+        *machine = lib::Machines().Add(std::move(m));
         return SIGMA400_OK;
     });
 }
 
 sigma400_status sigma400_destroy(sigma400_machine* machine) {
-    return Guard([&]() -> sigma400_status {
-        sigma400_status status = SIGMA400_OK;
-        std::unique_ptr<Embedded> m = lib::Unregister(machine, &status);
-        return m ? SIGMA400_OK : status;
-    });
+    return Guard([&]() -> sigma400_status { return lib::Machines().Remove(machine); });
 }
 
 sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* info) {

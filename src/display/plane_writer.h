@@ -21,23 +21,29 @@ namespace sigma400 {
 
 // The planes whose bit is set in `planes` (bits 0 to 3; the others are ignored), 0 up to 3,
 // each selected in turn: the first goes to first(window, plane), every further one to
-// rest(window, plane).
+// rest(window, plane). The planes left to visit are the set bits of `left`: each round takes
+// the lowest and clears it, so that a round costs no test of the planes not in the mask.
 template <class First, class Rest>
 inline void ForEachPlane(Driver& d, uint8_t planes, First&& first, Rest&& rest) {
-    int p = 0;
-    while (p < 4 && !((planes >> p) & 1)) ++p;
-    if (p == 4) return;
+    unsigned left = planes & 0xFu;
+    if (left == 0) return;
+    int p = __builtin_ctz(left);
     d.SelectPlane(static_cast<uint8_t>(p));
     first(d.Window(), p);
-    while (++p < 4) {
-        if (!((planes >> p) & 1)) continue;
+    for (left &= left - 1; left != 0; left &= left - 1) {
+        p = __builtin_ctz(left);
         d.SelectPlane(static_cast<uint8_t>(p));
         rest(d.Window(), p);
     }
 }
+// The same with one writer for every plane: one loop, with one call of it.
 template <class Draw>
 inline void ForEachPlane(Driver& d, uint8_t planes, Draw&& draw) {
-    ForEachPlane(d, planes, draw, draw);
+    for (unsigned left = planes & 0xFu; left != 0; left &= left - 1) {
+        const int p = __builtin_ctz(left);
+        d.SelectPlane(static_cast<uint8_t>(p));
+        draw(d.Window(), p);
+    }
 }
 
 // The writers that follow the colour: every plane whose bit is set in hardwareColour, with
@@ -59,7 +65,12 @@ inline void ForEachColourPlane(Driver& d, First&& first, Rest&& rest) {
 }
 template <class Draw>
 inline void ForEachColourPlane(Driver& d, Draw&& draw) {
-    ForEachColourPlane(d, draw, draw);
+    const uint8_t planes = d.State().hardwareColour;
+    if (d.State().drawMode == DrawMode::Xor) {
+        ForEachPlane(d, planes, [&](PlaneWindow w, int) { draw(w, XorOp{}); });
+    } else {
+        ForEachPlane(d, planes, [&](PlaneWindow w, int) { draw(w, OrOp{}); });
+    }
 }
 
 // Every write from `writes` to `end` into one plane: the odd ones first, then four to a

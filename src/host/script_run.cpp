@@ -119,7 +119,10 @@ bool ScriptRun::Check() {
     const std::string& shown = place_.shownPath;
     const CheckSummary check = CheckLines(
         *source_, place_.path, *files_,
-        [&](const ScriptCall& call, uint64_t read) { progress.Checking(read, size, call.line); },
+        [&](const ScriptCall& call, uint64_t read) {
+            progress.Checking(read, size, call.line);
+            if (place_.onCall) place_.onCall(call);
+        },
         [&](const ScriptError& error) {
             progress.Clear();
             messages_ << FormatError(shown, error) << '\n';
@@ -152,6 +155,8 @@ bool ScriptRun::Check() {
 
 bool ScriptRun::Run(std::ostream& json) {
     RunOptions options = options_;
+    // The dosbox engine copies DOSBox's memory out only when it is to be written.
+    options.engine.dosbox.keepMemory = !request_.memory.empty();
     if (options.checkHost) {
         checker_ =
             std::make_unique<HostChecker>(script_ ? script_->path : place_.shownPath, messages_);

@@ -51,7 +51,10 @@ struct LineWalk {
     int a, b;    // major and minor length
     int t;       // the minor step
 
-    [[gnu::always_inline]] static LineWalk Of(int x0, int y0, int x1, int y1) {
+    static LineWalk Of(int x0, int y0, int x1, int y1) { return Inline(x0, y0, x1, y1); }
+    // The same, always compiled into the caller: for the solid walk, where a short line's
+    // set-up weighs.
+    [[gnu::always_inline]] static LineWalk Inline(int x0, int y0, int x1, int y1) {
         const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
         const int dy = y1 > y0 ? y1 - y0 : y0 - y1;
         if (dx >= dy) {

@@ -53,7 +53,7 @@ void BatchRelativePoint(const Driver& d, PixelBatch& batch, int16_t dx, int16_t 
 bool ClipToWindow(const Settings& view, Segment& g);
 
 // The writers behind RasterLine, in screen coordinates; each keeps to the screen itself.
-// Pixels x0..x1 of row y, in either order.
+// Pixels x0..x1 (x0 <= x1) of row y.
 void RasterSpan(Driver& d, int y, int x0, int x1);
 // Rows y0..y1 (y0 <= y1) of column x.
 void RasterColumn(Driver& d, int x, int y0, int y1);

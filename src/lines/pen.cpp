@@ -10,7 +10,8 @@ namespace {
 // beyond it, whose pixels the writers discard. RasterLine orders the ends of spans and columns
 // itself.
 // At zoom 1, the common case, the mapping is an offset, tested for once for both ends.
-inline void DrawClipped(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+[[gnu::always_inline]] inline void DrawClipped(Driver& d, int16_t x0, int16_t y0, int16_t x1,
+                                               int16_t y1) {
     const Settings& s = d.State();
     int sx0, sy0, sx1, sy1;
     if (s.zoom == 1) {
@@ -31,6 +32,9 @@ inline void DrawClipped(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y
     d.RasterLine(sx0, sy0, sx1, sy1);
 }
 
+// The line from (x0, y0) to (x1, y1), clipped and drawn; the pen is the caller's.
+void DrawLine(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1);
+
 }  // namespace
 
 void Driver::MoveTo(int16_t x, int16_t y) {
@@ -43,52 +47,58 @@ void Driver::MoveRel(int16_t dx, int16_t dy) {
     s_.penY = static_cast<int16_t>(s_.penY + dy);
 }
 
-// The 16-bit differences take the pen to exactly (x2, y2), even when they wrap.
+// The pen moves to (x2, y2) whether or not anything is drawn.
 void Driver::Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    MoveTo(x1, y1);
-    LineRel(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1));
+    MoveTo(x2, y2);
+    DrawLine(*this, x1, y1, x2, y2);
 }
 
+// The pen moves whether or not anything is drawn; its 16-bit sums wrap.
 void Driver::LineRel(int16_t dx, int16_t dy) {
     const int16_t x0 = s_.penX;
     const int16_t y0 = s_.penY;
-    MoveRel(dx, dy);  // the pen moves whether or not anything is drawn
-    const int16_t x1 = s_.penX;
-    const int16_t y1 = s_.penY;
+    MoveRel(dx, dy);
+    DrawLine(*this, x0, y0, s_.penX, s_.penY);
+}
 
+namespace {
+
+void DrawLine(Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const Settings& view = d.State();
     // Vertical (a single point included) and horizontal lines skip the outcode loop.
     int16_t lo;
     int16_t hi;
-    if (dx == 0) {
-        if (ClampRun(x0, s_.windowXMin, s_.windowXMax, y0, y1, s_.windowYMin, s_.windowYMax, lo,
-                     hi)) {
-            DrawClipped(*this, x0, lo, x0, hi);
+    if (x0 == x1) {
+        if (ClampRun(x0, view.windowXMin, view.windowXMax, y0, y1, view.windowYMin, view.windowYMax,
+                     lo, hi)) {
+            DrawClipped(d, x0, lo, x0, hi);
         }
         return;
     }
-    if (dy == 0) {
-        if (!ClampRun(y0, s_.windowYMin, s_.windowYMax, x0, x1, s_.windowXMin, s_.windowXMax, lo,
-                      hi)) {
+    if (y0 == y1) {
+        if (!ClampRun(y0, view.windowYMin, view.windowYMax, x0, x1, view.windowXMin,
+                      view.windowXMax, lo, hi)) {
             return;
         }
         // At zoom 1 the row's pixels go to the span writer at once, a single one included:
         // what DrawClipped would hand it.
-        if (s_.zoom == 1) {
-            const int sy = static_cast<uint16_t>(y0 - s_.windowYMin) + s_.originY;
-            const int shift = s_.originX - s_.windowXMin;
-            RasterSpan(*this, sy, lo + shift, hi + shift);
+        if (view.zoom == 1) {
+            const int sy = static_cast<uint16_t>(y0 - view.windowYMin) + view.originY;
+            const int shift = view.originX - view.windowXMin;
+            RasterSpan(d, sy, lo + shift, hi + shift);
         } else {
-            DrawClipped(*this, lo, y0, hi, y0);
+            DrawClipped(d, lo, y0, hi, y0);
         }
         return;
     }
     // Both ends inside: what the clipper would accept at once, without its outcode loop.
-    if (InWindow(s_, x0, y0) && InWindow(s_, x1, y1)) {
-        DrawClipped(*this, x0, y0, x1, y1);
+    if (InWindow(view, x0, y0) && InWindow(view, x1, y1)) {
+        DrawClipped(d, x0, y0, x1, y1);
         return;
     }
     Segment g{x0, y0, x1, y1};
-    if (ClipToWindow(s_, g)) DrawClipped(*this, g.x0, g.y0, g.x1, g.y1);
+    if (ClipToWindow(view, g)) DrawClipped(d, g.x0, g.y0, g.x1, g.y1);
 }
 
+}  // namespace
 }  // namespace sigma400

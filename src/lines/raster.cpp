@@ -29,6 +29,7 @@ constexpr int kShortDiagonal = 16;
 void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     // Spans and columns are drawn the same whichever end comes first.
     if (y0 == y1) {
+        if (x0 > x1) std::swap(x0, x1);
         RasterSpan(*this, y0, x0, x1);
         return;
     }
@@ -51,23 +52,26 @@ void Driver::RasterLine(int x0, int y0, int x1, int y1) {
     }
 }
 
-// Pixels x0..x1 of row y, whichever end comes first: the partial bytes at the ends, whole
-// bytes between, the same (byte, mask) pairs as SplitSpan gives.
+// Pixels x0..x1 (x0 <= x1) of row y: the partial bytes at the ends, whole bytes between, the
+// same (byte, mask) pairs as SplitSpan gives.
 void RasterSpan(Driver& d, int y, int x0, int x1) {
-    if (y < 0 || y > Driver::kMaxY || !CutRunToScreen(x0, x1)) return;
-    const uint16_t row = kRowOffsetTable.row[y];
+    if (y < 0 || y > Driver::kMaxY) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > Driver::kMaxX) x1 = Driver::kMaxX;
+    if (x0 > x1) return;
     const int first = x0 >> 3;
-    const int last = x1 >> 3;
+    const uint16_t start = static_cast<uint16_t>(kRowOffsetTable.row[y] + first);
+    const int bytes = (x1 >> 3) - first;  // after the first
     uint8_t leftMask = kLeftMaskTable[x0 & 7];
     const uint8_t rightMask = kRightMaskTable[x1 & 7];
-    if (first == last) leftMask = static_cast<uint8_t>(leftMask & rightMask);
-    ForEachColourPlane(d, [&](PlaneWindow w, auto op) {
+    if (bytes == 0) leftMask = static_cast<uint8_t>(leftMask & rightMask);
+    ForEachColourPlane(d, [start, bytes, leftMask, rightMask](PlaneWindow w, auto op) {
         using Op = decltype(op);
-        PlaneWindow p = w + row + first;
+        PlaneWindow p = w + start;
         Op::Apply(p, leftMask);
-        if (first == last) return;
-        Op::Whole(p + 1, last - first - 1);
-        Op::Apply(p + (last - first), rightMask);
+        if (bytes == 0) return;
+        Op::Whole(p + 1, bytes - 1);
+        Op::Apply(p + bytes, rightMask);
     });
 }
 

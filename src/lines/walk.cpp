@@ -302,7 +302,7 @@ void RasterWalk(Driver& d, int x0, int y0, int x1, int y1, WalkStyle style) {
 // before, one more when the remainder reaches 2B. A line with B = 0 is one run. The pixels
 // are exactly those of the walk.
 int RasterSolidWalk(Driver& d, int x0, int y0, int x1, int y1) {
-    const LineWalk line = LineWalk::Of(x0, y0, x1, y1);
+    const LineWalk line = LineWalk::Inline(x0, y0, x1, y1);
     const bool forward = line.t > 0;
     ByteWrite* const bytes = d.lineStorage.byteWrites;
     if (!line.xMajor) {

@@ -209,3 +209,33 @@ TEST_F(DosboxFailure, ImageAndDosboxPathsAreRegularFilesOnlyAndMayBeRelative) {
 
 }  // namespace
 }  // namespace sigma400::host::test
+
+namespace sigma400::host::test {
+namespace {
+
+// With --conventional-kb the driver meets the free memory it meets on the native engine, and
+// the same statuses; more than DOSBox's DOS has free is named, not run with less.
+TEST_F(DosboxFailure, ConventionalMemoryIsTheNativeEnginesOrTheRunSaysItCannotBe) {
+    REQUIRE_STOCK_DOSBOX();
+    Write("t.s4", "PrepareBuffers 4\nGetScratchBuffer\nReleaseBuffers\nPrepareBuffers 1\n");
+    for (const char* kb : {"40", "52", "90"}) {
+        SCOPED_TRACE(kb);
+        const Outcome native = Sigma(std::string("run t.s4 --conventional-kb ") + kb);
+        const Outcome dosbox = Sigma(std::string("run t.s4 --conventional-kb ") + kb +
+                                     " --engine dosbox --dosbox " + Quote(StockDosbox()));
+        ASSERT_EQ(native.Lines().size(), dosbox.Lines().size()) << dosbox.err;
+        for (size_t i = 1; i < native.Lines().size(); ++i)
+            EXPECT_EQ(native.Lines()[i]["statusOut"].dump(), dosbox.Lines()[i]["statusOut"].dump())
+                << i;
+    }
+    const Outcome tooMuch =
+        Sigma("run t.s4 --conventional-kb 639 --engine dosbox --dosbox " + Quote(StockDosbox()));
+    EXPECT_EQ(tooMuch.status, 1);
+    EXPECT_NE(tooMuch.err.find("DOSBox's DOS has less memory free after LoadEntry than "
+                               "--conventional-kb leaves"),
+              std::string::npos)
+        << tooMuch.err;
+}
+
+}  // namespace
+}  // namespace sigma400::host::test

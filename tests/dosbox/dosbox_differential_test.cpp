@@ -52,9 +52,12 @@ struct Outputs {
     std::string state;
     std::vector<uint8_t> planes;
     std::vector<uint8_t> scratch;
-    bool cardShown = false;         // the state's video mode is the card's at the end
     std::string planesUnavailable;  // why the engine could not read the planes
     std::string warnings;           // the host checker's, when the options ask for it
+    // Native: the script drew while the display was closed, where the card's window is not
+    // mapped under DOSBox and the drawing lands in DOSBox's own memory (a difference by
+    // nature, of a script outside the host's limits).
+    bool drewClosed = false;
 };
 
 // With options.checkHost, a run's own host checker, whose warnings are kept apart from the
@@ -89,7 +92,6 @@ Outputs Collect(RunResult& r, const std::string& json, const std::string& consol
         nlohmann::json state = nlohmann::json::parse(StateJson(*r.session));
         LeaveOutWhatDosChoosesInState(state);
         o.state = state.dump();
-        o.cardShown = state["videoMode"] == 0x42;
         o.planesUnavailable = r.session->engine->PlanesUnavailable();
         if (o.planesUnavailable.empty()) o.planes = PlaneBytes(*r.session->machine);
         const uint16_t seg = r.session->engine->State().scratchFirstHalf.segment;
@@ -101,11 +103,17 @@ Outputs Collect(RunResult& r, const std::string& json, const std::string& consol
 
 Outputs Native(const Script& script, RunOptions options) {
     std::ostringstream json, console;
+    RunOptions watched = options;
+    watched.checkHost = true;
+    Checker watch(watched);  // the host checker always watches the native run
     Checker checker(options);
+    if (!options.observer) options.observer = watch.checker.get();
     ScriptRun run(script, options, OutputRequest{}, console);
     if (run.Check()) run.Run(json);
     Outputs o = Collect(run.Result(), json.str(), console.str());
     o.warnings = checker.Warnings();
+    const std::string all = options.observer == watch.checker.get() ? watch.Warnings() : o.warnings;
+    o.drewClosed = all.find("while the display is closed") != std::string::npos;
     return o;
 }
 
@@ -158,10 +166,10 @@ std::string Differences(const Outputs& native, const Outputs& dosbox) {
     if (native.console != dosbox.console) why << "the printed text differs\n";
     if (native.state != dosbox.state)
         why << "state: native " << native.state << "\n       dosbox " << dosbox.state << '\n';
-    // The planes can be read through the window only while the card's screen is shown.
+    // S4RUN reads the planes through the window, shown for it by mode C2h whatever the mode.
     if (!dosbox.planesUnavailable.empty()) {
-        if (native.cardShown) why << "no planes from dosbox: " << dosbox.planesUnavailable << '\n';
-    } else if (native.planes != dosbox.planes) {
+        why << "no planes from dosbox: " << dosbox.planesUnavailable << '\n';
+    } else if (!native.drewClosed && native.planes != dosbox.planes) {
         const auto d = std::mismatch(native.planes.begin(), native.planes.end(),
                                      dosbox.planes.begin(), dosbox.planes.end());
         why << "planes differ first at byte " << (d.first - native.planes.begin()) << '\n';

@@ -140,12 +140,12 @@ std::vector<Case> Cases() {
                                1)),
                      kWholeScreen + "SetColour 4\nFillRect 0 0 631 391\n"
                                     "SetColour 14\nDrawOval 400 191 100 100 1\n"});
-    // Text of capitals 7 units high is stroke text of size 1 (7 pixels). Its box reaches 2/7
-    // of that below the baseline and 8 units a character across: extents x 0 to 631, y -2 to
-    // 389; world y = 389 - y.
-    cases.push_back({"texts", Dxf(Text("AB", 0, 0, 7) + Text("CD", 615, 382, 7)),
+    // Text of capitals 7 units high is stroke text of size 1 (7 pixels). In the extents its
+    // box reaches 2/7 of that below the baseline and 0.7 of it a character across, as a CAD
+    // font's: extents x 0 to 621.2 + 9.8, y -2 to 389; world y = 389 - y.
+    cases.push_back({"texts", Dxf(Text("AB", 0, 0, 7) + Text("CD", 621.2, 382, 7)),
                      kWholeScreen + "SetColour 15\nStrokeText \"AB\" 0 389 1\n"
-                                    "StrokeText \"CD\" 615 7 1\n"});
+                                    "StrokeText \"CD\" 621 7 1\n"});
     // A block turned a quarter round and stretched, an array of two, and a block inserting
     // the block.
     cases.push_back(

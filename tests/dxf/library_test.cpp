@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -203,6 +204,39 @@ TEST_F(LibrecadDrawings, EveryKindDrawsTheSameOnEveryEngineInsideItsWindow) {
         }
         ASSERT_LE(x1, x2);
         ExpectInside(planes, ox, oy, ox + x2 - x1, oy + y2 - y1);
+    }
+}
+
+// The pictures of docs/dxf.md are what the command draws today.
+TEST_F(LibrecadDrawings, DocsPicturesAreCurrent) {
+    const std::pair<const char*, const char*> pictures[] = {
+        {"relay-2p2w", "library/elektro/relay-iso/Relay-2p2w.dxf"},
+        {"kin116", "library/kinetics/kin116.dxf"},
+        {"d2", "library/plan/doors/d2.dxf"},
+        // The dosbox-sigma400 window's shot (scripts/dxf-in-dosbox), halved back to 640 x 400.
+        {"dosbox-relay", "library/elektro/relay-iso/Relay-2p2w.dxf"},
+    };
+    for (const auto& [picture, drawing] : pictures) {
+        SCOPED_TRACE(picture);
+        const auto o = Sigma("dxf " + Quote((kLibrary / drawing).string()) + " -o now.png");
+        ASSERT_EQ(o.status, 0) << o.err;
+        const auto now = ReadPng("now.png");
+        std::ifstream in(
+            fs::path(SIGMA400_SOURCE_DIR) / "docs/dxf" / (std::string(picture) + ".png"),
+            std::ios::binary);
+        Write("kept.png", std::string(std::istreambuf_iterator<char>(in), {}));
+        const auto kept = ReadPng("kept.png");
+        ASSERT_EQ(kept.width, 640);
+        ASSERT_EQ(kept.index.size(), now.index.size());
+        // Compared by colour, as the shot's palette is its own.
+        int differ = 0;
+        for (size_t i = 0; i < now.index.size(); ++i) {
+            const png_color a = now.palette[now.index[i]], b = kept.palette[kept.index[i]];
+            if (a.red != b.red || a.green != b.green || a.blue != b.blue) ++differ;
+        }
+        EXPECT_EQ(differ, 0) << "docs/dxf/" << picture
+                             << ".png is not what sigma400 dxf draws now: render it again "
+                                "(docs/dxf.md says how)";
     }
 }
 

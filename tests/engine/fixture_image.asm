@@ -19,7 +19,9 @@
 ;  16 RestoreSettings  reads a word at offset FFFFh
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
-;  31 MoveRel       int 33h
+;  31 MoveRel       int 33h          25 DrawGrid     INT 3 (the one-byte breakpoint)
+;  13 PlaceCursor   returns without the CLD that every other slot begins with (the host
+;                  calls with the direction flag set, as S4RUN does)
 ;  44 FillRect      writes 10h + p to byte 0 of each plane p
 ;  every other slot returns at once.
 bits 16
@@ -96,6 +98,7 @@ load_entry:
 %endmacro
 
 slot_0:
+    cld                                   ; the host calls with DF set
     push bp
     mov bp, sp
     push ds
@@ -118,11 +121,13 @@ slot_0:
     retf SLOT_BYTES_0
 
 slot_4:
+    cld
     mov dx, 1234h
     mov ax, 5678h
     retf SLOT_BYTES_4
 
 slot_7:
+    cld
     push ds
     driver_data
     mov al, [state + STATE_COLOUR]
@@ -131,6 +136,7 @@ slot_7:
     retf SLOT_BYTES_7
 
 slot_8:
+    cld
     push bp
     mov bp, sp
     push ds
@@ -142,11 +148,13 @@ slot_8:
     retf SLOT_BYTES_8
 
 slot_10:
+    cld
     mov dx, 3DAh
     in al, dx
     retf SLOT_BYTES_10
 
 slot_11:
+    cld
     xor ax, ax
     xor dx, dx
     xor cx, cx
@@ -154,28 +162,40 @@ slot_11:
     retf SLOT_BYTES_11
 
 slot_12:
+    cld
     mov si, 1
     retf SLOT_BYTES_12
 
 slot_15:
+    cld
     hlt
     retf SLOT_BYTES_15
 
 slot_28:
+    cld
     retf
 
 slot_29:
+    cld
     jmp slot_29
 
 slot_30:
+    cld
     out 80h, al
     retf SLOT_BYTES_30
 
 slot_31:
+    cld
     int 33h
     retf SLOT_BYTES_31
 
+slot_25:
+    cld
+    int3
+    retf SLOT_BYTES_25
+
 slot_1:
+    cld
     push es
     push ebx
     push edi
@@ -217,14 +237,17 @@ slot_1:
 %endmacro
 
 slot_2:
+    cld
     own_stack 256
     retf SLOT_BYTES_2
 
 slot_5:
+    cld
     own_stack 6
     retf SLOT_BYTES_5
 
 slot_3:
+    cld
     push es
     push di
     mov ax, 7000h
@@ -238,6 +261,7 @@ slot_3:
     retf SLOT_BYTES_3
 
 slot_9:
+    cld
     push ds
     push ebx
     driver_data
@@ -248,6 +272,7 @@ slot_9:
     retf SLOT_BYTES_9
 
 slot_16:
+    cld
     push ds
     driver_data
     mov bx, 0FFFFh
@@ -258,6 +283,7 @@ slot_16:
 ; Changes the register that the style argument names and returns: 0 ES, 1 FS, 2 GS, 3-6 the
 ; high half of EBX, ESI, EDI, EBP, 7 DF, 8 DI, 9 BP, 10 DS.
 slot_14:
+    cld
     push bp
     mov bp, sp
     mov bx, [bp + 8]                      ; style, pushed first
@@ -316,7 +342,12 @@ slot_14:
     mov ds, ax
     retf SLOT_BYTES_14
 
+; Forgets the CLD every other slot begins with: the host's direction flag comes back set.
+slot_13:
+    retf SLOT_BYTES_13
+
 slot_44:
+    cld
     push ds
     push es
     driver_data
@@ -339,8 +370,9 @@ slot_44:
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
+    cld
     retf SLOT_BYTES_ %+ n
 %endif
 %assign n n + 1

@@ -28,7 +28,7 @@ constexpr Budget kBudgets[] = {
     {"Line 100 200 199 257", 4600},  // 30 degrees
     {"Line 300 50 300 149", 2000},   // vertical
     {"Line 100 0 250 399", 16000},   // y-major
-    {"Line 100 100 109 103", 1000},  // 10 pixels
+    {"Line 100 100 109 103", 535},   // 10 pixels: 1.5 times hand-written code's 357
     {"FillRect 0 0 639 399", 34000},
     {"DrawOval 320 200 50 50 1", 22500},
     {"DrawOval 320 200 190 190 1", 125000},

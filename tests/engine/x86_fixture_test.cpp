@@ -127,6 +127,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"Line 0 0 1 1", "returned with SP 1FF8h, the host's was 2000h (8 argument bytes"},
         {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
         {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
+        {"DrawGrid 2", "CPU exception 3"},
         {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
         // Accesses past offset FFFFh, which a 386 faults on and the emulator would let through.
         {"GetZoom", "an access of 1 bytes at DS:00010000h"},
@@ -142,6 +143,8 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"SetCursorStyle 5 1", "returned with the high half of EDI"},
         {"SetCursorStyle 6 1", "returned with the high half of EBP"},
         {"SetCursorStyle 7 1", "returned with the direction flag set"},
+        // A slot without its CLD hands back the direction flag the host called it with.
+        {"PlaceCursor 1 1 1", "returned with the direction flag set"},
         {"SetCursorStyle 8 1", "returned with DI"},
         {"SetCursorStyle 9 1", "returned with BP"},
         {"SetCursorStyle 10 1", "returned with DS 1234h"},

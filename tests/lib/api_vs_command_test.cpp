@@ -304,7 +304,16 @@ TEST_F(ApiAndCommand, TheCommandTheHeaderAndThePackagesHaveTheProjectsVersion) {
               version);
     const host::test::Outcome shown = Sigma("--version");
     EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out, "sigma400 " + version + "\n");
+    // The second line names the emulator the x86 engine is linked with: the one the build
+    // makes, unless it was configured to take the machine's.
+    const std::string emulator = shown.out.substr(shown.out.find('\n') + 1);
+    EXPECT_EQ(shown.out.substr(0, shown.out.size() - emulator.size()),
+              "sigma400 " + version + "\n");
+#if defined(SIGMA400_SYSTEM_UNICORN)
+    EXPECT_EQ(emulator.rfind("x86 engine: Unicorn 2.", 0), 0u) << emulator;
+#else
+    EXPECT_EQ(emulator, "x86 engine: Unicorn 2.1.1\n");
+#endif
     std::ifstream pc(SIGMA400_PC_FILE);
     const std::string pcText((std::istreambuf_iterator<char>(pc)), {});
     EXPECT_NE(pcText.find("\nVersion: " + version + "\n"), std::string::npos) << pcText;

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "host/engines/dosbox/emulator.h"
+#include "host/engines/x86/engine_x86.h"
 #include "host/script_run.h"
 #include "progress.h"
 #include "sigma400/sigma400.h"
@@ -73,7 +74,9 @@ int Main(int argc, char** argv, std::ostream& out) {
     const CLI::Validator fileName(ChecfileName, "FILE");
     CLI::App app{"sigma400: drives the SIGMA 400 display driver through call scripts"};
     app.require_subcommand(1);
-    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING);
+    // The second line names the emulator the x86 engine runs on, as linked.
+    app.set_version_flag("--version", "sigma400 " SIGMA400_VERSION_STRING "\nx86 engine: " +
+                                          sigma400::host::X86EmulatorVersion());
 
     sigma400::host::RunOptions options;
     sigma400::host::OutputRequest request;
@@ -172,6 +175,10 @@ int Main(int argc, char** argv, std::ostream& out) {
                       "any warning of --check-host (which it implies) makes the run exit 4, after "
                       "the run");
         run->add_flag("--quiet", quiet, "no progress line on a terminal");
+        run->add_flag_callback(
+            "--no-card", [&options] { options.card = false; },
+            "a machine without the SIGMA 400 card: its BIOS neither takes mode 42h nor answers "
+            "the card's query, so OpenDisplay reports status 20");
         return flags;
     };
 
@@ -253,13 +260,6 @@ int Main(int argc, char** argv, std::ostream& out) {
         if (!sigma400::host::RunsInDos(kind) && (*flags.dosbox || *flags.timeLimit)) {
             std::cerr << "sigma400: " << (*flags.dosbox ? "--dosbox" : "--time-limit")
                       << " needs --engine dosbox or dosbox-x\n";
-            return 2;
-        }
-        if (sigma400::host::RunsInDos(kind) && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine "
-                      << sigma400::host::EmulatorOf(kind)->engine
-                      << ": the host "
-                         "memory is DOSBox's own and S4RUN does not copy it out\n";
             return 2;
         }
         std::string why;

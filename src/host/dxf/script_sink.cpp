@@ -43,8 +43,10 @@ void BoundsSink::Dot(Point p, const Ink&) {
 }
 
 void BoundsSink::Text(const TextLine& line, const Ink&) {
-    // The stroke font's proportions: 8 units across a character for 7 of capital height.
-    const double width = static_cast<double>(line.text.size()) * line.height * 8 / 7;
+    // A CAD font's characters are some 0.7 of their height apart; the stroke font's are 8/7
+    // of it, so text drawn at the nearest size may run on past its box, where the window clips
+    // it, rather than shrink the whole drawing for the sake of its labels.
+    const double width = static_cast<double>(line.text.size()) * line.height * kCadAdvance;
     const Point start = TextStart(line, width, line.height);
     Take({start.x, start.y - line.height * 2 / 7});
     Take({start.x + width, start.y + line.height});

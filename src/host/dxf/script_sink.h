@@ -10,6 +10,9 @@
 
 namespace sigma400::dxf {
 
+// How far apart a CAD font's characters are, as a part of their height.
+inline constexpr double kCadAdvance = 0.7;
+
 // The drawing's extents in its own units, from what the walk draws.
 class BoundsSink final : public Sink {
   public:

@@ -255,6 +255,7 @@ RunResult OpenSession(const RunOptions& options) {
     auto session = std::make_unique<Session>();
     MachineConfig config;
     config.conventionalKb = options.conventionalKb;
+    if (!options.card) config.cardSupport = CardSupport{false, false};
     config.hostMemory = options.hostMemory;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;

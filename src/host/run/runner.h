@@ -37,6 +37,7 @@ class CallObserver {
 struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
+    bool card = true;         // false (--no-card): a machine without the SIGMA 400 card
     bool reportCalls = true;  // the JSON lines on `json`
     EngineOptions engine;     // how the calls reach the driver
     bool checkHost = false;   // --check-host: warn where the script breaks a host limit

@@ -7,5 +7,6 @@
     "\n\t"                                               \
     "movl %%edx, %%ecx\n\tandl $3, %%ecx\n\trep " bytes "\n\t"
 
-// A run with ES at another segment for its duration; the compiled code keeps ES = DS.
-#define SIGMA400_WITH_ES_AT(operand, run) "pushw %%es\n\tmovw " operand ", %%es\n\t" run "popw %%es"
+// A run with ES at the card's window, which FS holds for the whole call, for its duration;
+// the compiled code keeps ES = DS.
+#define SIGMA400_WITH_ES_AT_WINDOW(run) "pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\t" run "popw %%es"

@@ -15,11 +15,14 @@
 namespace sigma400::host {
 
 inline constexpr char kCallFileTag[4] = {'S', '4', 'C', 'F'};
-inline constexpr uint16_t kCallFileVersion = 1;
+inline constexpr uint16_t kCallFileVersion = 2;
 // The header's flags.
 inline constexpr uint16_t kCallFileWantsScratch = 1;  // write SCRATCH.BIN
 inline constexpr uint16_t kCallFileWantsStates = 2;   // the DriverState after every call
-inline constexpr size_t kCallFileHeaderBytes = 16;
+inline constexpr uint16_t kCallFileWantsMemory = 4;   // write MEMORY.BIN, the first 1 MiB
+inline constexpr size_t kCallFileHeaderBytes = 20;
+// The header's paragraphs to leave free after LoadEntry when nothing is to be held back.
+inline constexpr uint16_t kCallFileNoHold = 0xFFFF;
 inline constexpr size_t kCallRecordFixedBytes = 12;
 // The LoadEntry record at the start of RESULTS.BIN: AX, the HandshakeRecord's ten bytes, and
 // how many bytes the console held when LoadEntry had returned.
@@ -30,8 +33,10 @@ inline constexpr size_t kEndRecordBytes = 12;
 // takes no more memory than its longest call.
 class CallFileWriter {
   public:
-    // The header goes out at once. `flags`: kCallFileWantsScratch, kCallFileWantsStates.
-    CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags);
+    // The header goes out at once. `flags`: kCallFileWantsScratch, kCallFileWantsStates,
+    // kCallFileWantsMemory; `freeParagraphs`: what S4RUN leaves free after LoadEntry.
+    CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags,
+                   uint16_t freeParagraphs = kCallFileNoHold);
     // Appends `call`, which must be Runnable, laid out as the runner lays it out.
     void Add(const ScriptCall& call);
     uint32_t Calls() const { return calls_; }

@@ -56,13 +56,15 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(const Emulator& emulator, size_t jobs) {
+std::string Config(const Emulator& emulator, size_t jobs, bool card) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=fixed 3000000\n"
         "[mixer]\nnosound=true\n"
         "[speaker]\npcspeaker=false\ntandy=off\n"
-        "[sigma400]\nsigma400=true\n"
+        "[sigma400]\nsigma400=" +
+        std::string(card ? "true" : "false") +
+        "\n"
         // The card at the I/O base of the command's own card model, so that the driver's
         // plane-select port reads the same on every engine.
         "iobase=" +
@@ -248,7 +250,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return cannot("a link to " + jobs[i]->folder);
         }
     }
-    const std::string conf = Config(*setup.emulator, jobs.size());
+    const std::string conf = Config(*setup.emulator, jobs.size(), setup.card);
     errno = 0;
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end())))
         return cannot("DOSBox's configuration");

@@ -61,10 +61,11 @@ struct DosboxJob {
 
 struct DosboxSetup {
     const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
-    std::string dosbox;            // the emulator's program, as an absolute path
-    std::vector<uint8_t> image;    // the driver image's bytes, as read and checked
-    std::string s4run;             // the host program
-    double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
+    std::string dosbox;          // the emulator's program, as an absolute path
+    std::vector<uint8_t> image;  // the driver image's bytes, as read and checked
+    std::string s4run;           // the host program
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take
+    bool card = true;  // false: the emulator's card switched off (sigma400=false)
 };
 
 // Runs every job in one DOSBox, each in its own folder (linked into drive C:), in a private
@@ -84,7 +85,7 @@ struct DosboxReplay {
     // failedCall is the number of calls when every call came back.
     uint32_t failedCall = 0;
     std::string why;
-    std::vector<uint8_t> state, scratch, planes;  // read at the end of the run
+    std::vector<uint8_t> state, scratch, planes, memory;  // read at the end of the run
 };
 
 // The engine that serves the runner the calls S4RUN made; made by MakeEngine when

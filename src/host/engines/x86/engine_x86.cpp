@@ -26,10 +26,17 @@
 
 #include "platform/sanitizers.h"
 #if defined(SIGMA400_ASAN)
-// Unicorn 2.0.1 keeps a code bitmap for every page it has invalidated translations of and
-// does not free it when the engine closes. The leak is the library's, not this program's.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libunicorn.so\n";
+// Leaks that are the emulator's, not this program's: Unicorn 2.0.1 keeps a code bitmap for
+// every page it has invalidated translations of and does not free it when the engine closes
+// (the machine's shared library); 2.1.1, linked statically, frees its array of unmapped
+// regions but not the array's own header (32 bytes an engine, made by g_array_new).
+// Exported, as the sanitizer's runtime finds them by name; quiet, as the runs' standard error is
+// compared with the native engine's.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libunicorn.so\nleak:g_array_new\n";
+}
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }
 #endif
 
@@ -492,7 +499,8 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     // The host code loads SI for the call itself: its loop runs on SI.
     word(X86HostCode::kKeptSiOffset, static_cast<uint16_t>(0x5100 + n));
     SetReg(UC_X86_REG_CS, kX86HostSegment);
-    SetReg32(UC_X86_REG_EFLAGS, kFlagsIf | kFlagsReserved);  // interrupts on, DF clear
+    // Interrupts on, DF clear for the host code's loop; the code sets DF just before the call.
+    SetReg32(UC_X86_REG_EFLAGS, kFlagsIf | kFlagsReserved);
 
     fault_.clear();
     executed_ = 0;
@@ -537,8 +545,25 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
 
 }  // namespace
 
+std::string X86EmulatorVersion() {
+    unsigned major = 0, minor = 0;
+    const unsigned whole = uc_version(&major, &minor);
+    return "Unicorn " + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(whole >> 8 & 0xFF);
+}
+
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why) {
+    // Another major version has another interface behind the same names (hooks, memory
+    // maps, the block cache's request): the calls would be made wrongly. An older minor or
+    // patch release of this one runs the image correctly, only slower.
+    unsigned major = 0, minor = 0;
+    uc_version(&major, &minor);
+    if (major != UC_API_MAJOR) {
+        *why = "the x86 engine needs Unicorn " + std::to_string(UC_API_MAJOR) + ".x, and " +
+               X86EmulatorVersion() + " is linked";
+        return nullptr;
+    }
     const std::string path = options.imagePath.empty() ? DefaultImagePath() : options.imagePath;
     std::optional<DriverImage> image = ReadImageFile(path, options.imagePath.empty(), why);
     if (!image) return nullptr;

@@ -30,6 +30,11 @@ std::optional<DriverImage> ReadDriverImage(const std::vector<uint8_t>& bytes, st
 // own image beside the command, whose message then says how to make it.
 std::optional<DriverImage> ReadImageFile(const std::string& path, bool isDefault, std::string* why);
 
+// The emulator the x86 engine runs on, as the library linked says: "Unicorn 2.1.1".
+std::string X86EmulatorVersion();
+
+// Null with `why` when the image cannot be read or loaded, or the emulator linked is not one
+// the engine can run correctly on.
 std::unique_ptr<Engine> MakeX86Engine(const EngineOptions& options, Machine& machine,
                                       std::string* why);
 

@@ -25,9 +25,9 @@ using CardWindow = uint8_t __attribute__((address_space(257)))*;
 inline void FillWindow(CardWindow p, uint8_t v, int n) {
     auto to = reinterpret_cast<uintptr_t>(p);
     auto count = static_cast<uint32_t>(n);
-    asm volatile(SIGMA400_WITH_ES_AT("%w3", SIGMA400_STRING_RUN("stosl", "stosb"))
+    asm volatile(SIGMA400_WITH_ES_AT_WINDOW(SIGMA400_STRING_RUN("stosl", "stosb"))
                  : "+D"(to), "+c"(count)
-                 : "a"(v * 0x01010101u), "r"(CardFacts::kWindowSegment)
+                 : "a"(v * 0x01010101u)
                  : "edx", "cc", "memory");
 }
 inline void CopyFromWindow(uint8_t* to, CardWindow from, int n) {
@@ -42,9 +42,9 @@ inline void CopyFromWindow(uint8_t* to, CardWindow from, int n) {
 inline void CopyToWindow(CardWindow to, const uint8_t* from, int n) {
     auto target = reinterpret_cast<uintptr_t>(to);
     auto count = static_cast<uint32_t>(n);
-    asm volatile(SIGMA400_WITH_ES_AT("%w3", SIGMA400_STRING_RUN("movsl", "movsb"))
+    asm volatile(SIGMA400_WITH_ES_AT_WINDOW(SIGMA400_STRING_RUN("movsl", "movsb"))
                  : "+D"(target), "+S"(from), "+c"(count)
-                 : "r"(CardFacts::kWindowSegment)
+                 :
                  : "edx", "cc", "memory");
 }
 

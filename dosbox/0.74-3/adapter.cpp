@@ -187,12 +187,14 @@ bool SIGMA400_Shown(void) {
 }
 
 void SIGMA400_AddSection(Config* config) {
-    Section_prop* section = config->AddSection_prop(sigma400_device::kSection, &SIGMA400_Init, true);
-    Prop_bool* on = section->Add_bool(sigma400_device::kOnSetting, Property::Changeable::WhenIdle, false);
+    Section_prop* section =
+        config->AddSection_prop(sigma400_device::kSection, &SIGMA400_Init, true);
+    Prop_bool* on =
+        section->Add_bool(sigma400_device::kOnSetting, Property::Changeable::WhenIdle, false);
     on->Set_help(sigma400_device::kOnHelp);
-    Prop_string* base = section->Add_string(sigma400_device::kIoBaseSetting,
-                                            Property::Changeable::WhenIdle,
-                                            sigma400_device::IoBaseDefault());
+    Prop_string* base =
+        section->Add_string(sigma400_device::kIoBaseSetting, Property::Changeable::WhenIdle,
+                            sigma400_device::IoBaseDefault());
     base->Set_help(sigma400_device::kIoBaseHelp);
 }
 

@@ -30,10 +30,10 @@ namespace {
 enum {
     kWidth = SIGMA400_SCREEN_WIDTH,
     kHeight = SIGMA400_SCREEN_HEIGHT,
-    kPorts = 0x10,                 /* the card decodes 16 ports from its I/O base */
-    kFirstCardPort = 0x100,        /* the ports below are the machine's own */
-    kVesaSetMode = 0x4F02,         /* AX of the VESA mode set */
-    kVesaDone = 0x004F,            /* the AX it leaves when it took */
+    kPorts = 0x10,                              /* the card decodes 16 ports from its I/O base */
+    kFirstCardPort = 0x100,                     /* the ports below are the machine's own */
+    kVesaSetMode = 0x4F02,                      /* AX of the VESA mode set */
+    kVesaDone = 0x004F,                         /* the AX it leaves when it took */
     kKeepAliveFrames = SIGMA400_CARD_REFRESH_HZ /* a frame at least once a second */
 };
 
@@ -42,7 +42,7 @@ bool shown;          /* the card's screen is on the emulator's screen */
 bool windowMapped;   /* B800h is the card's window */
 bool changed;        /* the planes changed since the last frame drawn */
 int framesSkipped;
-uint16_t modeSetAx;  /* a mode set left to the emulator while shown; 0: none */
+uint16_t modeSetAx; /* a mode set left to the emulator while shown; 0: none */
 uint32_t colours[16];
 uint8_t indices[kWidth * kHeight];
 uint32_t line[kWidth];
@@ -82,8 +82,9 @@ int ParseIoBase(const char* text, const char** why) {
         }
     }
     if (base < kFirstCardPort) {
-        *why = "puts the card's ports among the machine's own (DMA, interrupt and timer "
-               "controllers below 100h)";
+        *why =
+            "puts the card's ports among the machine's own (DMA, interrupt and timer "
+            "controllers below 100h)";
         return -1;
     }
     if (base + kPorts - 1 > 0xFFFF) {
@@ -144,8 +145,8 @@ void Start(bool on, const char* ioBase) {
     uint8_t rgba[64];
     Check(sigma400_palette_rgba(rgba), "palette");
     for (int v = 0; v < 16; ++v)
-        colours[v] = ((uint32_t)rgba[4 * v] << 16) | ((uint32_t)rgba[4 * v + 1] << 8) |
-                     rgba[4 * v + 2];
+        colours[v] =
+            ((uint32_t)rgba[4 * v] << 16) | ((uint32_t)rgba[4 * v + 1] << 8) | rgba[4 * v + 2];
     sigma400_emulator::InstallPlaneSelect((uint16_t)(base + SIGMA400_PLANE_SELECT_OFFSET));
 }
 
@@ -237,8 +238,7 @@ void SelectPlane(uint8_t value) {
 void Frame(void) {
     /* Unchanged planes are not drawn again, but for a screenshot, a renderer set up anew, and
      * once a second, so that a window the emulator has set up again never stays blank. */
-    if (!changed && !sigma400_emulator::WantsFrame() && ++framesSkipped < kKeepAliveFrames)
-        return;
+    if (!changed && !sigma400_emulator::WantsFrame() && ++framesSkipped < kKeepAliveFrames) return;
     if (!sigma400_emulator::BeginFrame()) return;
     framesSkipped = 0;
     changed = false;

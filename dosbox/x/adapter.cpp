@@ -64,7 +64,8 @@ void NextFrame(Bitu /*val*/) {
 }
 
 void StartFromConfig(void) {
-    Section_prop* section = static_cast<Section_prop*>(control->GetSection(sigma400_device::kSection));
+    Section_prop* section =
+        static_cast<Section_prop*>(control->GetSection(sigma400_device::kSection));
     if (!section) return;
     const std::string base = section->Get_string(sigma400_device::kIoBaseSetting);
     sigma400_device::Start(section->Get_bool(sigma400_device::kOnSetting), base.c_str());
@@ -179,9 +180,9 @@ void SIGMA400_AddSection(Config* config) {
     Prop_bool* on =
         section->Add_bool(sigma400_device::kOnSetting, Property::Changeable::WhenIdle, false);
     on->Set_help(sigma400_device::kOnHelp);
-    Prop_string* base = section->Add_string(sigma400_device::kIoBaseSetting,
-                                            Property::Changeable::WhenIdle,
-                                            sigma400_device::IoBaseDefault());
+    Prop_string* base =
+        section->Add_string(sigma400_device::kIoBaseSetting, Property::Changeable::WhenIdle,
+                            sigma400_device::IoBaseDefault());
     base->Set_help(sigma400_device::kIoBaseHelp);
 }
 

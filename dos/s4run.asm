@@ -9,10 +9,11 @@
 ; clears the call data areas, places the call's data (out fields already filled with 0EEh),
 ; pushes the argument words and far-calls the slot through the EntryTable it copied.
 ;
-; Around every call it checks the calling convention: SP balanced after the slot's RETF n,
-; DS, ES, SS, FS, GS, EBP, ESI and EDI as the host left them. The host sets the direction
-; flag before each call: the driver must not rely on the host's. A call that breaks the convention, or faults
-; (divide error or invalid opcode inside the driver), ends the run at once with exit code 1;
+; Around every call it checks the calling convention (convention.inc, which the test's DOS
+; host shares): SP balanced after the slot's RETF n, DS, ES, SS, FS, GS, EBP, ESI, EDI and
+; the high half of EBX as the host left them, the direction flag, which the host sets before
+; each call, clear. A call that breaks the convention, or raises an interrupt a driver does
+; not raise (a divide error, an invalid opcode, INT 3, ...), ends the run at once with exit code 1;
 ; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN (AX, DX, the
 ; out fields, and the DriverState after the call when the call file asks for it) is committed
 ; to disk before the next call, so that whoever ends a run that hangs can tell from their
@@ -26,42 +27,11 @@ bits 16
 cpu 386
 org 100h
 
-CALL_TAG0       equ 'S4'
-CALL_TAG1       equ 'CF'
-CALL_VERSION    equ 2
-HEADER_BYTES    equ 20
-FLAG_SCRATCH    equ 1           ; the call file asks for the ScratchBuffer
-FLAG_STATES     equ 2           ; ... and for the DriverState after every call
-FLAG_MEMORY     equ 4           ; ... and for the first 1 MiB at the end
-NO_HOLD         equ 0FFFFh      ; the header's free paragraphs: hold nothing back
-DATA_START      equ 16          ; call data begins here in the call data block
+%include "dos_facts.inc"
+
 DATA_BLOCK      equ 4096        ; the call data block's size (the handshake record at 0)
 MAX_WORDS       equ 16
 MAX_OUTS        equ 8
-OUT_FILL        equ 0EEh
-CARD_MODE       equ 42h
-WINDOW_SEG      equ 0B800h
-PLANE_BYTES     equ 8000h
-PLANE_SELECT    equ 0Eh         ; the plane-select port's offset from the card's I/O base
-
-; END.BIN's status word
-ST_DONE         equ 0
-ST_FAULT        equ 1           ; detail: the interrupt vector
-ST_CONVENTION   equ 2           ; detail: the register mask
-ST_CALL_FILE    equ 3           ; detail: what is wrong with it
-ST_LOAD         equ 4           ; detail: what went wrong loading the image
-ST_WRITE        equ 5           ; detail: the output file that could not be written
-
-; register mask bits of ST_CONVENTION
-RM_SP   equ 1
-RM_DS   equ 2
-RM_ES   equ 4
-RM_SS   equ 8
-RM_BP   equ 10h
-RM_SI   equ 20h
-RM_DI   equ 40h
-RM_FS   equ 80h
-RM_GS   equ 100h
 
 start:
     cld
@@ -295,6 +265,7 @@ load_entry:
     push word [small_seg]
     push word 0
     call far_call_checked
+    call convention_kept
 
     ; How far the console had got: what LoadEntry printed lies before this position.
     mov ax, 4201h
@@ -308,6 +279,23 @@ load_entry:
 .pos:
     mov [load_record + 12], ax
     mov [load_record + 14], dx
+
+    ; LoadEntry made the header's CardName pointer absolute: its segment is the driver's
+    ; data, whose layout record says where the DriverState lies. A driver loaded by another
+    ; in front of it (the recorder) is found the same way.
+    push es
+    mov es, [driver_seg]
+    mov ax, [es:5]
+    mov es, ax
+    cmp dword [es:0], 'S4IM'
+    jne .keep
+    mov [data_seg], ax
+    mov ax, [es:14]
+    mov [state_offset], ax
+    mov ax, [es:16]
+    mov [state_bytes], ax
+.keep:
+    pop es
 
     mov ax, [ret_ax]
     mov [load_record], ax
@@ -485,7 +473,7 @@ make_call:
     jmp .push
 .call:
     call far_call_checked
-    ret
+    jmp convention_kept
 
 ; AX, DX, then the bytes of each out field.
 write_call_result:
@@ -600,11 +588,11 @@ write_planes:
     pop bp
     mov [end_mode], al
     mov [end_page], bh
-    mov ax, 8F00h
+    mov ax, CARD_QUERY
     push bp
     int 10h
     pop bp
-    cmp ax, 8F00h
+    cmp ax, CARD_QUERY
     je .done
     or ax, ax
     jz .done
@@ -705,82 +693,10 @@ write_memory:
     ret
 
 ; ---- one far call and its convention -------------------------------------------------------
-; Called right after the arguments were pushed: the near return address lies on top of them,
-; so it is taken off, the far call is made, and the return address is put back.
-far_call_checked:
-    pop word [near_return]
-    mov ax, [small_seg]
-    mov fs, ax
-    mov ax, [large_seg]
-    mov gs, ax
-    mov ebp, 5A5A5A5Ah
-    mov esi, 13572468h
-    mov edi, 24681357h
-    mov byte [in_call], 1
-    std                     ; the driver must not rely on the host's direction flag
-    call far [target]
-    ; Nothing but CS is trusted until the host's registers are checked and put back.
-    cld
-    mov byte [cs:in_call], 0
-    mov [cs:ret_ax], ax
-    mov [cs:ret_dx], dx
-    mov [cs:got_ebp], ebp
-    mov [cs:got_esi], esi
-    mov [cs:got_edi], edi
-    mov [cs:got_sp], sp
-    mov [cs:got_ds], ds
-    mov [cs:got_es], es
-    mov [cs:got_ss], ss
-    mov [cs:got_fs], fs
-    mov [cs:got_gs], gs
-    mov ax, cs
-    mov ss, ax              ; the next instruction runs before any interrupt
-    mov sp, [cs:sp_before]
-    mov ds, ax
-    mov es, ax
-    push word [near_return]
+%include "convention.inc"
 
-    xor bx, bx
-    mov dx, cs
-    mov ax, [got_sp]
-    cmp ax, [sp_before]     ; the far return address and every argument taken off
-    je .sp
-    or bx, RM_SP
-.sp:
-    cmp [got_ds], dx
-    je .ds
-    or bx, RM_DS
-.ds:
-    cmp [got_es], dx
-    je .es
-    or bx, RM_ES
-.es:
-    cmp [got_ss], dx
-    je .ss
-    or bx, RM_SS
-.ss:
-    cmp dword [got_ebp], 5A5A5A5Ah
-    je .bp
-    or bx, RM_BP
-.bp:
-    cmp dword [got_esi], 13572468h
-    je .si
-    or bx, RM_SI
-.si:
-    cmp dword [got_edi], 24681357h
-    je .di
-    or bx, RM_DI
-.di:
-    mov ax, [small_seg]
-    cmp [got_fs], ax
-    je .fs
-    or bx, RM_FS
-.fs:
-    mov ax, [large_seg]
-    cmp [got_gs], ax
-    je .gs
-    or bx, RM_GS
-.gs:
+; After far_call_checked: a call that broke the convention ends the run, BX the detail.
+convention_kept:
     or bx, bx
     jnz .broken
     ret
@@ -1096,6 +1012,7 @@ large_end       dd 0
 got_ebp         dd 0
 got_esi         dd 0
 got_edi         dd 0
+got_ebx         dd 0
 target          dd 0
 small_end       dw DATA_START
 calls_file      dw 0
@@ -1121,6 +1038,7 @@ got_es          dw 0
 got_ss          dw 0
 got_fs          dw 0
 got_gs          dw 0
+got_flags       dw 0
 plane           db 0
 vectors_hooked  db 0
 in_call         db 0            ; a far call to the driver is under way

@@ -27,6 +27,10 @@ std::string DefaultS4runPath() {
     return "";
 }
 
+std::string DefaultRecorderPath() {
+    return "";
+}
+
 DosboxFolder::~DosboxFolder() = default;
 
 bool DosboxFolder::Make(std::string* why) {

@@ -175,12 +175,19 @@ typedef struct sigma400_options {
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
 
 /* The driver image sigma400.drv that the x86 engine loads when image_path is NULL: the first
- * that exists of the one beside the running program (an application may ship its own), the
- * installed package's (PREFIX/bin/sigma400.drv, found from where the shared library lies),
- * the build tree's (beside the command) and the one in the prefix the package was built for
- * (a program linked with the static library); when none exists, the package's place. The
- * CMake package names the installed one as sigma400_IMAGE and the pkg-config file as its
- * variable `image`. The text is the library's, valid for the life of the process. */
+ * that exists of
+ * - the one beside the running program (an application may ship its own);
+ * - the installed package's (PREFIX/bin/sigma400.drv): for the shared library, found from
+ *   where the library lies; for a program linked with the static library through the
+ *   package's sigma400-static.pc or its CMake target sigma400::sigma400_static, found from
+ *   the package's lib folder, which the package puts in the program's run path;
+ * - the build tree's (beside the command, for the library in the build tree's lib/);
+ * - the one in the prefix the package was configured for.
+ * When none exists, the package's place (the second). The path says which it found: a
+ * program shipped with its own image finds that one, a program linked from a package
+ * installed under any prefix finds that package's, wherever the program itself is installed.
+ * The CMake package names the installed image as sigma400_IMAGE and the pkg-config file as
+ * its variable `image`. The text is the library's, valid for the life of the process. */
 SIGMA400_API const char* sigma400_image_path(void);
 
 /* Makes a machine (host memory with DOS's memory control blocks, the video BIOS, the card),

@@ -17,6 +17,7 @@
 #include "emulator_builds.h"
 #include "host/check/host_check.h"
 #include "host/outputs/outputs.h"
+#include "host/recording/recording.h"
 #include "host/run/dosbox_run.h"
 #include "host/script_run.h"
 #include "random_script.h"
@@ -113,9 +114,10 @@ Outputs Native(const Script& script, RunOptions options) {
     return o;
 }
 
-// The scripts on dosbox, all in one DOSBox.
+// The scripts on dosbox, all in one DOSBox; with `recordings`, through the recording driver,
+// script i's recording kept at recordings/i.rec.
 std::vector<Outputs> OnDosbox(const EmulatorBuild& build, const std::vector<Script>& scripts,
-                              RunOptions options) {
+                              RunOptions options, const fs::path& recordings = {}) {
     options.engine.kind = build.kind;
     options.engine.dosbox.dosboxPath = build.Path();
     options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
@@ -127,6 +129,10 @@ std::vector<Outputs> OnDosbox(const EmulatorBuild& build, const std::vector<Scri
         ScriptCalls calls(script);
         auto run = std::make_unique<DosboxRun>();
         RunOptions own = options;
+        if (!recordings.empty()) {
+            own.engine.dosbox.recorderPath = SIGMA400_S4REC;
+            own.engine.dosbox.recordPath = (recordings / (std::to_string(runs.size()) + ".rec"));
+        }
         checkers.push_back(std::make_unique<Checker>(own));
         RunResult refused;
         EXPECT_TRUE(run->Prepare(calls, own, &refused)) << refused.error;
@@ -183,17 +189,23 @@ std::string Differences(const EmulatorBuild& build, const std::string& text,
     return Differences(Native(script, options), OnDosbox(build, {script}, options).at(0));
 }
 
-TEST_P(DosboxDifferential, EveryExampleScript) {
-    REQUIRE_DEVICE();
+// Every example script, its path in `names`.
+std::vector<Script> ExampleScripts(std::vector<std::string>* names) {
     std::vector<Script> scripts;
-    std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(SIGMA400_EXAMPLES)) {
         if (entry.path().extension() != ".s4") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         scripts.push_back(
             Parse(std::string(std::istreambuf_iterator<char>(in), {}), entry.path().string()));
-        names.push_back(entry.path().string());
+        names->push_back(entry.path().string());
     }
+    return scripts;
+}
+
+TEST_P(DosboxDifferential, EveryExampleScript) {
+    REQUIRE_DEVICE();
+    std::vector<std::string> names;
+    std::vector<Script> scripts = ExampleScripts(&names);
     ASSERT_GT(scripts.size(), 5u);
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
         RunOptions options;
@@ -235,6 +247,78 @@ TEST_P(DosboxDifferential, SeededRandomScripts) {
             return;  // one shrunk failure says more than many
         }
     }
+}
+
+// Each call's words and, for data, the bytes the slot read: the recording's copy against the
+// script's literal, which the cleared call data continues with zeros.
+std::string CallsDiffer(const Script& original, const Script& recorded) {
+    if (original.calls.size() != recorded.calls.size())
+        return std::to_string(original.calls.size()) + " calls, the recording's script has " +
+               std::to_string(recorded.calls.size());
+    for (size_t i = 0; i < original.calls.size(); ++i) {
+        const ScriptCall& a = original.calls[i];
+        const ScriptCall& b = recorded.calls[i];
+        const std::string where = "line " + std::to_string(a.line) + ": ";
+        if (a.slot != b.slot) return where + "the slot differs";
+        for (size_t k = 0; k < a.args.size(); ++k) {
+            if (!a.args[k].isData) {
+                if (a.args[k].word != b.args[k].word) return where + "a word differs";
+                continue;
+            }
+            const std::span<const uint8_t> lit = a.args[k].Data(), copy = b.args[k].Data();
+            for (size_t j = 0; j < copy.size(); ++j) {
+                if (copy[j] != (j < lit.size() ? lit[j] : 0))
+                    return where + "the data differs at byte " + std::to_string(j);
+            }
+        }
+    }
+    return "";
+}
+
+// Through the recording driver in front of the image, every example and seeded random
+// scripts give the JSON lines, state, ScratchBuffer and planes they give natively (S4RUN
+// checks the calling convention around every call); the recording's script holds the same
+// calls and data, and replays natively to the same planes with no [recording] warning.
+TEST_P(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingReplays) {
+    REQUIRE_DEVICE();
+    std::vector<std::string> names;
+    std::vector<Script> scripts = ExampleScripts(&names);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        scripts.push_back(Parse(RandomScript(seed * 2654435761u)));
+        names.push_back("random seed " + std::to_string(seed));
+    }
+    const fs::path folder =
+        fs::path(testing::TempDir()) / (GetParam().TestName() + "-recorder-differential");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
+        RunOptions options;
+        options.hostMagic = magic;
+        const std::vector<Outputs> recorded = OnDosbox(GetParam(), scripts, options, folder);
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            const std::string name = names[i] + " with host magic " + std::to_string(magic);
+            const Outputs native = Native(scripts[i], options);
+            EXPECT_EQ(Differences(native, recorded[i]), "") << name;
+            std::ifstream in(folder / (std::to_string(i) + ".rec"), std::ios::binary);
+            const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+            RecordingError error;
+            const std::optional<Recording> rec = ReadRecording(bytes, &error);
+            ASSERT_TRUE(rec) << name << ": " << FormatRecordingError(error);
+            EXPECT_TRUE(rec->warnings.empty()) << name << ": " << rec->warnings.at(0);
+            EXPECT_EQ(rec->hostMagic, magic);
+            const ParseResult again = ParseScript(RecordingScript(*rec), names[i]);
+            ASSERT_TRUE(again.ok()) << name << ": " << again.errors.at(0).message;
+            EXPECT_EQ(CallsDiffer(scripts[i], again.script), "") << name;
+            std::ostringstream warnings;
+            RecordingCheck check(*rec, warnings);
+            RunOptions replay = options;
+            replay.observer = &check;
+            const Outputs replayed = Native(again.script, replay);
+            EXPECT_EQ(warnings.str(), "") << name;
+            EXPECT_EQ(replayed.planes, native.planes) << name;
+        }
+    }
+    fs::remove_all(folder);
 }
 
 // The command itself: `sigma400 demo --engine dosbox` (and dosbox-x) writes the native

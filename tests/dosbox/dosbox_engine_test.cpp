@@ -203,6 +203,29 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
         {"SetOrigin 1 1",
          "line 3: SetOrigin failed inside the driver image: the call broke the "
          "calling convention: ESI"},
+        // Each kept register the fixture's SetCursorStyle changes in turn, as the x86 engine's
+        // test has them: S4RUN holds EDI, ESI, EBP and EBX to their whole 32 bits.
+        {"SetCursorStyle 1 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: FS"},
+        {"SetCursorStyle 2 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: GS"},
+        {"SetCursorStyle 3 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: the high half of EBX"},
+        {"SetCursorStyle 4 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: ESI"},
+        {"SetCursorStyle 5 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: EDI"},
+        {"SetCursorStyle 6 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: EBP"},
+        {"SetCursorStyle 7 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: the direction flag set"},
         {"Line 1 2 3 4",
          "line 3: Line failed inside the driver image: the call broke the calling "
          "convention: SP"},

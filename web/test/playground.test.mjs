@@ -219,9 +219,15 @@ describe("a typed script", () => {
     const text = await page.textContent("#inspector");
     assert.match(text, /screen x 330, y 210/);
     assert.match(text, /world x 120\.\.121, y 70\.\.71/);
-    const value = Number(await page.getAttribute("#inspector", "data-value"));
-    const bits = [3, 2, 1, 0].map((p) => (value >> p) & 1).join("");
-    assert.match(text, new RegExp(`colour ${value} .*planes 3\\.\\.0: ${bits}`));
+    assert.match(text, /colour 0 .*planes 3\.\.0: 0000/);
+    // A pixel's plane bits, plane 3 first, as the script leaves them: the green fill (colour
+    // 2, plane 1 alone) and the XOR fill of yellow over black (14: planes 3, 2 and 1), both
+    // read the other way round if the bits were reversed.
+    for (const [x, y, shown] of [[100, 100, "colour 2 .*planes 3\\.\\.0: 0010"],
+                                 [400, 260, "colour 14 .*planes 3\\.\\.0: 1110"]]) {
+      await page.locator("#screen").hover({ position: { x: x * 2 + 1, y: y * 2 + 1 } });
+      assert.match(await page.textContent("#inspector"), new RegExp(shown), `${x}, ${y}`);
+    }
     // Left of the view's origin no world point is mapped.
     await page.locator("#screen").hover({ position: { x: 10 * 2 + 1, y: 10 * 2 + 1 } });
     assert.match(await page.textContent("#inspector"), /screen x 10, y 10 · outside the window/);

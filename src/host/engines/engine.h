@@ -42,6 +42,10 @@ struct DosboxOptions {
     std::string s4runPath;   // the DOS host program; empty: the default
     double timeLimitSeconds = kDefaultTimeLimitSeconds;  // a call that takes longer has hung
     bool keepMemory = false;  // S4RUN copies the first 1 MiB out at the end (--memory)
+    // --record: S4RUN loads the recording driver in front of the image, and the recording it
+    // makes is kept at `recordPath` (empty: no recorder).
+    std::string recordPath;
+    std::string recorderPath;  // the recording driver; empty: s4rec.drv beside the command
     // What S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };

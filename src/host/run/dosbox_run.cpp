@@ -18,6 +18,7 @@
 
 #include "frame/driver_state.h"
 #include "host/engines/x86/engine_x86.h"
+#include "host/files/output_file.h"
 #include "host/files/read_file.h"
 
 namespace sigma400::host {
@@ -166,6 +167,20 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                          "): it is built beside the command (target sigma400_s4run)";
         return false;
     }
+    const DosboxOptions& dosboxOptions = options.engine.dosbox;
+    if (!dosboxOptions.recordPath.empty()) {
+        const std::string recorder =
+            dosboxOptions.recorderPath.empty() ? DefaultRecorderPath() : dosboxOptions.recorderPath;
+        std::string unread;
+        std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(recorder, 0x10000, &unread);
+        if (!bytes || bytes->empty()) {
+            refused->error = "there is no recording driver at '" + recorder + "' (" +
+                             (bytes ? std::string("it is empty") : unread) +
+                             "): it is built beside the command (target sigma400_s4rec)";
+            return false;
+        }
+        setup_.recorder = std::move(*bytes);
+    }
     std::optional<DriverImage> driver =
         ReadImageFile(image, options.engine.imagePath.empty(), &refused->error);
     if (!driver) return false;
@@ -296,6 +311,22 @@ void DosboxRun::Verify() {
 }
 
 RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream& console) {
+    RunResult result = Replay(calls, json, console);
+    const std::string& recordPath = options_.engine.dosbox.recordPath;
+    if (recordPath.empty()) return result;
+    // The recording is kept whatever became of the run: it shows how far the calls got.
+    std::string why = "the recording driver left no recording";
+    const fs::path file = fs::path(job_.folder) / kRecorderFile;
+    if (auto bytes = ReadFileBytes(file.string(), SIZE_MAX - 1, &why))
+        why = WriteFileWhole(recordPath, *bytes);
+    if (!why.empty() && result.outcome == RunOutcome::Ran) {
+        result.outcome = RunOutcome::OutputsFailed;
+        result.error = "cannot keep the recording '" + recordPath + "': " + why;
+    }
+    return result;
+}
+
+RunResult DosboxRun::Replay(CallSource& calls, std::ostream& json, std::ostream& console) {
     DosboxReplay& r = *replay_;
     if (job_.end) r.end = *job_.end;
     r.console = std::move(job_.console);

@@ -119,7 +119,10 @@ class Host {
             *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
+        if (observer_) {
+            observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
+            observer_->Returned(call, r);
+        }
         if (report_) Report(call, layout, r);
         return true;
     }

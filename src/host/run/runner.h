@@ -32,6 +32,8 @@ class CallObserver {
     virtual ~CallObserver() = default;
     virtual void Before(const ScriptCall& call, const DriverState& state) = 0;
     virtual void After(const ScriptCall& call, const DriverState& state, const CallOuts& outs) = 0;
+    // Then the slot's result, as the far call returned it.
+    virtual void Returned(const ScriptCall&, const SlotResult&) {}
 };
 
 struct RunOptions {

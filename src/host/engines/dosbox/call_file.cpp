@@ -210,13 +210,14 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
         }
         case ReplayStatus::Convention: {
             std::string which;
-            for (size_t bit = 0; bit < std::size(kConventionBits); ++bit) {
+            for (size_t bit = 0; bit < std::size(kConventionRegisters); ++bit) {
                 if (!(end.detail & 1u << bit)) continue;
                 if (!which.empty()) which += ", ";
-                which += kConventionBits[bit];
+                which += kConventionRegisters[bit].name;
             }
             return "the call broke the calling convention: " + which +
-                   " did not come back as the host left it";
+                   " (the host's registers come back as it left them, and the direction flag "
+                   "clear)";
         }
         case ReplayStatus::CallFile:
             return "S4RUN could not read its call file (code " + std::to_string(end.detail) + ")";
@@ -227,8 +228,8 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
                                                "it cannot read C:\\SIGMA400.DRV",
                                                "the image holds no layout record",
                                                "DOS gave no blocks for the call data",
-                                               "DOSBox's DOS has less memory free after "
-                                               "LoadEntry than --conventional-kb leaves"};
+                                               ("DOSBox's DOS has less memory free after "
+                                                "LoadEntry than --conventional-kb leaves")};
             return end.detail < std::size(kWhy) && end.detail > 0
                        ? std::string("S4RUN could not load the driver: ") + kWhy[end.detail]
                        : "S4RUN could not load the driver";

@@ -76,7 +76,7 @@ struct ReplayedLoad {
 enum class ReplayStatus : uint16_t {
     Done = 0,
     Fault = 1,       // detail: the interrupt vector the driver raised
-    Convention = 2,  // detail: the registers that came back wrong (kConventionBits)
+    Convention = 2,  // detail: the registers that came back wrong (kConventionRegisters)
     CallFile = 3,    // detail: what S4RUN found wrong in the call file
     Load = 4,        // detail: what went wrong loading the image
     Write = 5,       // an output file could not be written
@@ -93,9 +93,26 @@ struct ReplayEnd {
 
 inline constexpr uint32_t kLoadEntryIndex = 0xFFFFFFFFu;
 
-// The registers of a convention failure, by bit, as S4RUN reports them.
-inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP",
-                                                  "ESI", "EDI", "FS", "GS"};
+// The registers the DOS hosts (S4RUN, the test's HOST.COM) hold to the calling convention
+// around every far call, by their bit in the mask both report (dos/convention.inc; the
+// assembly's names come from here through dos/dos_facts_gen).
+struct ConventionRegister {
+    const char* name;    // in messages
+    const char* symbol;  // the mask bit's name in the assembly
+};
+inline constexpr ConventionRegister kConventionRegisters[] = {
+    {"SP", "RM_SP"},
+    {"DS", "RM_DS"},
+    {"ES", "RM_ES"},
+    {"SS", "RM_SS"},
+    {"EBP", "RM_BP"},
+    {"ESI", "RM_SI"},
+    {"EDI", "RM_DI"},
+    {"FS", "RM_FS"},
+    {"GS", "RM_GS"},
+    {"the high half of EBX", "RM_EBX"},
+    {"the direction flag set", "RM_DF"},
+};
 
 // Reads RESULTS.BIN a record at a time, in step with CALLS.BIN, whose records say how
 // long each result record is: the LoadEntry record first, then one per call. `stateBytes` is

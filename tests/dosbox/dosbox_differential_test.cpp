@@ -5,6 +5,7 @@
 // run in batches, many to one DOSBox. A difference is reported with the script shrunk to the few
 // lines that still show it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -287,8 +288,11 @@ TEST_P(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecording
         scripts.push_back(Parse(RandomScript(seed * 2654435761u)));
         names.push_back("random seed " + std::to_string(seed));
     }
+    // A folder of this process's own and this emulator's: other builds may run the same test
+    // at the same time.
     const fs::path folder =
-        fs::path(testing::TempDir()) / (GetParam().TestName() + "-recorder-differential");
+        fs::path(testing::TempDir()) /
+        ("recorder-differential-" + GetParam().TestName() + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {

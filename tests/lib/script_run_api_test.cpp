@@ -167,8 +167,7 @@ TEST(RecordingApi, ARecordingBecomesItsScriptWhichRuns) {
     ASSERT_EQ(sigma400_recording_script(rec.data(), rec.size() - 3, &script, &warnings),
               SIGMA400_OK);
     EXPECT_STREQ(script, "SetColour 12  # record 1\n");
-    EXPECT_EQ(std::string(warnings).rfind("[recording] the recording ends inside record 2", 0),
-              0u)
+    EXPECT_EQ(std::string(warnings).rfind("[recording] the recording ends inside record 2", 0), 0u)
         << warnings;
     // Refused, with the record and the byte.
     std::vector<uint8_t> bad = rec;

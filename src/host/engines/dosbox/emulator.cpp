@@ -16,8 +16,9 @@ const Emulator kDosbox{"dosbox",
                        {}};
 
 // DOSBox-X starts with its menu bar, a BIOS logo and a banner, each taking time and screen:
-// none of them is wanted headless. Its `cycles=max` is quick from the start, and a fixed count
-// makes it pace the card's frames: some 3.5 ms a call while the card's screen is shown.
+// none of them is wanted headless. At a fixed cycle count DOSBox-X runs the driver's window
+// accesses at the same slow pace whatever the count (the demo drawn 20 times: 27.6 s at
+// 300,000, 1,000,000 or 3,000,000 cycles; 1.4 s at max), so it runs at max.
 const Emulator kDosboxX{"dosbox-x",
                         "DOSBox-X",
                         "dosbox-x-sigma400",

@@ -580,6 +580,17 @@ SIGMA400_API sigma400_status sigma400_run_script_lines(sigma400_machine* machine
                                                        sigma400_line_callback on_line,
                                                        void* context);
 
+/* A recording of the recording driver S4REC.DRV (docs/recording.md) as the call script
+ * `sigma400 script` writes: one line a record, its data as literals, a comment naming the
+ * record; running it makes the recorded calls again. `*script` and `*warnings` (the
+ * warnings of a cut or truncated recording, one "[recording] ..." line each, "" when there
+ * are none) are the library's, valid until the next sigma400_recording_script on this
+ * thread. Returns SIGMA400_ERROR_INVALID_ARGUMENT for bytes that are no recording or a
+ * malformed one, or one of a newer version: sigma400_last_error names the record and the
+ * byte offset ("record 3 at byte 61: there is no slot 77 ..."). */
+SIGMA400_API sigma400_status sigma400_recording_script(const uint8_t* bytes, size_t size,
+                                                       const char** script, const char** warnings);
+
 /* The last run's JSON result lines, as `sigma400 run` prints them on standard output. */
 SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine, const char** json);
 

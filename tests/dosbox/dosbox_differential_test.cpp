@@ -4,6 +4,7 @@
 // Starting DOSBox costs most of a second, so the scripts run in batches, many to one DOSBox.
 // A difference is reported with the script shrunk to the few lines that still show it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -289,7 +290,9 @@ TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingRe
         scripts.push_back(Parse(RandomScript(seed * 2654435761u)));
         names.push_back("random seed " + std::to_string(seed));
     }
-    const fs::path folder = fs::path(testing::TempDir()) / "recorder-differential";
+    // A folder of this process's own: other builds may run the same test at the same time.
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("recorder-differential-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {

@@ -17,49 +17,10 @@
 #include "host/run/dosbox_run.h"
 #include "host/run/runner.h"
 #include "host/script_run.h"
+#include "script_on_engine.h"
 
 namespace sigma400::host {
 namespace {
-
-struct Ran {
-    RunResult run;
-    std::vector<nlohmann::ordered_json> lines;
-    std::string console;
-    nlohmann::json state;
-    std::vector<uint8_t> scratch;
-};
-
-Script Parse(const std::string& text) {
-    const ParseResult parsed = ParseScript(text, "dosbox.s4");
-    EXPECT_TRUE(parsed.ok()) << text;
-    return parsed.script;
-}
-
-Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
-          const std::string& image = SIGMA400_IMAGE) {
-    options.engine.kind = kind;
-    if (options.engine.dosbox.dosboxPath.empty())
-        options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
-    options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
-    options.engine.imagePath = image;
-    std::ostringstream json, console;
-    Ran r;
-    const Script script = Parse(text);
-    ScriptRun run(script, options, OutputRequest{}, console);
-    if (run.Check()) run.Run(json);
-    r.run = std::move(run.Result());
-    r.console = console.str();
-    std::istringstream in(json.str());
-    for (std::string line; std::getline(in, line);)
-        r.lines.push_back(nlohmann::ordered_json::parse(line));
-    if (r.run.session && !r.run.Faulted()) {
-        r.state = nlohmann::json::parse(StateJson(*r.run.session));
-        const uint16_t seg = r.run.session->engine->State().scratchFirstHalf.segment;
-        for (uint32_t i = 0; seg && i < kScratchBytes; ++i)
-            r.scratch.push_back(r.run.session->machine->memory.ReadLinear(seg * 16u + i));
-    }
-    return r;
-}
 
 // The resident size the image file's layout record states, read from the file's bytes: the
 // word at offset 8 of the record tagged "S4IM".
@@ -70,11 +31,6 @@ unsigned ResidentParagraphsOf(const std::string& imagePath) {
     EXPECT_NE(at, std::string::npos) << imagePath;
     if (at == std::string::npos || at + 10 > bytes.size()) return 0;
     return static_cast<uint8_t>(bytes[at + 8]) | static_cast<uint8_t>(bytes[at + 9]) << 8;
-}
-
-void LeaveOutWhatDosChooses(Ran& r) {
-    for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
-    LeaveOutWhatDosChoosesInState(r.state);
 }
 
 bool HaveDosbox() {

@@ -44,12 +44,25 @@ namespace sigma400::host {
 
 namespace {
 
+// Unicorn 2.1 lets a hook fill its address translation, which maps the window onto the
+// selected plane as memory; before it, the window is a device (see PlaneSelected).
+#define SIGMA400_WINDOW_AS_MEMORY (UC_API_MAJOR > 2 || UC_API_MINOR >= 1)
+
 constexpr uint32_t kWindowBase = HostMemory::kWindowBase;
-constexpr uint32_t kWindowEnd = kWindowBase + HostMemory::kWindowBytes;
 constexpr uint32_t kOneMiB = HostMemory::kSize;
 // Real-mode addresses reach 64 KB - 16 bytes past 1 MiB (FFFF:FFFF); on a machine whose
 // address line 20 is masked they wrap to the bottom of memory, as HostMemory's do.
 constexpr uint32_t kWrapBytes = 0x10000;
+#if SIGMA400_WINDOW_AS_MEMORY
+// The window's 32 KB as whole pages, and where the planes are mapped, past the wrap.
+constexpr uint32_t kWindowPages = 0x8000;
+constexpr uint32_t kWindowPageEnd = kWindowBase + kWindowPages;
+constexpr uint64_t kPlanesAt = 0x200000;
+static_assert(Card::kGuardBytes >= kWindowPages - Card::kPlaneBytes,
+              "the window's pages end inside the guard band behind each plane");
+#else
+constexpr uint32_t kWindowEnd = kWindowBase + HostMemory::kWindowBytes;
+#endif
 
 constexpr FarPtr kHostCodeAt{kX86HostSegment, 0};
 constexpr uint32_t kHaltAddress = kX86HostCode.begin + kX86HostProgram.haltOffset;
@@ -91,6 +104,23 @@ class X86Engine final : public Engine {
     bool Open(std::string* why) {
         uc_err e = uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
         uint8_t* mem = m_.memory.Data();
+        uc_hook h;
+#if SIGMA400_WINDOW_AS_MEMORY
+        // Host memory below and above the window, the planes where the window's translation
+        // puts them (OnTlbFill), and the addresses past 1 MiB.
+        if (e == UC_ERR_OK) e = uc_ctl_tlb_mode(uc_, UC_TLB_VIRTUAL);
+        if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
+        if (e == UC_ERR_OK)
+            e = uc_mem_map_ptr(uc_, kWindowPageEnd, kOneMiB - kWindowPageEnd, UC_PROT_ALL,
+                               mem + kWindowPageEnd);
+        for (int p = 0; p < Card::kPlanes && e == UC_ERR_OK; ++p)
+            e = uc_mem_map_ptr(uc_, PlaneAddress(p), kWindowPages, UC_PROT_READ | UC_PROT_WRITE,
+                               m_.card.Plane(p));
+        if (e == UC_ERR_OK)
+            e = uc_hook_add(uc_, &h, UC_HOOK_TLB_FILL, reinterpret_cast<void*>(OnTlbFill), this,
+                            1, 0);
+        plane_ = m_.card.SelectedPlane();
+#else
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
         if (e == UC_ERR_OK)
             e = uc_mmio_map(uc_, kWindowBase, HostMemory::kWindowBytes, ReadWindow, this,
@@ -98,8 +128,8 @@ class X86Engine final : public Engine {
         if (e == UC_ERR_OK)
             e = uc_mem_map_ptr(uc_, kWindowEnd, kOneMiB - kWindowEnd, UC_PROT_ALL,
                                mem + kWindowEnd);
+#endif
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, kOneMiB, kWrapBytes, UC_PROT_ALL, mem);
-        uc_hook h;
         if (e == UC_ERR_OK)
             e = uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0);
         if (e == UC_ERR_OK)
@@ -184,13 +214,38 @@ class X86Engine final : public Engine {
         return LinearAddress(FarPtr{DataSegment(), offset});
     }
 
-    // The window is the card's selected plane itself: every access the image makes to
-    // B800:0000-7FFF reaches the card model, little-endian byte by byte, so a plane switch
-    // costs nothing and the bytes of host memory under the window stay untouched, as on the
-    // native engine. (Mapped as memory, the plane would be remapped at every plane select,
-    // and Unicorn 2.0.1 takes every store to memory through its slow self-modifying-code
-    // path anyway: on 50,000 random Line calls the mapped window took 7.5 s where this one
-    // takes 4.6 s.)
+#if SIGMA400_WINDOW_AS_MEMORY
+    // The window is the card's selected plane itself. Each plane is mapped as memory at an
+    // address of its own above the real-mode range, and the emulator's address translation
+    // (its TLB, filled by this hook) sends the window's pages to the selected plane; every
+    // other address is itself. A plane select flushes the translations, so the next access
+    // to the window is translated to the new plane: the image's loads and stores reach the
+    // planes at the speed of memory, and host memory under the window stays untouched, as on
+    // the native engine. The window's last 768 bytes, past the plane's 32,000, lie in the
+    // card's guard band behind the plane, which the native driver meets at the same offsets.
+    static bool OnTlbFill(uc_engine*, uint64_t address, uc_mem_type, uc_tlb_entry* entry,
+                          void* self) {
+        const auto* e = static_cast<X86Engine*>(self);
+        entry->paddr = address - kWindowBase < kWindowPages
+                           ? PlaneAddress(e->plane_) + (address - kWindowBase)
+                           : address;
+        entry->perms = UC_PROT_ALL;
+        return true;
+    }
+    static constexpr uint64_t PlaneAddress(int plane) {
+        return kPlanesAt + uint64_t{static_cast<uint32_t>(plane)} * kWindowPages;
+    }
+    // The plane a select has chosen: translations made for another are dropped.
+    void PlaneSelected() {
+        const int plane = m_.card.SelectedPlane();
+        if (plane == plane_) return;
+        plane_ = plane;
+        uc_ctl_flush_tlb(uc_);
+    }
+#else
+    // Unicorn before 2.1 has no translation hook: there the window is a device, every access
+    // to B800:0000-7FFF reaching the card model byte by byte (a plane switch costs nothing,
+    // and host memory under the window stays untouched).
     static uint64_t ReadWindow(uc_engine*, uint64_t offset, unsigned size, void* self) {
         const uint8_t* plane = static_cast<X86Engine*>(self)->m_.card.Window();
         uint64_t v = 0;
@@ -204,6 +259,8 @@ class X86Engine final : public Engine {
         for (unsigned i = 0; i < size && offset + i < Card::kPlaneBytes; ++i)
             plane[offset + i] = static_cast<uint8_t>(value >> (8 * i));
     }
+    void PlaneSelected() {}
+#endif
 
     void Fail(std::string why) {
         if (fault_.empty()) fault_ = std::move(why);
@@ -300,6 +357,7 @@ class X86Engine final : public Engine {
             return;
         }
         e->m_.Out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+        e->PlaneSelected();
     }
     static uint32_t OnIn(uc_engine*, uint32_t port, int, void* self) {
         auto* e = static_cast<X86Engine*>(self);
@@ -351,6 +409,7 @@ class X86Engine final : public Engine {
     DriverImage image_;
     uc_engine* uc_ = nullptr;
     uint16_t segment_ = 0;
+    int plane_ = 0;  // the plane the window's translations were made for
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
     uint32_t codeBytes_ = 0;

@@ -40,6 +40,25 @@ extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
 }
 #endif
 
+// The code hook's trampoline. Unicorn 2.1.1, the build's own, calls a lone code hook straight
+// from its generated code (an inline hook), where RBP holds the address of its CPU state
+// (TCG's env register on x86-64 hosts): the trampoline passes that address on as a fifth
+// argument. CodeWithState checks it against uc_reg_read before it trusts it. Any other
+// emulator or host calls the plain hook, which reads the registers through uc_reg_read.
+#if defined(__x86_64__) && UC_API_MAJOR == 2 && UC_API_MINOR == 1 && UC_API_PATCH == 1
+#define SIGMA400_CODE_HOOK_WITH_STATE 1
+extern "C" void sigma400_x86_code_hook(uc_engine*, uint64_t, uint32_t, void*);
+extern "C" void sigma400_x86_code_with_state(uc_engine*, uint64_t, uint32_t, void*,
+                                             const uint64_t*);
+asm(".text\n"
+    ".p2align 4\n"
+    ".type sigma400_x86_code_hook, @function\n"
+    "sigma400_x86_code_hook:\n"
+    "    movq %rbp, %r8\n"
+    "    jmp sigma400_x86_code_with_state\n"
+    ".size sigma400_x86_code_hook, . - sigma400_x86_code_hook\n");
+#endif
+
 namespace sigma400::host {
 
 namespace {
@@ -117,8 +136,8 @@ class X86Engine final : public Engine {
             e = uc_mem_map_ptr(uc_, PlaneAddress(p), kWindowPages, UC_PROT_READ | UC_PROT_WRITE,
                                m_.card.Plane(p));
         if (e == UC_ERR_OK)
-            e = uc_hook_add(uc_, &h, UC_HOOK_TLB_FILL, reinterpret_cast<void*>(OnTlbFill), this,
-                            1, 0);
+            e = uc_hook_add(uc_, &h, UC_HOOK_TLB_FILL, reinterpret_cast<void*>(OnTlbFill), this, 1,
+                            0);
         plane_ = m_.card.SelectedPlane();
 #else
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
@@ -148,7 +167,9 @@ class X86Engine final : public Engine {
         return !options_.x86.checkSegmentEnds || segments_.Open(why);
     }
 
-    uint16_t ResidentParagraphs() const override { return image_.layout.residentParagraphs; }
+    uint16_t ResidentParagraphs() const override {
+        return image_.layout.residentParagraphs;
+    }
 
     void Load(uint16_t segment) override {
         segment_ = segment;
@@ -179,7 +200,7 @@ class X86Engine final : public Engine {
         if (options_.x86.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;
-            uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, base,
+            uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(CodeHook()), this, base,
                         base + codeBytes_ - 1);
         }
     }
@@ -187,10 +208,16 @@ class X86Engine final : public Engine {
     CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                        SlotResult* result, std::string* why) override;
 
-    bool CountsInstructions() const override { return options_.x86.countInstructions; }
-    uint64_t LastInstructions() const override { return inImage_; }
+    bool CountsInstructions() const override {
+        return options_.x86.countInstructions;
+    }
+    uint64_t LastInstructions() const override {
+        return inImage_;
+    }
 
-    StackUse Stack() const override { return stack_; }
+    StackUse Stack() const override {
+        return stack_;
+    }
 
     // The image's own DriverState, where its layout record in memory says: the image may
     // place the state only when it runs (LoadEntry then writes the offset into the record).
@@ -277,13 +304,19 @@ class X86Engine final : public Engine {
         uc_reg_read(uc_, r, &v);
         return v;
     }
-    void SetReg(int r, uint16_t v) { uc_reg_write(uc_, r, &v); }
-    void SetReg32(int r, uint32_t v) { uc_reg_write(uc_, r, &v); }
+    void SetReg(int r, uint16_t v) {
+        uc_reg_write(uc_, r, &v);
+    }
+    void SetReg32(int r, uint32_t v) {
+        uc_reg_write(uc_, r, &v);
+    }
     void SetCarry(bool carry) {
         const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
         SetReg32(UC_X86_REG_EFLAGS, carry ? (flags | kFlagsCarry) : (flags & ~kFlagsCarry));
     }
-    std::string Place() const { return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP)); }
+    std::string Place() const {
+        return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP));
+    }
 
     // Counting by translated block, not by instruction: a hook per instruction costs the
     // emulator a call for each one. A block runs whole unless the CPU faults inside it, which
@@ -319,19 +352,52 @@ class X86Engine final : public Engine {
     }
 
     // Before each instruction of the image's code when segment ends are checked.
-    // Most instructions have nothing to check: they return before anything is set up.
     static void OnCode(uc_engine*, uint64_t address, uint32_t size, void* self) {
-        auto* e = static_cast<X86Engine*>(self);
-        if (!e->segments_.NothingToCheck(static_cast<uint32_t>(address)))
-            e->CheckCode(static_cast<uint32_t>(address), size);
+        static_cast<X86Engine*>(self)->CheckCode(static_cast<uint32_t>(address), size, nullptr);
     }
-    [[gnu::noinline]] void CheckCode(uint32_t address, uint32_t size) {
-        if (!segments_.Check(address, m_.memory.Data() + address, size, ReadRegister, this,
+    void CheckCode(uint32_t address, uint32_t size, const uint64_t* gprs) {
+        if (!segments_.Check(address, m_.memory.Data() + address, size, gprs, ReadRegister, this,
                              &segmentFault_))
             Fail(segmentFault_);  // stopped here, the instruction does not run
     }
     static uint32_t ReadRegister(void* self, int reg) {
         return static_cast<X86Engine*>(self)->Reg32(reg);
+    }
+    static void* CodeHook() {
+#if defined(SIGMA400_CODE_HOOK_WITH_STATE)
+        return reinterpret_cast<void*>(sigma400_x86_code_hook);
+#else
+        return reinterpret_cast<void*>(OnCode);
+#endif
+    }
+
+  public:
+    // The code hook as the trampoline below calls it, with the emulator's CPU state (whose
+    // first eight words are the general registers). Reading a register from there is a load,
+    // where uc_reg_read is a call through the emulator's whole register switch, which made up
+    // most of the check's time. The state is trusted once its registers have been seen to
+    // be the CPU's, the first time the hook runs.
+    void CodeWithState(uint32_t address, uint32_t size, const uint64_t* state) {
+        if (stateTrusted_ < 0) [[unlikely]]
+            TrustState(state);
+        CheckCode(address, size, stateTrusted_ ? state : nullptr);
+    }
+
+  private:
+    [[gnu::noinline, gnu::cold]] void TrustState(const uint64_t* state) {
+        stateTrusted_ = StateIsTheCpus(state) ? 1 : 0;
+    }
+    bool StateIsTheCpus(const uint64_t* state) const {
+        static constexpr int kGeneral[] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                           UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                           UC_X86_REG_ESI, UC_X86_REG_EDI};
+        if (state == nullptr || reinterpret_cast<uintptr_t>(state) % alignof(uint64_t) != 0)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            if (static_cast<uint32_t>(state[i]) != Reg32(kGeneral[i])) return false;
+        // The check reads the ninth word for an operand without a register: the state's
+        // next register, which 16-bit code cannot reach, and so 0.
+        return state[SegmentCheck::kNoRegister] == 0;
     }
 
     static void OnInterrupt(uc_engine*, uint32_t number, void* self) {
@@ -409,7 +475,8 @@ class X86Engine final : public Engine {
     DriverImage image_;
     uc_engine* uc_ = nullptr;
     uint16_t segment_ = 0;
-    int plane_ = 0;  // the plane the window's translations were made for
+    int plane_ = 0;          // the plane the window's translations were made for
+    int stateTrusted_ = -1;  // whether CodeWithState's state is the CPU's; -1 not yet seen
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
     uint32_t codeBytes_ = 0;
@@ -602,6 +669,13 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
 }
 
 }  // namespace
+
+#if defined(SIGMA400_CODE_HOOK_WITH_STATE)
+extern "C" void sigma400_x86_code_with_state(uc_engine*, uint64_t address, uint32_t size,
+                                             void* self, const uint64_t* state) {
+    static_cast<X86Engine*>(self)->CodeWithState(static_cast<uint32_t>(address), size, state);
+}
+#endif
 
 std::string X86EmulatorVersion() {
     unsigned major = 0, minor = 0;

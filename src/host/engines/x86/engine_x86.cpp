@@ -378,14 +378,16 @@ class X86Engine final : public Engine {
     // most of the check's time. The state is trusted once its registers have been seen to
     // be the CPU's, the first time the hook runs.
     void CodeWithState(uint32_t address, uint32_t size, const uint64_t* state) {
-        if (stateTrusted_ < 0) [[unlikely]]
-            TrustState(state);
-        CheckCode(address, size, stateTrusted_ ? state : nullptr);
+        if (stateTrusted_ > 0 && segments_.Within(address, state)) return;
+        CodeWithStateAsked(address, size, state);
     }
 
   private:
-    [[gnu::noinline, gnu::cold]] void TrustState(const uint64_t* state) {
-        stateTrusted_ = StateIsTheCpus(state) ? 1 : 0;
+    // The hook's rarer part out of line, so that its common one saves no registers.
+    [[gnu::noinline]] void CodeWithStateAsked(uint32_t address, uint32_t size,
+                                              const uint64_t* state) {
+        if (stateTrusted_ < 0) stateTrusted_ = StateIsTheCpus(state) ? 1 : 0;
+        CheckCode(address, size, stateTrusted_ ? state : nullptr);
     }
     bool StateIsTheCpus(const uint64_t* state) const {
         static constexpr int kGeneral[] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,

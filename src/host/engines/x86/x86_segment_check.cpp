@@ -195,7 +195,8 @@ bool SegmentCheck::Open(std::string* why) {
 void SegmentCheck::Cover(uint32_t base, uint32_t bytes) {
     base_ = base;
     decoded_.assign(bytes, -1);
-    fast_.assign(bytes, Fast{});
+    fast_ = std::make_unique<Fast[]>(bytes);
+    fastCount_ = bytes;
     accesses_.clear();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ class SegmentCheck {
     bool Check(uint32_t address, const uint8_t* code, uint32_t size, const uint64_t* gprs,
                ReadRegister read, void* context, std::string* why) {
         const uint32_t at = address - base_;
-        if (at >= fast_.size()) return true;
-        const Fast f = fast_[at];
+        if (at >= fastCount_) return true;
+        const Fast& f = fast_[at];
         if (f.kind == Fast::kNothing) return true;
         if (f.kind != Fast::kElsewhere) {
             uint32_t offset = static_cast<uint32_t>(f.displacement);
@@ -57,6 +58,21 @@ class SegmentCheck {
             if (uint64_t{offset} + f.bytes <= 0x10000) return true;
         }
         return CheckAccesses(address, code, size, read, context, why);
+    }
+
+    // The same question answered from `gprs` alone, for the instructions the record answers:
+    // true when the instruction certainly stays within its segment, false when Check must
+    // be asked.
+    bool Within(uint32_t address, const uint64_t* gprs) const {
+        const uint32_t at = address - base_;
+        if (at >= fastCount_) return true;
+        const Fast& f = fast_[at];
+        if (f.kind == Fast::kNothing) return true;
+        uint32_t offset = static_cast<uint32_t>(f.displacement) +
+                          static_cast<uint32_t>(gprs[f.base]) +
+                          static_cast<uint32_t>(gprs[f.index]) * f.scale;
+        if (f.kind == Fast::kOne16) offset &= 0xFFFF;
+        return f.kind != Fast::kElsewhere && uint64_t{offset} + f.bytes <= 0x10000;
     }
 
     // The slot of `gprs` that Check reads for an operand with no base or index register.
@@ -91,7 +107,7 @@ class SegmentCheck {
     uint32_t base_ = 0;
     // What Check needs of an instruction, by its offset: one operand's registers (as slots of
     // `gprs`), scale, displacement and size, or where to look instead.
-    struct Fast {
+    struct alignas(16) Fast {
         enum Kind : uint8_t {
             kNothing,    // no access that could pass the end
             kOne16,      // one element through a 16-bit address
@@ -108,7 +124,8 @@ class SegmentCheck {
     // The CPU's numbers of the general registers, by slot.
     static const int kGeneral[8];
 
-    std::vector<Fast> fast_;        // by offset
+    std::unique_ptr<Fast[]> fast_;  // by offset, fastCount_ of them
+    uint32_t fastCount_ = 0;
     std::vector<int32_t> decoded_;  // by offset: -1 not yet, 0 nothing to check, n accesses_[n-1]
     std::vector<Accesses> accesses_;
 };

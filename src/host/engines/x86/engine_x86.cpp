@@ -252,10 +252,10 @@ class X86Engine final : public Engine {
     // card's guard band behind the plane, which the native driver meets at the same offsets.
     static bool OnTlbFill(uc_engine*, uint64_t address, uc_mem_type, uc_tlb_entry* entry,
                           void* self) {
-        const auto* e = static_cast<X86Engine*>(self);
-        entry->paddr = address - kWindowBase < kWindowPages
-                           ? PlaneAddress(e->plane_) + (address - kWindowBase)
-                           : address;
+        auto* e = static_cast<X86Engine*>(self);
+        const bool window = address - kWindowBase < kWindowPages;
+        e->windowTranslated_ |= window;
+        entry->paddr = window ? PlaneAddress(e->plane_) + (address - kWindowBase) : address;
         entry->perms = UC_PROT_ALL;
         return true;
     }
@@ -267,6 +267,9 @@ class X86Engine final : public Engine {
         const int plane = m_.card.SelectedPlane();
         if (plane == plane_) return;
         plane_ = plane;
+        // Translations of the window are dropped only when there are any.
+        if (!windowTranslated_) return;
+        windowTranslated_ = false;
         uc_ctl_flush_tlb(uc_);
     }
 #else
@@ -457,6 +460,11 @@ class X86Engine final : public Engine {
         // of fill unwritten above it (the image's ImageCall keeps 448 bytes of them), which a
         // search down from the top would take for the end of the call's stack.
         uint32_t used = stackFloor_;
+        constexpr uint64_t kFillWord = 0x0101010101010101ull * kStackFill;
+        for (uint64_t w; used + 8 <= stackTop_; used += 8) {
+            std::memcpy(&w, mem + used, 8);
+            if (w != kFillWord) break;
+        }
         while (used < stackTop_ && mem[used] == kStackFill) ++used;
         std::memset(mem + used, kStackFill, stackTop_ - used);
         stack_.lastCall = stackTop_ - used;
@@ -477,8 +485,9 @@ class X86Engine final : public Engine {
     DriverImage image_;
     uc_engine* uc_ = nullptr;
     uint16_t segment_ = 0;
-    int plane_ = 0;          // the plane the window's translations were made for
-    int stateTrusted_ = -1;  // whether CodeWithState's state is the CPU's; -1 not yet seen
+    int plane_ = 0;                  // the plane the window's translations were made for
+    int stateTrusted_ = -1;          // whether CodeWithState's state is the CPU's; -1 not yet seen
+    bool windowTranslated_ = false;  // the emulator holds translations of the window's pages
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
     uint32_t codeBytes_ = 0;

@@ -193,10 +193,12 @@ class X86Engine final : public Engine {
         stackFloor_ = 0;
         // One code hook over the whole of the image's code, though only about 43% of the
         // instructions it runs reach memory in a way that can pass a segment's end: the
-        // emulator walks its whole list of code hooks for each hooked instruction, so hooks
-        // on the ranges that need the check cost more than they save (on 50,000 random Line
-        // calls, 7.5 s with this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the
-        // 201 runs of checked instructions those calls execute).
+        // emulator calls a lone code hook straight from its generated code (which is what
+        // the trampoline relies on), but walks its whole list of code hooks for each hooked
+        // instruction once there are more, so hooks on the ranges that need the check cost
+        // more than they save (on 50,000 random Line calls with Unicorn 2.0.1, 7.5 s with
+        // this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the 201 runs of
+        // checked instructions those calls execute).
         if (options_.x86.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;
@@ -389,7 +391,8 @@ class X86Engine final : public Engine {
     // The hook's rarer part out of line, so that its common one saves no registers.
     [[gnu::noinline]] void CodeWithStateAsked(uint32_t address, uint32_t size,
                                               const uint64_t* state) {
-        if (stateTrusted_ < 0) stateTrusted_ = StateIsTheCpus(state) ? 1 : 0;
+        if (stateTrusted_ < 0)
+            stateTrusted_ = options_.x86.checkFromCpuState && StateIsTheCpus(state) ? 1 : 0;
         CheckCode(address, size, stateTrusted_ ? state : nullptr);
     }
     bool StateIsTheCpus(const uint64_t* state) const {

@@ -17,7 +17,8 @@ file(GLOB SIGMA400_PLATFORM_SOURCES CONFIGURE_DEPENDS ${SIGMA400_ROOT}/src/platf
 # page, one room a job (docs/architecture.md): its front door (script_run), the files it
 # writes, its upper-memory map, the script language, the engines, the run, the outputs and
 # the host checker.
-set(SIGMA400_HOST_ROOMS files memory script engines engines/x86 engines/dosbox run outputs check)
+set(SIGMA400_HOST_ROOMS files memory script engines engines/x86 engines/dosbox run outputs check
+  recording)
 set(SIGMA400_HOST_GLOBS ${SIGMA400_ROOT}/src/host/*.cpp)
 foreach(room IN LISTS SIGMA400_HOST_ROOMS)
   list(APPEND SIGMA400_HOST_GLOBS ${SIGMA400_ROOT}/src/host/${room}/*.cpp)

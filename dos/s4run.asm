@@ -9,10 +9,11 @@
 ; clears the call data areas, places the call's data (out fields already filled with 0EEh),
 ; pushes the argument words and far-calls the slot through the EntryTable it copied.
 ;
-; Around every call it checks the calling convention: SP balanced after the slot's RETF n,
-; DS, ES, SS, FS, GS, EBP, ESI and EDI as the host left them. The host sets the direction
-; flag before each call: the driver must not rely on the host's. A call that breaks the convention, or faults
-; (divide error or invalid opcode inside the driver), ends the run at once with exit code 1;
+; Around every call it checks the calling convention (convention.inc, which the test's DOS
+; host shares): SP balanced after the slot's RETF n, DS, ES, SS, FS, GS, EBP, ESI, EDI and
+; the high half of EBX as the host left them, the direction flag, which the host sets before
+; each call, clear. A call that breaks the convention, or raises an interrupt a driver does
+; not raise (a divide error, an invalid opcode, INT 3, ...), ends the run at once with exit code 1;
 ; END.BIN names the call and what went wrong. Each call's record in RESULTS.BIN (AX, DX, the
 ; out fields, and the DriverState after the call when the call file asks for it) is committed
 ; to disk before the next call, so that whoever ends a run that hangs can tell from their
@@ -26,39 +27,11 @@ bits 16
 cpu 386
 org 100h
 
-CALL_TAG0       equ 'S4'
-CALL_TAG1       equ 'CF'
-CALL_VERSION    equ 1
-FLAG_SCRATCH    equ 1           ; the call file asks for the ScratchBuffer
-FLAG_STATES     equ 2           ; ... and for the DriverState after every call
-DATA_START      equ 16          ; call data begins here in the call data block
+%include "dos_facts.inc"
+
 DATA_BLOCK      equ 4096        ; the call data block's size (the handshake record at 0)
 MAX_WORDS       equ 16
 MAX_OUTS        equ 8
-OUT_FILL        equ 0EEh
-CARD_MODE       equ 42h
-WINDOW_SEG      equ 0B800h
-PLANE_BYTES     equ 8000h
-PLANE_SELECT    equ 0Eh         ; the plane-select port's offset from the card's I/O base
-
-; END.BIN's status word
-ST_DONE         equ 0
-ST_FAULT        equ 1           ; detail: the interrupt vector
-ST_CONVENTION   equ 2           ; detail: the register mask
-ST_CALL_FILE    equ 3           ; detail: what is wrong with it
-ST_LOAD         equ 4           ; detail: what went wrong loading the image
-ST_WRITE        equ 5           ; detail: the output file that could not be written
-
-; register mask bits of ST_CONVENTION
-RM_SP   equ 1
-RM_DS   equ 2
-RM_ES   equ 4
-RM_SS   equ 8
-RM_BP   equ 10h
-RM_SI   equ 20h
-RM_DI   equ 40h
-RM_FS   equ 80h
-RM_GS   equ 100h
 
 start:
     cld
@@ -72,24 +45,9 @@ start:
     mov ax, 0003h
     int 10h
 
-    ; A divide error or an invalid opcode inside the driver ends the run.
-    mov ax, 3500h
-    int 21h
-    mov [old_int0], bx
-    mov [old_int0 + 2], es
-    mov ax, 3506h
-    int 21h
-    mov [old_int6], bx
-    mov [old_int6 + 2], es
-    mov ax, 2500h
-    mov dx, fault0
-    int 21h
-    mov ax, 2506h
-    mov dx, fault6
-    int 21h
-    push ds
-    pop es
-    mov byte [vectors_hooked], 1
+    ; An exception or a software interrupt that the driver raises, other than DOS's and the
+    ; video BIOS's services, ends the run (hook_vectors).
+    call hook_vectors
 
     call clear_free_memory
     call open_call_file
@@ -97,10 +55,12 @@ start:
     call create_results
     call load_image
     call load_entry
+    call hold_memory
     call run_calls
     call write_state
     call write_scratch
     call write_planes
+    call write_memory
     mov word [end_status], ST_DONE
     mov word [end_detail], 0
     jmp finish
@@ -149,13 +109,13 @@ open_call_file:
     jc .bad
     mov [calls_file], ax
     mov bx, ax
-    mov cx, 16
+    mov cx, HEADER_BYTES
     mov dx, header
     mov ah, 3Fh
     int 21h
     mov bx, 2
     jc .bad
-    cmp ax, 16
+    cmp ax, HEADER_BYTES
     jne .bad
     cmp word [header], CALL_TAG0
     jne .bad
@@ -305,6 +265,7 @@ load_entry:
     push word [small_seg]
     push word 0
     call far_call_checked
+    call convention_kept
 
     ; How far the console had got: what LoadEntry printed lies before this position.
     mov ax, 4201h
@@ -318,6 +279,23 @@ load_entry:
 .pos:
     mov [load_record + 12], ax
     mov [load_record + 14], dx
+
+    ; LoadEntry made the header's CardName pointer absolute: its segment is the driver's
+    ; data, whose layout record says where the DriverState lies. A driver loaded by another
+    ; in front of it (the recorder) is found the same way.
+    push es
+    mov es, [driver_seg]
+    mov ax, [es:5]
+    mov es, ax
+    cmp dword [es:0], 'S4IM'
+    jne .keep
+    mov [data_seg], ax
+    mov ax, [es:14]
+    mov [state_offset], ax
+    mov ax, [es:16]
+    mov [state_bytes], ax
+.keep:
+    pop es
 
     mov ax, [ret_ax]
     mov [load_record], ax
@@ -495,7 +473,7 @@ make_call:
     jmp .push
 .call:
     call far_call_checked
-    ret
+    jmp convention_kept
 
 ; AX, DX, then the bytes of each out field.
 write_call_result:
@@ -573,8 +551,36 @@ write_scratch:
 .done:
     ret
 
+; After LoadEntry, with the header asking for it, the largest free block is cut to the
+; paragraphs the header names, by a block held until the end: the driver's allocations then
+; meet the free memory they meet on a machine with that much conventional memory.
+hold_memory:
+    mov dx, [header + 16]
+    cmp dx, NO_HOLD
+    je .done
+    mov ah, 48h
+    mov bx, 0FFFFh
+    int 21h                 ; fails: BX the largest free block
+    cmp bx, dx
+    jb .short
+    sub bx, dx
+    jz .done                ; exactly that much already
+    dec bx                  ; the held block's own control block
+    jz .done                ; one paragraph over, which no block can take
+    mov ah, 48h
+    int 21h
+    jc .short
+.done:
+    ret
+.short:
+    mov ax, ST_LOAD
+    mov bx, 6
+    jmp fail
+
 ; The four planes, read through the window as a program on a machine with the card reads
-; them: only while the card's screen is shown, and only when the card answers its query.
+; them, when the card answers its query. Outside its mode the card's screen is shown for the
+; reading by mode C2h, which does not clear it, and the mode the run ended in is set again
+; after, again without clearing (bit 7).
 write_planes:
     mov ah, 0Fh
     push bp
@@ -582,18 +588,36 @@ write_planes:
     pop bp
     mov [end_mode], al
     mov [end_page], bh
-    cmp al, CARD_MODE
-    jne .done
-    mov ax, 8F00h
+    mov ax, CARD_QUERY
     push bp
     int 10h
     pop bp
-    cmp ax, 8F00h
+    cmp ax, CARD_QUERY
     je .done
     or ax, ax
     jz .done
     add ax, PLANE_SELECT
     mov [select_port], ax
+    cmp byte [end_mode], CARD_MODE
+    je .shown
+    mov ax, CARD_MODE | 80h
+    push bp
+    int 10h
+    pop bp
+    ; The first read of each 4 KB page of the window after the mode set still reaches the
+    ; VGA's text memory under DOSBox (its page translation is renewed at the first access):
+    ; each page is read once before the planes are.
+    push ds
+    mov ax, WINDOW_SEG
+    mov ds, ax
+    xor si, si
+    mov cx, 8
+.touch:
+    mov al, [si]
+    add si, 1000h
+    loop .touch
+    pop ds
+.shown:
     mov dx, planes_name
     call create_file
     mov [planes_file], ax
@@ -617,12 +641,8 @@ write_planes:
     mov bx, [planes_file]
     xor dx, dx
     mov cx, PLANE_BYTES
-    push ds
-    mov ds, [large_seg]
-    mov ah, 40h
-    int 21h
-    pop ds
-    call check_written
+    mov ax, [large_seg]
+    call write_far
     inc byte [plane]
     cmp byte [plane], 4
     jb .plane
@@ -630,84 +650,53 @@ write_planes:
     mov ah, 3Eh
     int 21h
     mov byte [end_planes], 1
+    cmp byte [end_mode], CARD_MODE
+    je .done
+    ; The plane select as the run left it is not known to S4RUN: the driver's own state
+    ; holds it, and nothing after the run reads the card.
+    mov al, [end_mode]
+    or al, 80h
+    xor ah, ah
+    push bp
+    int 10h
+    pop bp
+    mov ah, 05h
+    mov al, [end_page]
+    push bp
+    int 10h
+    pop bp
+.done:
+    ret
+
+; With the header asking for it, MEMORY.BIN: the first 1 MiB as DOS sees it at the end, in
+; 32 KB writes from segment 0000h on.
+write_memory:
+    test word [header + 8], FLAG_MEMORY
+    jz .done
+    mov dx, memory_name
+    call create_file
+    mov [planes_file], ax
+    xor ax, ax
+.chunk:
+    push ax
+    mov bx, [planes_file]
+    xor dx, dx
+    mov cx, 8000h
+    call write_far
+    pop ax
+    add ax, 800h
+    jnz .chunk
+    mov bx, [planes_file]
+    mov ah, 3Eh
+    int 21h
 .done:
     ret
 
 ; ---- one far call and its convention -------------------------------------------------------
-; Called right after the arguments were pushed: the near return address lies on top of them,
-; so it is taken off, the far call is made, and the return address is put back.
-far_call_checked:
-    pop word [near_return]
-    mov ax, [small_seg]
-    mov fs, ax
-    mov ax, [large_seg]
-    mov gs, ax
-    mov ebp, 5A5A5A5Ah
-    mov esi, 13572468h
-    mov edi, 24681357h
-    std                     ; the driver must not rely on the host's direction flag
-    call far [target]
-    ; Nothing but CS is trusted until the host's registers are checked and put back.
-    cld
-    mov [cs:ret_ax], ax
-    mov [cs:ret_dx], dx
-    mov [cs:got_ebp], ebp
-    mov [cs:got_esi], esi
-    mov [cs:got_edi], edi
-    mov [cs:got_sp], sp
-    mov [cs:got_ds], ds
-    mov [cs:got_es], es
-    mov [cs:got_ss], ss
-    mov [cs:got_fs], fs
-    mov [cs:got_gs], gs
-    mov ax, cs
-    mov ss, ax              ; the next instruction runs before any interrupt
-    mov sp, [cs:sp_before]
-    mov ds, ax
-    mov es, ax
-    push word [near_return]
+%include "convention.inc"
 
-    xor bx, bx
-    mov dx, cs
-    mov ax, [got_sp]
-    cmp ax, [sp_before]     ; the far return address and every argument taken off
-    je .sp
-    or bx, RM_SP
-.sp:
-    cmp [got_ds], dx
-    je .ds
-    or bx, RM_DS
-.ds:
-    cmp [got_es], dx
-    je .es
-    or bx, RM_ES
-.es:
-    cmp [got_ss], dx
-    je .ss
-    or bx, RM_SS
-.ss:
-    cmp dword [got_ebp], 5A5A5A5Ah
-    je .bp
-    or bx, RM_BP
-.bp:
-    cmp dword [got_esi], 13572468h
-    je .si
-    or bx, RM_SI
-.si:
-    cmp dword [got_edi], 24681357h
-    je .di
-    or bx, RM_DI
-.di:
-    mov ax, [small_seg]
-    cmp [got_fs], ax
-    je .fs
-    or bx, RM_FS
-.fs:
-    mov ax, [large_seg]
-    cmp [got_gs], ax
-    je .gs
-    or bx, RM_GS
-.gs:
+; After far_call_checked: a call that broke the convention ends the run, BX the detail.
+convention_kept:
     or bx, bx
     jnz .broken
     ret
@@ -716,17 +705,115 @@ far_call_checked:
     jmp fail
 
 ; ---- faults inside the driver --------------------------------------------------------------
-fault0:
-    mov ax, 0
+; Every vector but the hardware interrupts', DOS's and the video BIOS's, and those that hold
+; data rather than code, leads to a stub of its own here while S4RUN runs. A stub calls
+; `vector_raised`, which ends the run when the driver raised the interrupt inside a call (the
+; interrupted CS is the driver's; a divide error or invalid opcode wherever it happens in a
+; call), and otherwise returns to the stub, which goes on to the vector's own handler with
+; the flags and the stack as the interrupt left them.
+STUB_BYTES      equ 8
+
+hook_vectors:
+    push ds
+    push es
+    xor ax, ax
+    mov ds, ax
+    push cs
+    pop es
+    xor si, si
+    mov di, old_vectors
+    mov cx, 512
+    cli
+    rep movsw               ; the table as it was, to go on to and to put back
+    xor bx, bx
+    mov ax, vector_stubs
+.vector:
+    cmp byte [cs:kept_vectors + bx], 0
+    jne .next
+    mov di, bx
+    shl di, 2
+    mov [di], ax
+    mov [di + 2], cs
+.next:
+    add ax, STUB_BYTES
+    inc bx
+    cmp bx, 256
+    jb .vector
+    sti
+    pop es
+    pop ds
+    mov byte [vectors_hooked], 1
+    ret
+
+; The vectors put back as they were: only those S4RUN changed, as DOS keeps its own.
+unhook_vectors:
+    push es
+    xor ax, ax
+    mov es, ax
+    xor bx, bx
+    cli
+.vector:
+    cmp byte [kept_vectors + bx], 0
+    jne .next
+    mov di, bx
+    shl di, 2
+    mov ax, [old_vectors + di]
+    mov [es:di], ax
+    mov ax, [old_vectors + di + 2]
+    mov [es:di + 2], ax
+.next:
+    inc bx
+    cmp bx, 256
+    jb .vector
+    sti
+    pop es
+    ret
+
+; On the stack: the flags and BP saved here, the stub's return address, then the interrupted
+; IP, CS and flags.
+vector_raised:
+    pushf
+    push bp
+    mov bp, sp
+    push ax
+    cmp byte [cs:in_call], 0
+    je .go_on
+    mov ax, [ss:bp + 4]     ; the stub's vector: (return address - stubs - 3) / STUB_BYTES
+    sub ax, vector_stubs + 3
+    shr ax, 3
+    cmp ax, 0
+    je .fault
+    cmp ax, 6
+    je .fault
+    push ax
+    mov ax, [ss:bp + 8]
+    cmp ax, [cs:target + 2]
+    pop ax
+    je .fault
+.go_on:
+    pop ax
+    pop bp
+    popf
+    ret
+.fault:
     jmp fault
-fault6:
-    mov ax, 6
+
+vector_stubs:
+%assign v 0
+%rep 256
+    call vector_raised
+    jmp far [cs:old_vectors + 4 * v]
+%assign v v + 1
+%endrep
+
 fault:
     mov bx, cs
     mov ds, bx
     mov es, bx
     mov ss, bx
     mov sp, stack_top
+    mov byte [in_call], 0
+    sti
     cld
     mov bx, ax
     mov ax, ST_FAULT
@@ -767,16 +854,7 @@ finish:
 .restore:
     cmp byte [vectors_hooked], 0
     je .exit
-    push ds
-    lds dx, [old_int0]
-    mov ax, 2500h
-    int 21h
-    pop ds
-    push ds
-    lds dx, [old_int6]
-    mov ax, 2506h
-    int 21h
-    pop ds
+    call unhook_vectors
 .exit:
     mov es, [driver_seg]    ; the driver's block back to DOS (DOS frees it at exit anyway)
     mov ax, es
@@ -834,15 +912,19 @@ write_far_file:
     pop ax
     pop dx
     pop cx
+    call write_far
+    mov ah, 3Eh
+    int 21h
+    ret
+
+; The CX bytes at AX:DX to the open file BX, all of them, or the run ends.
+write_far:
     push ds
     mov ds, ax
     mov ah, 40h
     int 21h
     pop ds
-    call check_written
-    mov ah, 3Eh
-    int 21h
-    ret
+    jmp check_written
 
 ; DX the bytes, CX their count, into RESULTS.BIN.
 write_results:
@@ -891,10 +973,12 @@ state_name      db 'STATE.BIN', 0
 scratch_name    db 'SCRATCH.BIN', 0
 planes_name     db 'PLANES.BIN', 0
 end_name        db 'END.BIN', 0
+memory_name     db 'MEMORY.BIN', 0
 
 align 4
-; The call file's header: tag, version, host magic, flags, call count, scratch field offset.
-header          times 16 db 0
+; The call file's header: tag, version, host magic, flags, call count, scratch field offset,
+; the paragraphs to leave free after LoadEntry, 0.
+header          times HEADER_BYTES db 0
 ; One call record's fixed part.
 rec:
 rec_slot        db 0
@@ -928,8 +1012,7 @@ large_end       dd 0
 got_ebp         dd 0
 got_esi         dd 0
 got_edi         dd 0
-old_int0        dd 0
-old_int6        dd 0
+got_ebx         dd 0
 target          dd 0
 small_end       dw DATA_START
 calls_file      dw 0
@@ -955,9 +1038,24 @@ got_es          dw 0
 got_ss          dw 0
 got_fs          dw 0
 got_gs          dw 0
+got_flags       dw 0
 plane           db 0
 vectors_hooked  db 0
+in_call         db 0            ; a far call to the driver is under way
 entries         times 52 dw 0
+old_vectors     times 256 dd 0
+; 1 for each vector left alone: the NMI, the hardware interrupts, the video BIOS (10h), DOS
+; (21h) and DOS's own 22h-24h, and the vectors that point at tables (1Dh-1Fh, 41h, 43h, 46h).
+kept_vectors:
+%assign v 0
+%rep 256
+%if v == 2 || (v >= 8 && v <= 10h) || (v >= 1Dh && v <= 1Fh) || (v >= 21h && v <= 24h) || v == 41h || v == 43h || v == 46h || (v >= 70h && v <= 77h)
+    db 1
+%else
+    db 0
+%endif
+%assign v v + 1
+%endrep
 
 align 2
 stack           times 1024 db 0

@@ -2,9 +2,7 @@
 // emulator whose own processor runs the program that uses the card.
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "handles.h"
 #include "platform/card.h"
@@ -32,34 +30,16 @@ struct CardObject {
     VideoBios bios;
 };
 
-// Live cards by handle number; numbers are never given out twice, so a destroyed card's
-// handle stays invalid.
-struct CardRegistry {
-    std::mutex lock;
-    std::unordered_map<uintptr_t, std::unique_ptr<CardObject>> live;
-    uintptr_t next = 1;
-};
-
-CardRegistry& Cards() {
-    static CardRegistry* registry = new CardRegistry;  // never destroyed: handles outlive statics
-    return *registry;
+lib::Registry<CardObject, sigma400_card>& Cards() {
+    // Never destroyed: handles outlive statics.
+    static auto* cards = new lib::Registry<CardObject, sigma400_card>("card");
+    return *cards;
 }
 
-// Runs `body` on the live card of `handle`, under the registry's lock, so that a destroy on
-// another thread cannot free the card while the body uses it.
+// Runs `body` on the live card of `handle`.
 template <typename Body>
 sigma400_status OnCard(sigma400_card* handle, Body&& body) noexcept {
-    return Guard([&]() -> sigma400_status {
-        if (!handle) return Fail(SIGMA400_ERROR_NULL_HANDLE, "the card handle is NULL");
-        CardRegistry& r = Cards();
-        std::lock_guard<std::mutex> hold(r.lock);
-        auto it = r.live.find(reinterpret_cast<uintptr_t>(handle));
-        if (it == r.live.end()) {
-            return Fail(SIGMA400_ERROR_INVALID_HANDLE,
-                        "the card handle names no live card (destroyed, or never made)");
-        }
-        return body(*it->second);
-    });
+    return Guard([&]() -> sigma400_status { return Cards().On(handle, body); });
 }
 
 std::string Hex(uint16_t v) {
@@ -86,24 +66,13 @@ extern "C" {
 sigma400_status sigma400_card_create(uint16_t io_base, sigma400_card** card) {
     return Guard([&]() -> sigma400_status {
         if (!card) return NullArgument("card");
-        auto made = std::make_unique<CardObject>(io_base);
-        CardRegistry& r = Cards();
-        std::lock_guard<std::mutex> hold(r.lock);
-        const uintptr_t number = r.next++;
-        r.live.emplace(number, std::move(made));
-        *card = reinterpret_cast<sigma400_card*>(number);
+        *card = Cards().Add(std::make_unique<CardObject>(io_base));
         return SIGMA400_OK;
     });
 }
 
 sigma400_status sigma400_card_destroy(sigma400_card* card) {
-    std::unique_ptr<CardObject> removed;
-    return OnCard(card, [&](CardObject&) -> sigma400_status {
-        auto it = Cards().live.find(reinterpret_cast<uintptr_t>(card));
-        removed = std::move(it->second);  // freed after the lock is let go
-        Cards().live.erase(it);
-        return SIGMA400_OK;
-    });
+    return Guard([&]() -> sigma400_status { return Cards().Remove(card); });
 }
 
 sigma400_status sigma400_card_select_plane(sigma400_card* card, uint8_t value) {

@@ -1,14 +1,18 @@
 // The screen through the C API: the planes, the pixel values and the colours shown.
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "screen.h"
 
 #include "display/tables.h"
+#include "frame/driver.h"
 #include "handles.h"
 #include "host/outputs/outputs.h"
 #include "host/outputs/palette.h"
 #include "host/outputs/png_writer.h"
+#include "host/run/state_fields.h"
 
 using namespace sigma400;
 using sigma400::lib::Embedded;
@@ -139,6 +143,35 @@ sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale, const 
         m.png = std::move(bytes);
         *png = m.png.data();
         *size = m.png.size();
+        return SIGMA400_OK;
+    });
+}
+
+// Every world coordinate of the window, mapped to the screen by the driver's own mapping over
+// the state the run left (its ZoomTable read from host memory as the driver reads it); each
+// column and row keeps the least and the greatest coordinate that lands on it.
+sigma400_status sigma400_screen_world(sigma400_machine* machine, sigma400_world_span* columns,
+                                      sigma400_world_span* rows) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!columns || !rows) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "columns or rows is NULL");
+        auto driver = std::make_unique<Driver>(*m.session->machine);
+        driver->State() = host::ReportedStateOf(*m.session).driver;
+        const DriverState& s = driver->State();
+        const auto spans = [](sigma400_world_span* out, int count, int lo, int hi, auto map) {
+            for (int i = 0; i < count; ++i) out[i] = sigma400_world_span{1, 0};
+            for (int w = lo; w <= hi; ++w) {
+                const int at = map(static_cast<int16_t>(w));
+                if (at < 0 || at >= count) continue;
+                sigma400_world_span& span = out[at];
+                if (span.first > span.last) span = sigma400_world_span{w, w};
+                span.first = std::min(span.first, w);
+                span.last = std::max(span.last, w);
+            }
+        };
+        spans(columns, kWidth, s.windowXMin, s.windowXMax,
+              [&](int16_t x) { return driver->MapX(x); });
+        spans(rows, kHeight, s.windowYMin, s.windowYMax,
+              [&](int16_t y) { return driver->MapY(y); });
         return SIGMA400_OK;
     });
 }

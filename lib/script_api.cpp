@@ -103,9 +103,11 @@ sigma400_status StatusOf(host::RunOutcome outcome) {
     return SIGMA400_ERROR_INTERNAL;
 }
 
-// Checks and runs a script; its result lines go to `lines`.
+// Checks a script and, unless `checkOnly`, runs it; its result lines go to `lines`. A check
+// alone keeps the script's calls.
 sigma400_status RunScript(Embedded& m, const char* text, size_t length,
-                          const sigma400_script_options* options, LineSink& lines) {
+                          const sigma400_script_options* options, LineSink& lines,
+                          bool checkOnly = false) {
     if (!text && length) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "text is NULL");
     sigma400_script_options o;
     sigma400_script_options_init(&o);
@@ -123,6 +125,12 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
     place.shownPath = place.path;
     place.loader =
         o.allow_files ? host::FileLoader(host::ReadFileBytes) : host::FileLoader(NoFileReading);
+    if (checkOnly) {
+        m.calls.clear();
+        place.onCall = [&m](const host::ScriptCall& call) {
+            m.calls.push_back(sigma400_script_call{call.line, call.slot->number});
+        };
+    }
     host::RunOptions run = m.options;
     run.callLimit = o.call_limit ? o.call_limit : SIZE_MAX;
     m.output.clear();
@@ -137,7 +145,12 @@ sigma400_status RunScript(Embedded& m, const char* text, size_t length,
     host::ScriptRun script(*source, std::move(place), run, host::OutputRequest{}, messages);
     host::RunResult* ran = nullptr;
     try {
-        ran = &script.Whole(out);
+        if (checkOnly) {
+            script.Check();
+            ran = &script.Result();
+        } else {
+            ran = &script.Whole(out);
+        }
     } catch (const std::bad_alloc&) {
         m.messages.clear();
         throw;
@@ -200,6 +213,38 @@ sigma400_status sigma400_run_script_lines(sigma400_machine* machine, const char*
         if (!on_line) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "on_line is NULL");
         LineSink lines(on_line, context);
         return RunScript(m, text, length, options, lines);
+    });
+}
+
+sigma400_status sigma400_check_script(sigma400_machine* machine, const char* text, size_t length,
+                                      const sigma400_script_options* options) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        std::string none;
+        LineSink lines(none);
+        return RunScript(m, text, length, options, lines, true);
+    });
+}
+
+sigma400_status sigma400_script_call_count(sigma400_machine* machine, size_t* count) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!count) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "count is NULL");
+        *count = m.calls.size();
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_script_call_at(sigma400_machine* machine, size_t index,
+                                        sigma400_script_call* call) {
+    return OnMachine(machine, [&](Embedded& m) -> sigma400_status {
+        if (!call) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "call is NULL");
+        if (index >= m.calls.size()) {
+            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT, "there is no script call " +
+                                                             std::to_string(index) +
+                                                             " (the script checked last has " +
+                                                             std::to_string(m.calls.size()) + ")");
+        }
+        *call = m.calls[index];
+        return SIGMA400_OK;
     });
 }
 

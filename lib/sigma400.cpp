@@ -3,9 +3,11 @@
 #include "sigma400/sigma400.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,13 +80,63 @@ std::string FindImage() {
     return "sigma400.drv";
 }
 #else
-// Where the driver image is, for an embedder that names none: beside the running program
-// (where an application may ship its own), in the installed package's bin folder found from
-// where the shared library lies, beside the command in a build tree (the library in lib/), or
-// in the bin folder of the prefix the package was configured for (a program linked with the
-// static library). The first that exists; else the package's place.
+// The folders of the running program's run path (DT_RUNPATH, or DT_RPATH), with $ORIGIN as
+// the program's folder. A program linked with the static library through the package's
+// sigma400-static.pc or its CMake target carries the package's libdir there.
+std::vector<std::string> RunPath(const std::string& programFolder) {
+    std::vector<std::string> lists;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            const ElfW(Dyn)* dyn = nullptr;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
+                    dyn = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr +
+                                                             info->dlpi_phdr[i].p_vaddr);
+            }
+            if (!dyn) return 1;  // a wholly static program: no run path
+            uintptr_t strings = 0;
+            std::vector<uintptr_t> at;
+            for (; dyn->d_tag != DT_NULL; ++dyn) {
+                if (dyn->d_tag == DT_STRTAB) strings = dyn->d_un.d_ptr;
+                if (dyn->d_tag == DT_RUNPATH || dyn->d_tag == DT_RPATH)
+                    at.push_back(dyn->d_un.d_val);
+            }
+            // The loader moves the table's address by the program's base where the dynamic
+            // section is writable; elsewhere it is left as linked.
+            if (strings != 0 && strings < info->dlpi_addr) strings += info->dlpi_addr;
+            auto& out = *static_cast<std::vector<std::string>*>(data);
+            for (uintptr_t offset : at) {
+                if (strings) out.emplace_back(reinterpret_cast<const char*>(strings + offset));
+            }
+            return 1;  // the first object is the program: the rest are its libraries
+        },
+        &lists);
+    std::vector<std::string> folders;
+    for (const std::string& list : lists) {
+        size_t from = 0;
+        while (from <= list.size()) {
+            const size_t to = std::min(list.find(':', from), list.size());
+            std::string folder = list.substr(from, to - from);
+            for (const char* origin : {"${ORIGIN}", "$ORIGIN"}) {
+                for (size_t o = folder.find(origin); o != std::string::npos;
+                     o = folder.find(origin))
+                    folder.replace(o, std::strlen(origin), programFolder);
+            }
+            if (!folder.empty()) folders.push_back(std::move(folder));
+            from = to + 1;
+        }
+    }
+    return folders;
+}
+
+// Where the driver image is, for an embedder that names none, in the order the header gives:
+// beside the running program; the installed package's, from where the shared library lies or,
+// for the static library, from the package's folder in the program's run path; beside the
+// command in a build tree (the library in lib/); in the prefix the package was configured
+// for. The first that exists; else the package's place.
 std::string FindImage() {
-    std::vector<std::string> places{host::DefaultImagePath()};
+    const std::string beside = host::DefaultImagePath();
+    std::vector<std::string> places{beside};
     std::string packaged;
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&sigma400_image_path), &info) != 0 && info.dli_fname) {
@@ -96,6 +148,13 @@ std::string FindImage() {
             packaged = folder + "/" SIGMA400_LIBDIR_TO_BINDIR "/sigma400.drv";
             places.push_back(packaged);
             places.push_back(folder + "/../sigma400.drv");
+        } else if (program) {
+            std::string folder(program);
+            folder.resize(folder.rfind('/'));
+            for (const std::string& libdir : RunPath(folder)) {
+                places.push_back(libdir + "/" SIGMA400_LIBDIR_TO_BINDIR "/sigma400.drv");
+                if (packaged.empty()) packaged = places.back();
+            }
         }
         std::free(library);
         std::free(program);
@@ -247,17 +306,13 @@ sigma400_status sigma400_create(const sigma400_options* options, sigma400_machin
                         opened.error);
         }
         m->session = std::move(opened.session);
-        *machine = lib::Register(std::move(m));
+        *machine = lib::Machines().Add(std::move(m));
         return SIGMA400_OK;
     });
 }
 
 sigma400_status sigma400_destroy(sigma400_machine* machine) {
-    return Guard([&]() -> sigma400_status {
-        sigma400_status status = SIGMA400_OK;
-        std::unique_ptr<Embedded> m = lib::Unregister(machine, &status);
-        return m ? SIGMA400_OK : status;
-    });
+    return Guard([&]() -> sigma400_status { return lib::Machines().Remove(machine); });
 }
 
 sigma400_status sigma400_load(sigma400_machine* machine, sigma400_load_info* info) {

@@ -1,39 +1,36 @@
 // The playground's entry points: plain C functions that the page calls in the WebAssembly
-// module. The runs go through libsigma400's C API (sigma400/sigma400.h), as any embedder's
-// do: one machine, a script run per change, and the run's outcome gathered into one JSON
-// text. Which lines of a script are calls comes from the script reader itself, so that the
-// page never parses a script of its own.
+// module. They stand on libsigma400's C API (sigma400/sigma400.h) alone, as any embedder
+// does: one machine, a script run per change, and the run's outcome gathered into one JSON
+// text. Which lines of a script are calls, and which world coordinates each screen pixel
+// shows, come from the library, so that the page never reads a script or maps a view of its
+// own.
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/script/script.h"
 #include "sigma400/sigma400.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Call {
-    int line;
-    const char* slot;
-};
-
 struct Playground {
     sigma400_machine* machine = nullptr;
     std::string report;
     std::string facts;
     std::string view;
-    // The calls of the last script read, and whether it read without errors; kept while the
-    // text stays the same, so that moving the step slider reads the script only once.
-    std::string readText;
-    bool readOk = false;
-    std::vector<Call> calls;
+    // The calls of the last script checked, as [line, slot name], and whether it checked
+    // without errors; kept while the text stays the same, so that moving the step slider
+    // checks the script only once.
+    std::string checkedText;
+    bool checkedOk = false;
+    Json calls = Json::array();
     uint8_t pixels[SIGMA400_INDEX_BYTES] = {};
     uint8_t palette[64] = {};
+    sigma400_world_span columns[SIGMA400_SCREEN_WIDTH] = {};
+    sigma400_world_span rows[SIGMA400_SCREEN_HEIGHT] = {};
 };
 
 Playground& Page() {
@@ -45,25 +42,24 @@ std::string Text(const char* text) {
     return text ? text : "";
 }
 
-// Reads `text` through the script reader, as a run checks it, keeping its calls. An @PATH
+// Checks `text` through the library, as a run checks it, keeping its calls. An @PATH
 // literal is refused, as the run refuses it; its error comes from the run.
-void ReadCalls(Playground& p, std::string_view text) {
-    if (p.readText.size() == text.size() && p.readText == text) return;
-    p.readText.assign(text);
-    p.calls.clear();
-    std::unique_ptr<sigma400::host::ByteSource> source = sigma400::host::MemorySource(p.readText);
-    sigma400::host::LiteralFiles files([](const std::string&, size_t, std::string* why) {
-        *why = "no files";
-        return std::optional<std::vector<uint8_t>>();
-    });
-    size_t errors = 0;
-    const sigma400::host::CheckSummary summary = sigma400::host::CheckLines(
-        *source, "script", files,
-        [&](const sigma400::host::ScriptCall& call, uint64_t) {
-            p.calls.push_back(Call{call.line, call.slot->name});
-        },
-        [&](const sigma400::host::ScriptError&) { ++errors; });
-    p.readOk = errors == 0 && summary.failure.empty();
+void CheckCalls(Playground& p, std::string_view text, const sigma400_script_options& options) {
+    if (p.checkedText.size() == text.size() && p.checkedText == text) return;
+    p.checkedText.assign(text);
+    p.checkedOk =
+        sigma400_check_script(p.machine, text.data(), text.size(), &options) == SIGMA400_OK;
+    p.calls = Json::array();
+    size_t count = 0;
+    sigma400_script_call_count(p.machine, &count);
+    for (size_t i = 0; i < count; ++i) {
+        sigma400_script_call call;
+        sigma400_slot_info slot;
+        if (sigma400_script_call_at(p.machine, i, &call) != SIGMA400_OK ||
+            sigma400_slot(call.slot, &slot) != SIGMA400_OK)
+            break;
+        p.calls.push_back(Json::array({call.line, slot.name}));
+    }
 }
 
 // How the run went, in the words the page acts on: "ran" (the picture is the script's),
@@ -82,16 +78,10 @@ const char* Outcome(sigma400_status status) {
     }
 }
 
-// The world coordinates that the view of `state` maps to screen column (or row) `screen`,
-// as [first, last], or null when none is. A window-relative world offset w is drawn at
-// origin + ZoomTable(w), and the table holds w div zoom (zoom 0 draws as zoom 1).
-Json WorldRange(int min, int max, int origin, int zoom, int screen) {
-    const int k = screen - origin;
-    if (k < 0 || min > max) return nullptr;
-    const int z = zoom ? zoom : 1;
-    const long lo = min + long{k} * z;
-    if (lo > max) return nullptr;
-    return Json::array({lo, std::min<long>(max, lo + z - 1)});
+// The world range a screen column or row shows as [first, last], or null when it shows none.
+Json Span(const sigma400_world_span& span) {
+    if (span.first > span.last) return nullptr;
+    return Json::array({span.first, span.last});
 }
 
 }  // namespace
@@ -107,18 +97,19 @@ int s4p_run(const char* name, const char* text, int length, int steps) {
     Playground& p = Page();
     Json report;
     const std::string_view script(text, static_cast<size_t>(length));
-    ReadCalls(p, script);
     sigma400_status status = SIGMA400_OK;
     if (!p.machine) status = sigma400_create(nullptr, &p.machine);
     if (status == SIGMA400_OK) {
         sigma400_script_options options;
         sigma400_script_options_init(&options);
         options.path = name;
-        if (p.readOk && steps == 0) {
+        CheckCalls(p, script, options);
+        if (p.checkedOk && steps == 0) {
             // A script without calls leaves the machine as LoadEntry does.
             status = sigma400_run_script(p.machine, "", 0, &options);
         } else {
-            const bool part = p.readOk && steps > 0 && static_cast<size_t>(steps) < p.calls.size();
+            const bool part =
+                p.checkedOk && steps > 0 && static_cast<size_t>(steps) < p.calls.size();
             options.call_limit = part ? static_cast<size_t>(steps) : 0;  // 0: every call
             status = sigma400_run_script(p.machine, text, static_cast<size_t>(length), &options);
         }
@@ -152,20 +143,13 @@ int s4p_run(const char* name, const char* text, int length, int steps) {
         size_t made = 0;
         sigma400_calls_made(p.machine, &made);
         report["made"] = made;
-        Json calls = Json::array();
-        for (const Call& c : p.calls) calls.push_back(Json::array({c.line, c.slot}));
-        report["calls"] = std::move(calls);
+        report["calls"] = p.calls;
         sigma400_screen_indices(p.machine, p.pixels, sizeof p.pixels);
-        sigma400_state state;
-        sigma400_read_state(p.machine, &state);
+        sigma400_screen_world(p.machine, p.columns, p.rows);
         Json columns = Json::array();
         Json rows = Json::array();
-        for (int x = 0; x < SIGMA400_SCREEN_WIDTH; ++x)
-            columns.push_back(
-                WorldRange(state.window_x_min, state.window_x_max, state.origin_x, state.zoom, x));
-        for (int y = 0; y < SIGMA400_SCREEN_HEIGHT; ++y)
-            rows.push_back(
-                WorldRange(state.window_y_min, state.window_y_max, state.origin_y, state.zoom, y));
+        for (const sigma400_world_span& span : p.columns) columns.push_back(Span(span));
+        for (const sigma400_world_span& span : p.rows) rows.push_back(Span(span));
         p.view = Json{{"columns", columns}, {"rows", rows}}.dump();
     } else if (status != SIGMA400_ERROR_SCRIPT) {
         report["failure"] = sigma400_last_error();

@@ -175,12 +175,19 @@ typedef struct sigma400_options {
 SIGMA400_API sigma400_status sigma400_options_init(sigma400_options* options);
 
 /* The driver image sigma400.drv that the x86 engine loads when image_path is NULL: the first
- * that exists of the one beside the running program (an application may ship its own), the
- * installed package's (PREFIX/bin/sigma400.drv, found from where the shared library lies),
- * the build tree's (beside the command) and the one in the prefix the package was built for
- * (a program linked with the static library); when none exists, the package's place. The
- * CMake package names the installed one as sigma400_IMAGE and the pkg-config file as its
- * variable `image`. The text is the library's, valid for the life of the process. */
+ * that exists of
+ * - the one beside the running program (an application may ship its own);
+ * - the installed package's (PREFIX/bin/sigma400.drv): for the shared library, found from
+ *   where the library lies; for a program linked with the static library through the
+ *   package's sigma400-static.pc or its CMake target sigma400::sigma400_static, found from
+ *   the package's lib folder, which the package puts in the program's run path;
+ * - the build tree's (beside the command, for the library in the build tree's lib/);
+ * - the one in the prefix the package was configured for.
+ * When none exists, the package's place (the second). The path says which it found: a
+ * program shipped with its own image finds that one, a program linked from a package
+ * installed under any prefix finds that package's, wherever the program itself is installed.
+ * The CMake package names the installed image as sigma400_IMAGE and the pkg-config file as
+ * its variable `image`. The text is the library's, valid for the life of the process. */
 SIGMA400_API const char* sigma400_image_path(void);
 
 /* Makes a machine (host memory with DOS's memory control blocks, the video BIOS, the card),
@@ -324,6 +331,22 @@ SIGMA400_API sigma400_status sigma400_screen_rgba(sigma400_machine* machine, uin
  * valid until its next sigma400_screen_png. */
 SIGMA400_API sigma400_status sigma400_screen_png(sigma400_machine* machine, int scale,
                                                  const uint8_t** png, size_t* size);
+
+/* Which world coordinates a screen column (or row) shows under the driver's view as it is
+ * now: `first` and `last` are the least and the greatest world x (or y) inside the window
+ * that the driver maps to that column, through the window, the origin and the zoom as its
+ * ZoomTable holds it; first > last when none does. A zoom of 1 maps one world unit to one
+ * pixel; a zoom z, z units to a pixel. */
+typedef struct sigma400_world_span {
+    int32_t first;
+    int32_t last;
+} sigma400_world_span;
+
+/* The span of every screen column into columns[0 .. SIGMA400_SCREEN_WIDTH - 1] and of every
+ * row into rows[0 .. SIGMA400_SCREEN_HEIGHT - 1]. */
+SIGMA400_API sigma400_status sigma400_screen_world(sigma400_machine* machine,
+                                                   sigma400_world_span* columns,
+                                                   sigma400_world_span* rows);
 
 /* The colour shown for pixel value 0 to 15, as R, G, B, A bytes into rgba[4 * 16]. */
 SIGMA400_API sigma400_status sigma400_palette_rgba(uint8_t rgba[64]);
@@ -574,6 +597,28 @@ typedef struct sigma400_script_error {
 SIGMA400_API sigma400_status sigma400_script_error_count(sigma400_machine* machine, size_t* count);
 SIGMA400_API sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index,
                                                       sigma400_script_error* error);
+
+/* Reads a call script without running it, as sigma400_run_script checks it first: its
+ * errors, as sigma400_script_error_count and sigma400_script_messages then give them, and its
+ * calls, in order, as sigma400_script_call_count and sigma400_script_call_at give them. The
+ * machine's driver and screen are left alone; the last run's JSON lines are cleared. Returns
+ * SIGMA400_OK when the script has no errors and SIGMA400_ERROR_SCRIPT when it has (the calls
+ * of its good lines are kept all the same). `options` may be NULL; its call_limit is not used.
+ * The calls are kept, 8 bytes each, until the next sigma400_check_script, so that an
+ * embedder can name the call a step of a run stops at (sigma400_run_script with a
+ * call_limit) by its line and slot. */
+SIGMA400_API sigma400_status sigma400_check_script(sigma400_machine* machine, const char* text,
+                                                   size_t length,
+                                                   const sigma400_script_options* options);
+
+typedef struct sigma400_script_call {
+    int line; /* from 1 */
+    int slot; /* 0 to 51 */
+} sigma400_script_call;
+
+SIGMA400_API sigma400_status sigma400_script_call_count(sigma400_machine* machine, size_t* count);
+SIGMA400_API sigma400_status sigma400_script_call_at(sigma400_machine* machine, size_t index,
+                                                     sigma400_script_call* call);
 
 /* What the driver printed through DOS (its sign-on notice) during the last sigma400_load
  * and the sigma400_call calls after it, with CR LF line ends made plain; the last 64 KB of

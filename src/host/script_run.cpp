@@ -76,6 +76,28 @@ class ScriptStream final : public CallSource {
     uint64_t done_ = 0;
 };
 
+// The host checker and the client's own observer, both told of every call.
+class BothObservers final : public CallObserver {
+  public:
+    BothObservers(CallObserver& first, CallObserver& second) : first_(first), second_(second) {}
+    void Before(const ScriptCall& call, const DriverState& state) override {
+        first_.Before(call, state);
+        second_.Before(call, state);
+    }
+    void After(const ScriptCall& call, const DriverState& state, const CallOuts& outs) override {
+        first_.After(call, state, outs);
+        second_.After(call, state, outs);
+    }
+    void Returned(const ScriptCall& call, const SlotResult& result) override {
+        first_.Returned(call, result);
+        second_.Returned(call, result);
+    }
+
+  private:
+    CallObserver& first_;
+    CallObserver& second_;
+};
+
 }  // namespace
 
 ScriptRun::ScriptRun(ByteSource& source, ScriptPlace place, const RunOptions& options,
@@ -119,7 +141,10 @@ bool ScriptRun::Check() {
     const std::string& shown = place_.shownPath;
     const CheckSummary check = CheckLines(
         *source_, place_.path, *files_,
-        [&](const ScriptCall& call, uint64_t read) { progress.Checking(read, size, call.line); },
+        [&](const ScriptCall& call, uint64_t read) {
+            progress.Checking(read, size, call.line);
+            if (place_.onCall) place_.onCall(call);
+        },
         [&](const ScriptError& error) {
             progress.Clear();
             messages_ << FormatError(shown, error) << '\n';
@@ -152,10 +177,18 @@ bool ScriptRun::Check() {
 
 bool ScriptRun::Run(std::ostream& json) {
     RunOptions options = options_;
+    std::unique_ptr<BothObservers> both;
+    // The dosbox engine copies DOSBox's memory out only when it is to be written.
+    options.engine.dosbox.keepMemory = !request_.memory.empty();
     if (options.checkHost) {
         checker_ =
             std::make_unique<HostChecker>(script_ ? script_->path : place_.shownPath, messages_);
-        options.observer = checker_.get();
+        if (options.observer) {
+            both = std::make_unique<BothObservers>(*checker_, *options.observer);
+            options.observer = both.get();
+        } else {
+            options.observer = checker_.get();
+        }
     }
     NoProgress none;
     RunProgress& progress = options_.progress ? *options_.progress : none;

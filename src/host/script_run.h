@@ -9,6 +9,7 @@
 // among them), so that the command and the library give the same text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -44,6 +45,9 @@ struct ScriptPlace {
     std::string shownPath = "<stdin>";  // the script's name in messages
     std::string scriptFile = "-";       // the script's own file, which no output may replace
     FileLoader loader = ReadFileBytes;  // how @PATH literals are read
+    // Told of each call as the check reads it (none: nobody asks), for a client that names
+    // the calls of a script without keeping the script.
+    std::function<void(const ScriptCall&)> onCall;
 };
 
 class ScriptRun {

@@ -78,6 +78,8 @@ class Cli : public ::testing::Test {
     fs::path dir;
 
   private:
+    // Whether `run NAME OPTIONS` draws while the display is closed, as the host checker says.
+    bool DrewWhileClosed(const std::string& name, const std::string& options) const;
     Outcome RunOnBothEngines(const std::string& name, const std::string& options) const;
     // `run NAME OPTIONS ENGINE` in `twin`, a copy of the test's folder: the options' paths
     // into the folder moved to the copy, standard error's paths moved back.

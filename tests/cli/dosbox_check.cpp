@@ -2,8 +2,8 @@
 // dosbox-sigma400 is built (beside the command, or where SIGMA400_DOSBOX names it), in a
 // copy of the test's folder, and must leave the same exit status, JSON lines and files, but
 // for what differs by nature: LoadEntry's resident size, the segments DOS chooses, and the
-// planes of a run that ends outside the card's mode. Options this engine refuses by design
-// (--memory, --conventional-kb) and those of the other engines are left out.
+// host memory --memory writes, which is DOSBox's own (only its size is held to the native
+// engine's). Options of the other engines are left out.
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -21,8 +21,7 @@ std::string Device() {
 }
 
 bool ForDosbox(const std::string& options) {
-    for (const char* refused :
-         {"--engine", "--image", "--count-instructions", "--conventional-kb", "--memory"}) {
+    for (const char* refused : {"--engine", "--image", "--count-instructions"}) {
         if (options.find(refused) != std::string::npos) return false;
     }
     return fs::exists(Device());
@@ -72,6 +71,13 @@ std::string Slurp(const fs::path& p) {
 
 }  // namespace
 
+bool Cli::DrewWhileClosed(const std::string& name, const std::string& options) const {
+    const std::string check =
+        options.find("--check-host") == std::string::npos ? " --check-host" : "";
+    const Outcome o = Shell("$S run " + Quote(name) + " " + options + check);
+    return o.err.find("while the display is closed") != std::string::npos;
+}
+
 void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
                         const Outcome& native) const {
     if (!ForDosbox(options)) return;
@@ -88,8 +94,14 @@ void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
     const std::string& err = dosbox.err;
 
     const std::string where = "on the dosbox engine, `run " + name + " " + options + "`: ";
-    // A run that ends outside the card's mode has no planes to read through its window.
-    const bool noPlanes = err.find("the card's screen is not shown") != std::string::npos;
+    // The file --memory names: the memory of another machine, of the same size.
+    std::string memory;
+    if (const size_t at = options.find("--memory "); at != std::string::npos) {
+        memory = options.substr(at + 9);
+        memory = memory.substr(0, memory.find(' '));
+    }
+    // Without the card's answer to its query there are no planes to read through its window.
+    const bool noPlanes = err.find("the card does not answer its query") != std::string::npos;
     if (!noPlanes) {
         EXPECT_EQ(native.status, status) << where << "exit status\n" << err;
         EXPECT_EQ(LeaveOutDosChoices(native.err), LeaveOutDosChoices(err))
@@ -114,7 +126,15 @@ void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
             continue;
         }
         const std::string x = Slurp(entry.path()), y = Slurp(twin / relative);
-        if (relative.extension() == ".json") {
+        // A script that draws while the display is closed draws into the card on the native
+        // engine, and where DOSBox keeps its own text screen under DOSBox: its pictures and
+        // planes differ by nature (the host checker warns of it), and only their sizes must
+        // agree.
+        if (x != y && relative.extension() != ".json" && DrewWhileClosed(name, options)) {
+            EXPECT_EQ(x.size(), y.size()) << where << relative;
+        } else if (!memory.empty() && relative == memory) {
+            EXPECT_EQ(x.size(), y.size()) << where << relative;
+        } else if (relative.extension() == ".json") {
             EXPECT_EQ(LeaveOutDosChoices(x), LeaveOutDosChoices(y)) << where << relative;
         } else {
             EXPECT_TRUE(x == y) << where << relative << " differs";

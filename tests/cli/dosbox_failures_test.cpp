@@ -106,21 +106,35 @@ TEST_F(DosboxFailure, EachWayTheFilesComeOutIncompleteIsExitStatusOneInItsOwnWor
     }
 }
 
-// A wrapper that ends but leaves a program it started: the program goes with the run.
+// A wrapper that leaves a program it started: the program goes with the run, whether the run
+// ends of itself or by a signal to the command.
 TEST_F(DosboxFailure, WhatTheDosboxProgramStartsDoesNotOutliveTheCommand) {
     REQUIRE_STOCK_DOSBOX();
     const std::string pidFile = Path("child.pid").string();
     const std::string dosbox =
         Wrapper("leaves", "sleep 300 & echo $! > " + Quote(pidFile) + "\nexec \"$D\" \"$@\"");
+    // Killed, a process may stay a zombie a while, until whoever adopted it reaps it.
+    const auto alive = [&] {
+        std::string pid = Read("child.pid");
+        pid = pid.substr(0, pid.find('\n'));
+        EXPECT_FALSE(pid.empty());
+        return Shell("awk '/^State:/ && $2 != \"Z\" {print \"alive\"}' /proc/" + pid +
+                     "/status 2>/dev/null")
+            .out;
+    };
     const Outcome o = RunWith(dosbox, Colours(3));
     EXPECT_EQ(o.status, 0) << o.err;
-    std::string pid = Read("child.pid");
-    pid = pid.substr(0, pid.find('\n'));
-    ASSERT_FALSE(pid.empty());
-    // Killed, it may stay a zombie a while, until whoever adopted it reaps it.
-    const Outcome alive = Shell("awk '/^State:/ && $2 != \"Z\" {print \"alive\"}' /proc/" + pid +
-                                "/status 2>/dev/null");
-    EXPECT_EQ(alive.out, "");
+    EXPECT_EQ(alive(), "");
+
+    fs::remove(pidFile);
+    Write("long.s4", Colours(400000));
+    const Outcome stopped =
+        Shell("$S run long.s4 --engine dosbox --dosbox " + Quote(dosbox) +
+              " >/dev/null & pid=$!; "
+              "for i in $(seq 200); do [ -s child.pid ] && break; sleep 0.05; done; sleep 0.2; "
+              "kill -TERM $pid; wait $pid; echo \"status $?\"");
+    EXPECT_EQ(stopped.out, "status 143\n") << stopped.err;
+    EXPECT_EQ(alive(), "");
 }
 
 TEST_F(DosboxFailure, ATemporaryFolderThatCannotBeMadeIsNamed) {
@@ -205,6 +219,36 @@ TEST_F(DosboxFailure, ImageAndDosboxPathsAreRegularFilesOnlyAndMayBeRelative) {
     const Outcome relative = Sigma("run t.s4 --engine dosbox --dosbox ./relative");
     EXPECT_EQ(relative.status, 0) << relative.err;
     EXPECT_EQ(relative.Lines().size(), 2u);  // LoadEntry and GetColour
+}
+
+}  // namespace
+}  // namespace sigma400::host::test
+
+namespace sigma400::host::test {
+namespace {
+
+// With --conventional-kb the driver meets the free memory it meets on the native engine, and
+// the same statuses; more than DOSBox's DOS has free is named, not run with less.
+TEST_F(DosboxFailure, ConventionalMemoryIsTheNativeEnginesOrTheRunSaysItCannotBe) {
+    REQUIRE_STOCK_DOSBOX();
+    Write("t.s4", "PrepareBuffers 4\nGetScratchBuffer\nReleaseBuffers\nPrepareBuffers 1\n");
+    for (const char* kb : {"40", "52", "90"}) {
+        SCOPED_TRACE(kb);
+        const Outcome native = Sigma(std::string("run t.s4 --conventional-kb ") + kb);
+        const Outcome dosbox = Sigma(std::string("run t.s4 --conventional-kb ") + kb +
+                                     " --engine dosbox --dosbox " + Quote(StockDosbox()));
+        ASSERT_EQ(native.Lines().size(), dosbox.Lines().size()) << dosbox.err;
+        for (size_t i = 1; i < native.Lines().size(); ++i)
+            EXPECT_EQ(native.Lines()[i]["statusOut"].dump(), dosbox.Lines()[i]["statusOut"].dump())
+                << i;
+    }
+    const Outcome tooMuch =
+        Sigma("run t.s4 --conventional-kb 639 --engine dosbox --dosbox " + Quote(StockDosbox()));
+    EXPECT_EQ(tooMuch.status, 1);
+    EXPECT_NE(tooMuch.err.find("DOSBox's DOS has less memory free after LoadEntry than "
+                               "--conventional-kb leaves"),
+              std::string::npos)
+        << tooMuch.err;
 }
 
 }  // namespace

@@ -44,7 +44,15 @@ TEST_F(ScriptErrors, EachMistakeIsNamedWithItsPlace) {
         {"several as near", "etZoom 1\n",
          "t.s4:1:1: error: unknown slot 'etZoom' (did you mean 'GetZoom' or 'SetZoom'?)"},
         {"wrong case", "linerel 1 2\n",
-         "t.s4:1:1: error: unknown slot 'linerel' (did you mean 'LineRel'?)"},
+         "t.s4:1:1: error: unknown slot 'linerel' (did you mean 'LineRel'? a slot's name is "
+         "written with its capitals)"},
+        {"a text without quotes", "BitmapText Hello 10 10\n",
+         "t.s4:1:12: error: argument 'text' of BitmapText is a length-prefixed text, which is "
+         "written in quotes: BitmapText \"Hello\" 10 10"},
+        {"a text of words without quotes", "StrokeTextZ 9 two words 10 10 1 # note\n",
+         "t.s4:1:15: error: argument 'text' of StrokeTextZ is a zero-terminated text, which is "
+         "written in quotes: StrokeTextZ 9 \"two words\" 10 10 1 # note"},
+        {"a number that is no number", "MoveTo ten 0\n", "t.s4:1:8: error: bad number 'ten'"},
         {"too many arguments", "LineRel 1 2 3\n",
          "t.s4:1:13: error: LineRel takes 2 arguments (dx dy), but 3 are given"},
         {"too few arguments", "OpenDisplay 1\nSetWindow 0 0 639\n",

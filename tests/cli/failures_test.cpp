@@ -90,16 +90,16 @@ TEST_F(Cli, UnknownCommandsAreNamedWithTheRealOnes) {
     };
     const Case cases[] = {
         {"bogus", 2,
-         "sigma400: unknown command 'bogus'; the commands are run, slots, demo and dxf "
-         "(sigma400 --help tells more)\n",
+         "sigma400: unknown command 'bogus'; the commands are run, script, slots, demo and "
+         "dxf (sigma400 --help tells more)\n",
          ""},
         {"slot", 2,
-         "sigma400: unknown command 'slot' (did you mean 'slots'?); the commands are run, slots, "
-         "demo and dxf (sigma400 --help tells more)\n",
+         "sigma400: unknown command 'slot' (did you mean 'slots'?); the commands are run, script, "
+         "slots, demo and dxf (sigma400 --help tells more)\n",
          ""},
         {"", 2,
-         "sigma400: a command is needed; the commands are run, slots, demo and dxf (sigma400 "
-         "--help tells more)\n",
+         "sigma400: a command is needed; the commands are run, script, slots, demo and dxf "
+         "(sigma400 --help tells more)\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -208,8 +208,9 @@ TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
     GTEST_SKIP() << "the address sanitizer needs more address space than the limits tried";
 #else
     Write("t.s4", "OpenDisplay 1\nFillRect 0 0 100 100\n");
-    // From the least address space the program loads in (below it the loader fails, exit
-    // 127), up in small steps: every run ends in its results or in a message, never in an
+    // From the least address space the program starts in (below it the loader fails, exit
+    // 127, or, in a window just above, the C++ runtime aborts in CLI11's static initialisers,
+    // before main), up in small steps: every run ends in its results or in a message, never in an
     // abort, and leaves no file behind.
     int outOfMemory = 0;
     int tried = 0;
@@ -217,7 +218,9 @@ TEST_F(Cli, RunningOutOfMemoryIsACleanError) {
         SCOPED_TRACE(kb);
         const Outcome r =
             Shell("(ulimit -v " + std::to_string(kb) + "; exec $S run t.s4 -o a.png)");
-        if (r.status == 127 && tried == 0) continue;
+        const bool beforeMain =
+            r.status == 127 || (r.status == 134 && r.err.find("terminate called") == 0);
+        if (beforeMain && tried == 0) continue;
         ++tried;
         ASSERT_TRUE(r.exited) << "died of a signal";
         EXPECT_TRUE(r.status == 0 || r.status == 2) << r.status << ": " << r.err;

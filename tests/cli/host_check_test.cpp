@@ -43,8 +43,27 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
          {"t.s4:3:1: warning: FillRect draws through a reversed window (10, 0)-(0, 10)",
           "[window-reversed]"}},
         {"OpenDisplay 1\n",
-         {"t.s4:1:1: warning: OpenDisplay reported status 8", "[open-status]"},
+         {"t.s4:1:1: warning: OpenDisplay reported status 8 (not enough memory): there is no "
+          "ScratchBuffer",
+          "[open-status]"},
          "--conventional-kb 30"},
+        // The ScratchBuffer fits, the table for maxZoom 51 does not: the open reports it.
+        {"OpenDisplay 51\n",
+         {"t.s4:1:1: warning: OpenDisplay reported status 8 (not enough memory): the ZoomTable "
+          "was not built",
+          "[open-status]"},
+         "--conventional-kb 64"},
+        // PrepareBuffers stops at the table, before the ScratchBuffer.
+        {"PrepareBuffers 51\n",
+         {"t.s4:1:1: warning: PrepareBuffers reported status 8 (not enough memory): neither the "
+          "ZoomTable nor the ScratchBuffer is in place",
+          "[open-status]"},
+         "--conventional-kb 64"},
+        {"OpenDisplay 1\n",
+         {"t.s4:1:1: warning: OpenDisplay reported status 20 (no SIGMA 400 card: the BIOS did "
+          "not take mode 42h or left the card's query unanswered): the display stays closed",
+          "[open-status]"},
+         "--no-card"},
         {std::string(kOpen) + "SetZoom 16\n",
          {"t.s4:4:9: warning: SetZoom 16 is above the maximum zoom", "(maxZoom 8)", "[zoom]"}},
         {"OpenDisplay 1\nSetZoom 2\n",
@@ -129,6 +148,17 @@ TEST_F(HostCheck, EachBrokenLimitIsNamedAtItsPlace) {
                               "RestoreRegion\n",
          {"t.s4:6:1: warning: RestoreRegion", "but DrawArcBand on line 5 wrote over it",
           "[region-spoiled]"}},
+        {std::string(kOpen) + "SetZoom 2\nBitmapText \"Hi\" 10 10\n",
+         {"t.s4:5:1: warning: BitmapText draws nothing at zoom 2: bitmap text is drawn at zoom 1 "
+          "only",
+          "[text-zoom]"}},
+        {std::string(kOpen) + "SetZoom 3\nBitmapTextZRel 5 \"Hi\" 1 1\n",
+         {"t.s4:5:1: warning: BitmapTextZRel draws nothing at zoom 3", "[text-zoom]"}},
+        {std::string(kOpen) + "StrokeText \"Hi\" 10 10 0\n",
+         {"t.s4:4:23: warning: StrokeText of size 0 draws nothing: a size of 1 or more draws",
+          "[text-size]"}},
+        {std::string(kOpen) + "StrokeTextZ 5 \"Hi\" 10 10 0\n",
+         {"t.s4:4:26: warning: StrokeTextZ of size 0 draws nothing", "[text-size]"}},
         {"OpenDisplay 1\nSetWindow 0 0 0 0\nLine 0 0 5 5\n",
          {"t.s4:3:1: warning: Line draws through the window (0, 0)-(0, 0) that SetWindow set on "
           "line 2: a single point",
@@ -171,6 +201,8 @@ TEST_F(HostCheck, CleanScriptsGetNoWarning) {
                                           "SetColour 0x0F\nDrawOval 100 100 10 10 1\n"
                                           "SaveRegion 0 0 639 50\nSnapshotRows 0 204\n"
                                           "BitmapText <02 41 42> 0 0\nStrokeText <00FF> 0 0 1\n"
+                                          "StrokeText <00FF> 0 0 0\nSetZoom 2\n"
+                                          "StrokeText \"Hi\" 10 10 1\nSetZoom 1\n"
                                           "SaveRegion 0 0 99 9\nFillRect 0 0 9 9\n"
                                           "RestoreRegion\nSetXorMode\nSetColour 0\n"
                                           "ClearRect 0 0 9 9\n"},

@@ -68,11 +68,21 @@ TEST_F(SlotsCommand, PrintsTheRowsAndTheEntryOfOneSlot) {
         << track.out;
 }
 
+TEST_F(SlotsCommand, TakesANameWhateverItsCase) {
+    const Outcome exact = Sigma("slots StrokeText");
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    for (const char* name : {"strokeText", "stroketext", "STROKETEXT"}) {
+        const Outcome o = Sigma(std::string("slots ") + name);
+        EXPECT_EQ(o.status, 0) << name << o.err;
+        EXPECT_EQ(o.out, exact.out) << name;
+    }
+}
+
 TEST_F(SlotsCommand, AnUnknownNameIsAnError) {
-    const Outcome o = Sigma("slots setcolour");
+    const Outcome o = Sigma("slots setcolur");
     EXPECT_EQ(o.status, 2);
     EXPECT_TRUE(o.out.empty());
-    EXPECT_NE(o.err.find("no slot is named 'setcolour' (did you mean 'SetColour'?)"),
+    EXPECT_NE(o.err.find("no slot is named 'setcolur' (did you mean 'SetColour'?)"),
               std::string::npos)
         << o.err;
 }

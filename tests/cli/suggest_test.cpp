@@ -2,6 +2,7 @@
 // bounded whatever the length of the word.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "frame/slot_table.h"
@@ -29,6 +30,18 @@ TEST(Suggest, TheSlotMeantForWhatANewcomerTypes) {
 // The cost of a suggestion is counted in edit-distance cells: none at all for a word longer
 // than every name by the margin, and for shorter words at most that of the longest word that
 // still gets one, so that a name of megabytes costs no more than one of a few letters.
+// A name looked up without regard to case finds one slot only: no two names differ by case
+// alone.
+TEST(Suggest, EverySlotIsFoundWhateverTheCaseOfItsName) {
+    for (const SlotInfo& s : kSlots) {
+        std::string lower(s.name);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(SlotNamedIgnoringCase(lower), &s) << s.name;
+        EXPECT_EQ(SlotNamedIgnoringCase(s.name), &s) << s.name;
+    }
+    EXPECT_EQ(SlotNamedIgnoringCase("strokeTex"), nullptr);
+}
+
 TEST(Suggest, TheCostIsBoundedWhateverTheWordsLength) {
     std::vector<std::string_view> names;
     size_t longest = 0;

@@ -4,8 +4,9 @@
 ; then far-calls a run of slots through the EntryTable it reads back, from OpenDisplay to
 ; CloseDisplay and ReleaseBuffers.
 ;
-; Around every far call it checks the convention: the stack is balanced after the slot's
-; RETF n, and DS, ES, SS, BP, SI and DI come back as the host left them. It checks the
+; Around every far call it checks the convention with S4RUN's own check (dos/convention.inc):
+; the stack balanced after the slot's RETF n, DS, ES, SS, FS, GS, EBP, ESI, EDI and the high
+; half of EBX as the host left them, and the direction flag clear. It checks the
 ; handshake record, the results in AL, AX and DX:AX, that the driver's block was shrunk to
 ; the resident size, and that afterwards the DOS memory chain is whole and the largest free
 ; block has its size from before OpenDisplay again.
@@ -21,6 +22,8 @@
 bits 16
 cpu 386
 org 100h
+
+%include "dos_facts.inc"
 
 HOST_MAGIC   equ 1234h      ; neither 0A55Ah nor 0A55Bh
 CARD_IO_BASE equ 02A0h      ; plane-select port 02AEh: no device of the machine decodes it
@@ -41,6 +44,7 @@ FILL         equ 0EEEEh     ; what out fields hold before a call
         push word %1
     %endrep
     call far_call_checked
+    call convention_report
 %endmacro
 
 start:
@@ -170,6 +174,7 @@ load_entry:
     push cs
     push word handshake
     call far_call_checked
+    call convention_report
 
     mov ax, [ret_ax]
     mov bx, [resident]
@@ -402,74 +407,18 @@ check_memory_after:
 ; ---- one far call and its convention -------------------------------------------------------
 ; Called right after the arguments were pushed: the near return address lies on top of them,
 ; so it is taken off, the far call is made, and the return address is put back.
-far_call_checked:
-    pop word [near_return]
-    mov bp, 5A5Ah
-    mov si, 1357h
-    mov di, 2468h
-    std                     ; the driver must not rely on the host's direction flag
-    call far [target]
-    cld
-    ; Nothing but CS is trusted until the host's registers are checked and put back.
-    mov [cs:ret_ax], ax
-    mov [cs:ret_dx], dx
-    mov [cs:got_bp], bp
-    mov [cs:got_si], si
-    mov [cs:got_di], di
-    mov [cs:got_sp], sp
-    mov [cs:got_ds], ds
-    mov [cs:got_es], es
-    mov [cs:got_ss], ss
-    ; Back on the host's own stack as it was before the arguments, whatever the slot
-    ; removed, so that one wrong call is reported and the run goes on.
-    mov ax, cs
-    mov ss, ax              ; the next instruction runs before any interrupt
-    mov sp, [cs:sp_before]
-    mov ds, ax
-    mov es, ax
-    push word [near_return]
+%include "convention.inc"
 
-    xor bx, bx              ; bit per register that came back wrong
-    mov dx, cs
-    mov ax, [got_sp]
-    cmp ax, [sp_before]
-    je .sp
-    or bl, 1
-.sp:
-    mov ax, [got_ds]
-    cmp ax, dx
-    je .ds
-    or bl, 2
-.ds:
-    mov ax, [got_es]
-    cmp ax, dx
-    je .es
-    or bl, 4
-.es:
-    mov ax, [got_ss]
-    cmp ax, dx
-    je .ss
-    or bl, 8
-.ss:
-    cmp word [got_bp], 5A5Ah
-    je .bp
-    or bl, 16
-.bp:
-    cmp word [got_si], 1357h
-    je .si
-    or bl, 32
-.si:
-    cmp word [got_di], 2468h
-    je .di
-    or bl, 64
-.di:
+; After far_call_checked: the call and whether it kept the convention (BX the mask of the
+; registers that came back wrong) go into the report; the run goes on either way.
+convention_report:
     push bx
     mov si, msg_call
     call put_str
     mov ax, [call_name]
     call put_hex
     pop bx
-    or bl, bl
+    or bx, bx
     jnz .bad
     mov si, msg_convention_ok
     call put_str
@@ -624,7 +573,7 @@ int10_card:
     or ah, ah
     jnz .bios
     mov byte [cs:in_card_mode], 0
-    cmp al, 42h
+    cmp al, CARD_MODE
     jne .bios
     inc word [cs:mode42_calls]
     mov byte [cs:in_card_mode], 1
@@ -705,9 +654,14 @@ near_return     dw 0
 sp_before       dw 0
 ret_ax          dw 0
 ret_dx          dw 0
-got_bp          dw 0
-got_si          dw 0
-got_di          dw 0
+got_ebp         dd 0
+got_esi         dd 0
+got_edi         dd 0
+got_ebx         dd 0
+got_fs          dw 0
+got_gs          dw 0
+got_flags       dw 0
+in_call         db 0
 got_sp          dw 0
 got_ds          dw 0
 got_es          dw 0

@@ -15,6 +15,7 @@
 #include "dos_choices.h"
 #include "host/check/host_check.h"
 #include "host/outputs/outputs.h"
+#include "host/recording/recording.h"
 #include "host/run/dosbox_run.h"
 #include "host/script_run.h"
 #include "random_script.h"
@@ -52,9 +53,12 @@ struct Outputs {
     std::string state;
     std::vector<uint8_t> planes;
     std::vector<uint8_t> scratch;
-    bool cardShown = false;         // the state's video mode is the card's at the end
     std::string planesUnavailable;  // why the engine could not read the planes
     std::string warnings;           // the host checker's, when the options ask for it
+    // Native: the script drew while the display was closed, where the card's window is not
+    // mapped under DOSBox and the drawing lands in DOSBox's own memory (a difference by
+    // nature, of a script outside the host's limits).
+    bool drewClosed = false;
 };
 
 // With options.checkHost, a run's own host checker, whose warnings are kept apart from the
@@ -89,7 +93,6 @@ Outputs Collect(RunResult& r, const std::string& json, const std::string& consol
         nlohmann::json state = nlohmann::json::parse(StateJson(*r.session));
         LeaveOutWhatDosChoosesInState(state);
         o.state = state.dump();
-        o.cardShown = state["videoMode"] == 0x42;
         o.planesUnavailable = r.session->engine->PlanesUnavailable();
         if (o.planesUnavailable.empty()) o.planes = PlaneBytes(*r.session->machine);
         const uint16_t seg = r.session->engine->State().scratchFirstHalf.segment;
@@ -101,16 +104,24 @@ Outputs Collect(RunResult& r, const std::string& json, const std::string& consol
 
 Outputs Native(const Script& script, RunOptions options) {
     std::ostringstream json, console;
+    RunOptions watched = options;
+    watched.checkHost = true;
+    Checker watch(watched);  // the host checker always watches the native run
     Checker checker(options);
+    if (!options.observer) options.observer = watch.checker.get();
     ScriptRun run(script, options, OutputRequest{}, console);
     if (run.Check()) run.Run(json);
     Outputs o = Collect(run.Result(), json.str(), console.str());
     o.warnings = checker.Warnings();
+    const std::string all = options.observer == watch.checker.get() ? watch.Warnings() : o.warnings;
+    o.drewClosed = all.find("while the display is closed") != std::string::npos;
     return o;
 }
 
-// The scripts on dosbox, all in one DOSBox.
-std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options) {
+// The scripts on dosbox, all in one DOSBox; with `recordings`, through the recording driver,
+// script i's recording kept at recordings/i.rec.
+std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options,
+                              const fs::path& recordings = {}) {
     options.engine.kind = EngineKind::Dosbox;
     options.engine.dosbox.dosboxPath = Device();
     options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
@@ -122,6 +133,10 @@ std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions opt
         ScriptCalls calls(script);
         auto run = std::make_unique<DosboxRun>();
         RunOptions own = options;
+        if (!recordings.empty()) {
+            own.engine.dosbox.recorderPath = SIGMA400_S4REC;
+            own.engine.dosbox.recordPath = (recordings / (std::to_string(runs.size()) + ".rec"));
+        }
         checkers.push_back(std::make_unique<Checker>(own));
         RunResult refused;
         EXPECT_TRUE(run->Prepare(calls, own, &refused)) << refused.error;
@@ -158,10 +173,10 @@ std::string Differences(const Outputs& native, const Outputs& dosbox) {
     if (native.console != dosbox.console) why << "the printed text differs\n";
     if (native.state != dosbox.state)
         why << "state: native " << native.state << "\n       dosbox " << dosbox.state << '\n';
-    // The planes can be read through the window only while the card's screen is shown.
+    // S4RUN reads the planes through the window, shown for it by mode C2h whatever the mode.
     if (!dosbox.planesUnavailable.empty()) {
-        if (native.cardShown) why << "no planes from dosbox: " << dosbox.planesUnavailable << '\n';
-    } else if (native.planes != dosbox.planes) {
+        why << "no planes from dosbox: " << dosbox.planesUnavailable << '\n';
+    } else if (!native.drewClosed && native.planes != dosbox.planes) {
         const auto d = std::mismatch(native.planes.begin(), native.planes.end(),
                                      dosbox.planes.begin(), dosbox.planes.end());
         why << "planes differ first at byte " << (d.first - native.planes.begin()) << '\n';
@@ -177,17 +192,23 @@ std::string Differences(const std::string& text, const RunOptions& options = {})
     return Differences(Native(script, options), OnDosbox({script}, options).at(0));
 }
 
-TEST(DosboxDifferential, EveryExampleScript) {
-    REQUIRE_DEVICE();
+// Every example script, its path in `names`.
+std::vector<Script> ExampleScripts(std::vector<std::string>* names) {
     std::vector<Script> scripts;
-    std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(SIGMA400_EXAMPLES)) {
         if (entry.path().extension() != ".s4") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         scripts.push_back(
             Parse(std::string(std::istreambuf_iterator<char>(in), {}), entry.path().string()));
-        names.push_back(entry.path().string());
+        names->push_back(entry.path().string());
     }
+    return scripts;
+}
+
+TEST(DosboxDifferential, EveryExampleScript) {
+    REQUIRE_DEVICE();
+    std::vector<std::string> names;
+    std::vector<Script> scripts = ExampleScripts(&names);
     ASSERT_GT(scripts.size(), 5u);
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
         RunOptions options;
@@ -228,6 +249,77 @@ TEST(DosboxDifferential, SeededRandomScripts) {
             return;  // one shrunk failure says more than many
         }
     }
+}
+
+// Each call's words and, for data, the bytes the slot read: the recording's copy against the
+// script's literal, which the cleared call data continues with zeros.
+std::string CallsDiffer(const Script& original, const Script& recorded) {
+    if (original.calls.size() != recorded.calls.size())
+        return std::to_string(original.calls.size()) + " calls, the recording's script has " +
+               std::to_string(recorded.calls.size());
+    for (size_t i = 0; i < original.calls.size(); ++i) {
+        const ScriptCall& a = original.calls[i];
+        const ScriptCall& b = recorded.calls[i];
+        const std::string where = "line " + std::to_string(a.line) + ": ";
+        if (a.slot != b.slot) return where + "the slot differs";
+        for (size_t k = 0; k < a.args.size(); ++k) {
+            if (!a.args[k].isData) {
+                if (a.args[k].word != b.args[k].word) return where + "a word differs";
+                continue;
+            }
+            const std::span<const uint8_t> lit = a.args[k].Data(), copy = b.args[k].Data();
+            for (size_t j = 0; j < copy.size(); ++j) {
+                if (copy[j] != (j < lit.size() ? lit[j] : 0))
+                    return where + "the data differs at byte " + std::to_string(j);
+            }
+        }
+    }
+    return "";
+}
+
+// Through the recording driver in front of the image, every example and seeded random
+// scripts give the JSON lines, state, ScratchBuffer and planes they give natively (S4RUN
+// checks the calling convention around every call); the recording's script holds the same
+// calls and data, and replays natively to the same planes with no [recording] warning.
+TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingReplays) {
+    REQUIRE_DEVICE();
+    std::vector<std::string> names;
+    std::vector<Script> scripts = ExampleScripts(&names);
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        scripts.push_back(Parse(RandomScript(seed * 2654435761u)));
+        names.push_back("random seed " + std::to_string(seed));
+    }
+    const fs::path folder = fs::path(testing::TempDir()) / "recorder-differential";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
+        RunOptions options;
+        options.hostMagic = magic;
+        const std::vector<Outputs> recorded = OnDosbox(scripts, options, folder);
+        for (size_t i = 0; i < scripts.size(); ++i) {
+            const std::string name = names[i] + " with host magic " + std::to_string(magic);
+            const Outputs native = Native(scripts[i], options);
+            EXPECT_EQ(Differences(native, recorded[i]), "") << name;
+            std::ifstream in(folder / (std::to_string(i) + ".rec"), std::ios::binary);
+            const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+            RecordingError error;
+            const std::optional<Recording> rec = ReadRecording(bytes, &error);
+            ASSERT_TRUE(rec) << name << ": " << FormatRecordingError(error);
+            EXPECT_TRUE(rec->warnings.empty()) << name << ": " << rec->warnings.at(0);
+            EXPECT_EQ(rec->hostMagic, magic);
+            const ParseResult again = ParseScript(RecordingScript(*rec), names[i]);
+            ASSERT_TRUE(again.ok()) << name << ": " << again.errors.at(0).message;
+            EXPECT_EQ(CallsDiffer(scripts[i], again.script), "") << name;
+            std::ostringstream warnings;
+            RecordingCheck check(*rec, warnings);
+            RunOptions replay = options;
+            replay.observer = &check;
+            const Outputs replayed = Native(again.script, replay);
+            EXPECT_EQ(warnings.str(), "") << name;
+            EXPECT_EQ(replayed.planes, native.planes) << name;
+        }
+    }
+    fs::remove_all(folder);
 }
 
 // The command itself: `sigma400 demo --engine dosbox` writes the native engine's picture.

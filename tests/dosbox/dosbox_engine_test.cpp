@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -37,7 +38,8 @@ Script Parse(const std::string& text) {
 Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
           const std::string& image = SIGMA400_IMAGE) {
     options.engine.kind = kind;
-    options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
+    if (options.engine.dosbox.dosboxPath.empty())
+        options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
     options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = image;
     std::ostringstream json, console;
@@ -113,18 +115,76 @@ TEST(DosboxEngine, CallsWithoutTheCardGiveTheNativeResultsStateAndScratch) {
     }
 }
 
-// Without the card the BIOS knows neither mode 42h nor the card's query: the driver takes
-// what comes back, the screen stays in text mode, and the planes cannot be read.
+// Stock DOSBox has no card: its BIOS knows neither mode 42h nor the card's query, so the
+// driver finds no card and reports 20, the screen stays in text mode, and the planes cannot
+// be read.
 TEST(DosboxEngine, WithoutTheCardTheScreenStaysTextAndThePlanesAreNotWritten) {
     REQUIRE_DOSBOX();
     Ran r = RunOn(EngineKind::Dosbox, "OpenDisplay 1\nGetZoom\n");
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_EQ(r.lines[1]["result"], 0);
+    EXPECT_EQ(r.lines[1]["statusOut"], 20);
     EXPECT_EQ(r.lines[2]["result"], 1);
+    EXPECT_EQ(r.state["graphicsActive"], 0);
     EXPECT_EQ(r.state["savedVideoMode"], 3);
     EXPECT_EQ(r.state["videoMode"], 3);
-    EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("not shown"), std::string::npos);
+    EXPECT_NE(r.run.session->engine->PlanesUnavailable().find("does not answer its query"),
+              std::string::npos);
+}
+
+// The emulators with the card that the dosbox engines run, each with its engine and its
+// build. An emulator with the card built beside dosbox-sigma400 adds its row here, and the
+// no-card test below runs on it too.
+struct CardEmulator {
+    const char* name;
+    EngineKind kind;
+    std::string path;
+};
+std::vector<CardEmulator> EmulatorsWithTheCard() {
+    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400}};
+}
+
+// A machine without the card on every engine: the models with the BIOS that knows neither
+// mode 42h nor the card's query, the x86 engine on the same models, and each emulator with
+// its card switched off (sigma400=false). OpenDisplay reports 20, the display stays in its
+// text mode and closed, and neither block is kept. The emulator with its card on opens, so
+// that it is the switch that is seen, not an emulator without the card.
+TEST(NoCard, OpenDisplayReportsTwentyOnEveryEngine) {
+    const std::string script = "OpenDisplay 4\nGetScratchBuffer\nGetZoom\n";
+    const auto expectRefused = [](const Ran& r, const std::string& on) {
+        ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << on << ": " << r.run.error;
+        ASSERT_EQ(r.lines.size(), 4u) << on;
+        EXPECT_EQ(r.lines[1]["result"], 0) << on;
+        EXPECT_EQ(r.lines[1]["statusOut"], 20) << on;
+        EXPECT_EQ(r.lines[2]["result"]["segment"], 0) << on;
+        EXPECT_EQ(r.lines[3]["result"], 1) << on;
+        EXPECT_EQ(r.state["graphicsActive"], 0) << on;
+        EXPECT_EQ(r.state["videoMode"], 3) << on;
+        EXPECT_EQ(r.state["planeSelectPort"], 0) << on;
+        EXPECT_EQ(r.state["zoomTableSegment"], 0) << on;
+        EXPECT_EQ(r.state["scratchSegment"], 0) << on;
+    };
+    RunOptions off;
+    off.card = false;
+    for (EngineKind kind : {EngineKind::Native, EngineKind::X86}) {
+        SCOPED_TRACE(kind == EngineKind::Native ? "native" : "x86");
+        expectRefused(RunOn(kind, script, off), kind == EngineKind::Native ? "native" : "x86");
+    }
+    for (const CardEmulator& e : EmulatorsWithTheCard()) {
+        if (!std::filesystem::exists(e.path)) {
+            std::cout << e.name << " is not built: its no-card run is left out\n";
+            continue;
+        }
+        RunOptions options = off;
+        options.engine.dosbox.dosboxPath = e.path;
+        expectRefused(RunOn(e.kind, script, options), e.name);
+        options.card = true;
+        const Ran on = RunOn(e.kind, script, options);
+        ASSERT_EQ(on.run.outcome, RunOutcome::Ran) << e.name << ": " << on.run.error;
+        EXPECT_EQ(on.lines.at(1)["statusOut"], 0) << e.name;
+        EXPECT_EQ(on.state["graphicsActive"], 255) << e.name;
+    }
 }
 
 TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsLine) {
@@ -135,12 +195,43 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     };
     const Case cases[] = {
         {"SetWindow 0 0 1 1", "line 3: SetWindow failed inside the driver image: a divide error"},
+        {"DrawGrid 2", "line 3: DrawGrid failed inside the driver image: a breakpoint (INT 3)"},
+        {"MoveRel 1 1",
+         "line 3: MoveRel failed inside the driver image: int 33h inside the driver image, "
+         "which a driver does not raise"},
         {"SetOrigin 1 1",
          "line 3: SetOrigin failed inside the driver image: the call broke the "
          "calling convention: ESI"},
+        // Each kept register the fixture's SetCursorStyle changes in turn, as the x86 engine's
+        // test has them: S4RUN holds EDI, ESI, EBP and EBX to their whole 32 bits.
+        {"SetCursorStyle 1 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: FS"},
+        {"SetCursorStyle 2 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: GS"},
+        {"SetCursorStyle 3 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: the high half of EBX"},
+        {"SetCursorStyle 4 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: ESI"},
+        {"SetCursorStyle 5 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: EDI"},
+        {"SetCursorStyle 6 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: EBP"},
+        {"SetCursorStyle 7 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: the direction flag set"},
         {"Line 1 2 3 4",
          "line 3: Line failed inside the driver image: the call broke the calling "
          "convention: SP"},
+        // Only the high half of EDI changed: S4RUN compares the whole register.
+        {"SetCursorStyle 5 1",
+         "line 3: SetCursorStyle failed inside the driver image: the call broke the calling "
+         "convention: EDI"},
         {"LineRel 1 1",
          "line 3: LineRel failed inside the driver image: the call did not return "
          "within the time limit of 2 seconds"},
@@ -164,7 +255,7 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
 TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     REQUIRE_DOSBOX();
     std::string script = "SetWindow 0 0 639 399\n";
-    for (int i = 0; i < 40; ++i) script += "DrawGrid 2\nGetColour\n";
+    for (int i = 0; i < 60; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
     options.engine.dosbox.timeLimitSeconds = 0.5;
     const auto start = std::chrono::steady_clock::now();
@@ -172,7 +263,7 @@ TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
-    EXPECT_EQ(r.lines.size(), 41u);
+    EXPECT_EQ(r.lines.size(), 61u);
     if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
@@ -191,7 +282,8 @@ TEST(DosboxEngine, TheHostCheckerSeesTheStateAfterEveryCallAsOnTheNativeEngine) 
     for (EngineKind kind : {EngineKind::Native, EngineKind::Dosbox}) {
         RunOptions options;
         options.engine.kind = kind;
-        options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
+        if (options.engine.dosbox.dosboxPath.empty())
+            options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
         options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
         options.engine.imagePath = SIGMA400_IMAGE;
         options.checkHost = options.strict = true;

@@ -107,6 +107,31 @@ std::vector<Case> Cases() {
                    {8, "0"}}),
          kWholeScreen + "SetColour 15\nMoveTo 0 391\nLineRel 631 0\nLineRel 0 -391\n"
                         "LineRel -631 0\nLineRel 0 391\nLine 100 291 200 91\n"});
+    // A polyline 10 units wide: tracks for its straight pieces and, for the clockwise half
+    // circle of radius 100 at its end (bulge -1), a band for each half of the circle it
+    // crosses; both widths made odd, 11, the band from radius 95 to 105, and the column
+    // below the centre that the two halves leave between them. The extents take in half the
+    // width on every side.
+    cases.push_back({"wide polyline",
+                     Dxf(Pairs{{0, "LWPOLYLINE"},
+                               {8, "0"},
+                               {90, "4"},
+                               {70, "0"},
+                               {43, "10"},
+                               {10, "5"},
+                               {20, "5"},
+                               {10, "626"},
+                               {20, "5"},
+                               {10, "626"},
+                               {20, "386"},
+                               {42, "-1"},
+                               {10, "426"},
+                               {20, "386"}}),
+                     kWholeScreen + "SetColour 15\nDrawTrack 5 386 626 386 11 2\n"
+                                    "DrawTrack 626 386 626 5 11 2\n"
+                                    "DrawArcBand 526 5 526 105 426 5 95 11\n"
+                                    "Line 526 100 526 110\n"
+                                    "DrawArcBand 526 5 626 5 526 105 95 11\n"});
     cases.push_back({"points", Dxf(Point(0, 0) + Point(631, 391) + Point(300, 200)),
                      kWholeScreen + "SetColour 15\nPlotPoints 1 [0,391]\nPlotPoints 1 [631,0]\n"
                                     "PlotPoints 1 [300,191]\n"});
@@ -154,6 +179,23 @@ std::vector<Case> Cases() {
              Block("B", Line(0, 0, 100, 0)) + Block("C", Insert("B", 0, 391))),
          kWholeScreen + "SetColour 15\nLine 0 391 0 0\nLine 0 391 100 391\n"
                         "Line 531 391 631 391\nLine 0 0 100 0\n"});
+    // A dimension is drawn through its block, which holds what AutoCAD drew for it.
+    cases.push_back({"dimension",
+                     Dxf(Line(0, 0, 631, 391) + Pairs{{0, "DIMENSION"},
+                                                      {8, "0"},
+                                                      {2, "*D1"},
+                                                      {10, "0"},
+                                                      {20, "0"},
+                                                      {11, "0"},
+                                                      {21, "0"},
+                                                      {70, "0"},
+                                                      {13, "0"},
+                                                      {23, "0"},
+                                                      {14, "0"},
+                                                      {24, "0"}},
+                         Block("*D1", Line(100, 200, 300, 200, 1))),
+                     kWholeScreen + "SetColour 15\nLine 0 391 631 0\nSetColour 4\n"
+                                    "Line 100 191 300 191\n"});
     // Layers that are off or frozen draw nothing and take no part in the fit.
     cases.push_back(
         {"layers",

@@ -17,11 +17,13 @@
 ;   9 GetZoom       reads a byte at a 32-bit offset of 10000h
 ;  14 SetCursorStyle  returns with the register its style names changed (see slot_14)
 ;  16 RestoreSettings  reads a word at offset FFFFh
-;  13 PlaceCursor   reads a word at DS:x through a 16-bit address and a doubleword at DS:2y
+;  18 Reserved18    reads a word at DS:b through a 16-bit address and a doubleword at DS:2c
 ;                   through a 32-bit one, so that one call can pass the end after others did not
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
-;  31 MoveRel       int 33h
+;  31 MoveRel       int 33h          25 DrawGrid     INT 3 (the one-byte breakpoint)
+;  13 PlaceCursor   returns without the CLD that every other slot begins with (the host
+;                  calls with the direction flag set, as S4RUN does)
 ;  44 FillRect      writes 10h + p to byte 0 of each plane p
 ;  every other slot returns at once.
 bits 16
@@ -98,6 +100,7 @@ load_entry:
 %endmacro
 
 slot_0:
+    cld                                   ; the host calls with DF set
     push bp
     mov bp, sp
     push ds
@@ -120,11 +123,13 @@ slot_0:
     retf SLOT_BYTES_0
 
 slot_4:
+    cld
     mov dx, 1234h
     mov ax, 5678h
     retf SLOT_BYTES_4
 
 slot_7:
+    cld
     push ds
     driver_data
     mov al, [state + STATE_COLOUR]
@@ -133,6 +138,7 @@ slot_7:
     retf SLOT_BYTES_7
 
 slot_8:
+    cld
     push bp
     mov bp, sp
     push ds
@@ -144,11 +150,13 @@ slot_8:
     retf SLOT_BYTES_8
 
 slot_10:
+    cld
     mov dx, 3DAh
     in al, dx
     retf SLOT_BYTES_10
 
 slot_11:
+    cld
     xor ax, ax
     xor dx, dx
     xor cx, cx
@@ -156,28 +164,40 @@ slot_11:
     retf SLOT_BYTES_11
 
 slot_12:
+    cld
     mov si, 1
     retf SLOT_BYTES_12
 
 slot_15:
+    cld
     hlt
     retf SLOT_BYTES_15
 
 slot_28:
+    cld
     retf
 
 slot_29:
+    cld
     jmp slot_29
 
 slot_30:
+    cld
     out 80h, al
     retf SLOT_BYTES_30
 
 slot_31:
+    cld
     int 33h
     retf SLOT_BYTES_31
 
+slot_25:
+    cld
+    int3
+    retf SLOT_BYTES_25
+
 slot_1:
+    cld
     push es
     push ebx
     push edi
@@ -219,14 +239,17 @@ slot_1:
 %endmacro
 
 slot_2:
+    cld
     own_stack 256
     retf SLOT_BYTES_2
 
 slot_5:
+    cld
     own_stack 6
     retf SLOT_BYTES_5
 
 slot_3:
+    cld
     push es
     push di
     mov ax, 7000h
@@ -240,6 +263,7 @@ slot_3:
     retf SLOT_BYTES_3
 
 slot_9:
+    cld
     push ds
     push ebx
     driver_data
@@ -249,24 +273,26 @@ slot_9:
     pop ds
     retf SLOT_BYTES_9
 
-; PlaceCursor(show, x, y): the same two instructions at every call, their offsets taken from
+; Reserved18(a, b, c): the same two instructions at every call, their offsets taken from
 ; the arguments, so that the check meets them again after they have run within the segment.
-slot_13:
+slot_18:
+    cld
     push bp
     mov bp, sp
     push ds
     push ebx
     driver_data
-    mov bx, [bp + 8]                      ; x
+    mov bx, [bp + 8]                      ; b
     mov ax, [bx]
-    movzx ebx, word [bp + 6]              ; y
+    movzx ebx, word [bp + 6]              ; c
     mov eax, [ebx * 2]
     pop ebx
     pop ds
     pop bp
-    retf SLOT_BYTES_13
+    retf SLOT_BYTES_18
 
 slot_16:
+    cld
     push ds
     driver_data
     mov bx, 0FFFFh
@@ -277,6 +303,7 @@ slot_16:
 ; Changes the register that the style argument names and returns: 0 ES, 1 FS, 2 GS, 3-6 the
 ; high half of EBX, ESI, EDI, EBP, 7 DF, 8 DI, 9 BP, 10 DS.
 slot_14:
+    cld
     push bp
     mov bp, sp
     mov bx, [bp + 8]                      ; style, pushed first
@@ -335,7 +362,12 @@ slot_14:
     mov ds, ax
     retf SLOT_BYTES_14
 
+; Forgets the CLD every other slot begins with: the host's direction flag comes back set.
+slot_13:
+    retf SLOT_BYTES_13
+
 slot_44:
+    cld
     push ds
     push es
     driver_data
@@ -358,8 +390,9 @@ slot_44:
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 1 && n != 2 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 13 && n != 14 && n != 15 && n != 16 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 18 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
+    cld
     retf SLOT_BYTES_ %+ n
 %endif
 %assign n n + 1

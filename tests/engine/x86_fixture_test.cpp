@@ -128,6 +128,7 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"Line 0 0 1 1", "returned with SP 1FF8h, the host's was 2000h (8 argument bytes"},
         {"MoveTo 1 1", "an OUT of 8 bits to port 0080h"},
         {"MoveRel 1 1", "int 33h, which nothing on this machine answers"},
+        {"DrawGrid 2", "CPU exception 3"},
         {"LineRel 1 1", "the call ran away: more than 100000 instructions"},
         // Accesses past offset FFFFh, which a 386 faults on and the emulator would let through.
         {"GetZoom", "an access of 1 bytes at DS:00010000h"},
@@ -143,6 +144,8 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         {"SetCursorStyle 5 1", "returned with the high half of EDI"},
         {"SetCursorStyle 6 1", "returned with the high half of EBP"},
         {"SetCursorStyle 7 1", "returned with the direction flag set"},
+        // A slot without its CLD hands back the direction flag the host called it with.
+        {"PlaceCursor 1 1 1", "returned with the direction flag set"},
         {"SetCursorStyle 8 1", "returned with DI"},
         {"SetCursorStyle 9 1", "returned with BP"},
         {"SetCursorStyle 10 1", "returned with DS 1234h"},
@@ -169,22 +172,22 @@ TEST(X86Fixture, AnInstructionThatStayedWithinItsSegmentIsCaughtWhenItLaterPasse
         const char* call;  // after the same call within the segment
         const char* why;   // empty: no fault
     } cases[] = {
-        {"PlaceCursor 0 -2 32766", ""},  // the word ends at FFFFh, the doubleword too
-        {"PlaceCursor 0 -1 16", "an access of 2 bytes at DS:FFFFh"},
-        {"PlaceCursor 0 16 32767", "an access of 4 bytes at DS:FFFEh"},
+        {"Reserved18 0 65534 32766", ""},  // the word ends at FFFFh, the doubleword too
+        {"Reserved18 0 65535 16", "an access of 2 bytes at DS:FFFFh"},
+        {"Reserved18 0 16 32767", "an access of 4 bytes at DS:FFFEh"},
     };
     for (const bool fromState : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.call) + (fromState ? ", from the CPU state" : ""));
             const Ran r =
-                RunFixture(std::string("PlaceCursor 0 16 16\nPlaceCursor 0 32 8\n") + c.call + "\n",
+                RunFixture(std::string("Reserved18 0 16 16\nReserved18 0 32 8\n") + c.call + "\n",
                            kQuietHostMagic, 1000000000, fromState);
             if (*c.why == 0) {
                 EXPECT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
                 continue;
             }
             EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault);
-            EXPECT_EQ(r.run.error.rfind("line 3: PlaceCursor failed inside the driver image: ", 0),
+            EXPECT_EQ(r.run.error.rfind("line 3: Reserved18 failed inside the driver image: ", 0),
                       0u)
                 << r.run.error;
             EXPECT_NE(r.run.error.find(c.why), std::string::npos) << r.run.error;

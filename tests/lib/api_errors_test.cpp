@@ -155,6 +155,34 @@ TEST(ApiErrors, MisusesOfALiveMachineAreRefusedWithTheirCode) {
     EXPECT_EQ(Call(m, "GetColour", {}).value, 15);
 }
 
+// A damaged image: the EntryTable in memory is overwritten before the load, so that
+// SetColour's entry points into the middle of the driver's code. The host's copy taken at the
+// load holds it, the driver refuses the call as no entry point, and the library says so: a
+// driver error, not SIGMA400_OK. The other slots still answer.
+TEST(ApiErrors, ACallTheDriverRefusesIsADriverError) {
+    sigma400_load_info where;
+    {
+        Machine probe(nullptr, false);
+        ASSERT_EQ(sigma400_load(probe, &where), SIGMA400_OK);
+    }
+    Machine damaged(nullptr, false);
+    int setColour = -1;
+    ASSERT_EQ(sigma400_find_slot("SetColour", &setColour), SIGMA400_OK);
+    const uint32_t entry = where.entry_table_segment * 16u + where.entry_table_offset +
+                           2u * static_cast<uint32_t>(setColour);
+    uint8_t word[2];
+    ASSERT_EQ(sigma400_read_memory(damaged, entry, word, 2), SIGMA400_OK);
+    word[0] = static_cast<uint8_t>(word[0] + 1);  // one byte into the slot's entry
+    ASSERT_EQ(sigma400_write_memory(damaged, entry, word, 2), SIGMA400_OK);
+    ASSERT_EQ(sigma400_load(damaged, nullptr), SIGMA400_OK);
+    const uint16_t colour[1] = {4};
+    sigma400_result result;
+    EXPECT_EQ(sigma400_call(damaged, setColour, colour, 1, &result), SIGMA400_ERROR_DRIVER);
+    EXPECT_NE(std::strstr(sigma400_last_error(), "is no entry point of the driver"), nullptr)
+        << sigma400_last_error();
+    EXPECT_EQ(Call(damaged, "GetColour", {}).value, 15);  // the refused call changed nothing
+}
+
 TEST(ApiErrors, OptionsOutOfRangeMakeNoMachine) {
     struct OptionCase {
         const char* what;

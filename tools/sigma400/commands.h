@@ -19,6 +19,10 @@ int RunCommand(const std::string& path, const host::RunOptions& options,
                const host::OutputRequest& request, std::istream& in, std::ostream& out,
                std::ostream& err);
 
+// `sigma400 script REC`: the recording REC as a call script on `out`, its warnings on `err`.
+// Returns the exit status: 2 when it cannot be read or is refused.
+int ScriptCommand(const std::string& path, std::ostream& out, std::ostream& err);
+
 // `sigma400 dxf`: converts the DXF drawing `file` into its call script and writes it to
 // `output` (standard output when empty or "-"), or, when `output` ends in .png or `request`
 // asks for any output of a run, or the options ask for the host checker, runs the script as

@@ -175,6 +175,10 @@ int Main(int argc, char** argv, std::ostream& out) {
                       "any warning of --check-host (which it implies) makes the run exit 4, after "
                       "the run");
         run->add_flag("--quiet", quiet, "no progress line on a terminal");
+        run->add_flag_callback(
+            "--no-card", [&options] { options.card = false; },
+            "a machine without the SIGMA 400 card: its BIOS neither takes mode 42h nor answers "
+            "the card's query, so OpenDisplay reports status 20");
         return flags;
     };
 
@@ -183,6 +187,17 @@ int Main(int argc, char** argv, std::ostream& out) {
     const RunFlags runFlags = addRunOptions(run);
     run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
         ->check(fileName);
+    CLI::Option* record =
+        run->add_option("--record", options.engine.dosbox.recordPath,
+                        "with --engine dosbox or dosbox-x: load the recording driver s4rec.drv in "
+                        "front of the image and keep its recording of every call in REC")
+            ->type_name("REC")
+            ->check(fileName);
+
+    CLI::App* scriptCommand =
+        app.add_subcommand("script", "write a recording of S4REC.DRV as a call script");
+    std::string recording;
+    scriptCommand->add_option("REC", recording, "the recording")->required();
 
     CLI::App* slots = app.add_subcommand("slots", "list the 52 slots of the EntryTable");
     std::string slotName;
@@ -258,11 +273,9 @@ int Main(int argc, char** argv, std::ostream& out) {
                       << " needs --engine dosbox or dosbox-x\n";
             return 2;
         }
-        if (sigma400::host::RunsInDos(kind) && !request.memory.empty()) {
-            std::cerr << "sigma400: --memory cannot be written with --engine "
-                      << sigma400::host::EmulatorOf(kind)->engine
-                      << ": the host "
-                         "memory is DOSBox's own and S4RUN does not copy it out\n";
+        if (!sigma400::host::RunsInDos(kind) && *run && *record) {
+            std::cerr << "sigma400: --record needs --engine dosbox or dosbox-x: the recording "
+                         "driver runs under DOS\n";
             return 2;
         }
         std::string why;
@@ -278,6 +291,7 @@ int Main(int argc, char** argv, std::ostream& out) {
         return sigma400::cli::RunCommand(script, options, request, std::cin, progress.Guarded(out),
                                          progress.Guarded(std::cerr));
     }
+    if (*scriptCommand) return sigma400::cli::ScriptCommand(recording, out, std::cerr);
     if (*slots) {
         if (!slotName.empty()) return sigma400::cli::SlotEntryCommand(slotName, out, std::cerr);
         sigma400::cli::ListSlots(out);

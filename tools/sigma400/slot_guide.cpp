@@ -97,13 +97,14 @@ std::vector<std::string> SlotGuideNames(std::string_view guide) {
 }
 
 int SlotEntryCommand(const std::string& name, std::ostream& out, std::ostream& err) {
-    const SlotInfo* slot = FindSlot(name.c_str());
+    // A person asking for a slot need not mind its capitals; a script must.
+    const SlotInfo* slot = SlotNamedIgnoringCase(name);
     if (!slot) {
         err << "sigma400: no slot is named '" << name << "'" << SlotSuggestion(name)
             << "; 'sigma400 slots' lists all 52\n";
         return 2;
     }
-    const std::optional<std::string> entry = SlotGuideEntry(kSlotGuide, name);
+    const std::optional<std::string> entry = SlotGuideEntry(kSlotGuide, slot->name);
     // The slots the entry covers, as the slot table has them.
     for (const SlotInfo& s : kSlots) {
         const std::optional<std::string> other =

@@ -24,6 +24,7 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE,
 // Read by the signal handler, so plain storage of fixed size: no allocation, no locks.
 char gPaths[TempFiles::kSlots][TempFiles::kPathBytes];
 volatile sig_atomic_t gUsed[TempFiles::kSlots];
+volatile sig_atomic_t gGroups[TempFiles::kSlots];  // process groups to end; 0: a free slot
 TempFiles::Hooks gHooks;
 
 // Removes a registered folder and what it holds, a few levels deep, with calls that a signal
@@ -56,6 +57,10 @@ void RemoveAndDie(int signal) {
         static const char kBroken[] =
             "sigma400: the reader of a pipe it writes to has gone (broken pipe); the run stops\n";
         [[maybe_unused]] const ssize_t put = ::write(2, kBroken, sizeof kBroken - 1);
+    }
+    // The emulators first, so that none writes on into a folder being removed.
+    for (int i = 0; i < TempFiles::kSlots; ++i) {
+        if (gGroups[i] > 0) ::kill(-gGroups[i], SIGKILL);
     }
     for (int i = 0; i < TempFiles::kSlots; ++i) {
         if (gUsed[i]) RemoveTreeAt(AT_FDCWD, gPaths[i], 3);
@@ -120,6 +125,23 @@ void TempFiles::Hooks::Release(int slot) {
     if (slot < 0) return;
     Blocked blocked;
     gUsed[slot] = 0;
+}
+
+int TempFiles::Hooks::HoldGroup(int group) {
+    if (group <= 0) return -1;
+    Blocked blocked;
+    for (int i = 0; i < kSlots; ++i) {
+        if (gGroups[i] > 0) continue;
+        gGroups[i] = group;
+        return i;
+    }
+    return -1;
+}
+
+void TempFiles::Hooks::ReleaseGroup(int slot) {
+    if (slot < 0) return;
+    Blocked blocked;
+    gGroups[slot] = 0;
 }
 
 }  // namespace sigma400::cli

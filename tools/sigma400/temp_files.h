@@ -2,7 +2,8 @@
 // temporary name only for the moment before its rename; any signal that ends the process
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, ...) removes it, and the process then
 // ends with the signal's own status. A registered folder (the dosbox engine's) goes with all it
-// holds. SIGPIPE first says that a reader went away.
+// holds, and a registered process group (the emulator of a dosbox engine and whatever it
+// started) is ended first. SIGPIPE first says that a reader went away.
 #pragma once
 
 #include <string>
@@ -25,6 +26,8 @@ class TempFiles {
         int MakeUnnamed(char* name) override;
         int Hold(const std::string& path) override;
         void Release(int slot) override;
+        int HoldGroup(int group) override;
+        void ReleaseGroup(int slot) override;
     };
 
     static constexpr int kSlots = 16;

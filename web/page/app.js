@@ -136,6 +136,9 @@ const ui = {
   slots: document.querySelector("#slots tbody"),
   downloadPng: document.getElementById("download-png"),
   downloadScript: document.getElementById("download-script"),
+  downloadLines: document.getElementById("download-lines"),
+  downloadState: document.getElementById("download-state"),
+  openFile: document.getElementById("open-file"),
 };
 
 const INSPECTOR_HINT = ui.inspector.textContent;
@@ -146,7 +149,8 @@ const page = {
   name: "demo.s4", // the script's name in messages and downloads
   calls: [], // [line, slot] of every call of the last script that ran
   following: true, // the step slider sits at the last call and stays there as calls are added
-  shown: null, // the last run that drew: {report, pixels, view}
+  shown: null, // the last run that drew: {report, pixels, view}, or null after a stopped run
+  fresh: false, // `shown` is the run of the script as it stands (not an earlier script's)
   wanted: false, // a run is wanted for the editor's text as it is now
   pauseTimer: 0,
   fragmentTimer: 0,
@@ -189,8 +193,8 @@ async function runNext() {
     // A newer request follows.
   } else if (answer.timedOut) {
     stopPlaying();
-    showStopped(`The script ran for more than the time budget of ${budgetSeconds()} s and was stopped; ` +
-      "the last picture that ran is shown. Give it more time:", true);
+    showStopped(`The script ran for more than the time budget of ${budgetSeconds()} s and was stopped, ` +
+      "so it has no picture, result lines or state. Give it more time:", true);
   } else {
     stopPlaying();
     showStopped(`The driver's module stopped (${answer.stopped}); it was started again. ` +
@@ -213,7 +217,8 @@ function budgetMs() {
 }
 
 // The time budget ran out, or the module stopped: the message, and for the budget a way to
-// raise it and run again.
+// raise it and run again. No run of this script took place, so every place that shows a run
+// says so, and nothing of an earlier run stays on view as if it were this one's.
 function showStopped(text, offerMore) {
   const box = element("div", "failure", text);
   if (offerMore) {
@@ -228,15 +233,42 @@ function showStopped(text, offerMore) {
     box.append(" ", more);
   }
   ui.notice.replaceChildren(box);
+  const why = offerMore ? `stopped by the time budget of ${budgetSeconds()} s` : "stopped: the driver's module failed";
+  page.shown = null;
+  setFresh(false);
+  clearInspector();
+  const context = ui.canvas.getContext("2d");
+  context.clearRect(0, 0, ui.canvas.width, ui.canvas.height);
   ui.frame.classList.add("stale");
-  ui.timing.textContent = "stopped";
+  ui.frame.dataset.empty = `No picture: the run was ${why}.`;
+  ui.timing.textContent = `the run was ${why}`;
+  ui.stepLabel.textContent = `no step: the run was ${why}`;
+  ui.json.textContent = `No result lines: the run was ${why}.`;
+  const row = element("tr");
+  row.append(element("td", "", `No driver state: the run was ${why}.`));
+  ui.state.replaceChildren(row);
+  ui.messages.replaceChildren(element("div", "failure", `The run was ${why}; what the script would print is not known.`));
+  ui.editor.mark([], 0);
   document.body.dataset.status = offerMore ? "budget" : "stopped";
+  document.body.dataset.rendered = String(Number(document.body.dataset.rendered || 0) + 1);
+}
+
+// Whether the picture, the result lines and the state on view are the script's as it stands;
+// their downloads are offered only then.
+function setFresh(fresh) {
+  page.fresh = fresh;
+  for (const link of [ui.downloadPng, ui.downloadLines, ui.downloadState]) {
+    link.setAttribute("aria-disabled", String(!fresh));
+    link.title = fresh ? link.dataset.title : "There is no run of this script to download";
+  }
 }
 
 function show(result, ms) {
   const report = result.report;
   const ran = report.outcome === "ran" || report.outcome === "driver";
   ui.notice.replaceChildren();
+  delete ui.frame.dataset.empty;
+  setFresh(ran);
   if (ran) {
     page.calls = report.calls;
     ui.step.max = String(page.calls.length);
@@ -247,10 +279,11 @@ function show(result, ms) {
     showState(report.state);
   }
   ui.frame.classList.toggle("stale", !ran);
+  if (!ran && !page.shown) ui.frame.dataset.empty = "No picture: the script has not run.";
   ui.timing.textContent = ran
     ? `${report.made} of ${page.calls.length} calls in ${ms.toFixed(1)} ms`
     : report.outcome === "script"
-      ? "the script has errors: the last picture that ran is shown"
+      ? page.shown ? "the script has errors: the last picture that ran is shown" : "the script has errors"
       : "the script could not run";
   showMessages(report);
   showStep();
@@ -335,6 +368,7 @@ function stepLine() {
 }
 
 function showStep() {
+  if (!page.shown) return;
   const k = Number(ui.step.value);
   const n = page.calls.length;
   if (k === 0) {
@@ -444,7 +478,7 @@ function showSource() {
   const text = ui.editor.text;
   const match = globalThis.sigma400Examples.find((e) => e.text === text);
   const own = ui.examples.querySelector('option[value=""]');
-  own.textContent = page.name === LINK_NAME ? "(your script)" : `${page.name}, edited`;
+  own.textContent = page.name === LINK_NAME ? "(your script)" : page.fromFile ? page.name : `${page.name}, edited`;
   ui.examples.value = match ? match.file : "";
 }
 
@@ -452,9 +486,11 @@ function exampleNamed(file) {
   return globalThis.sigma400Examples.find((e) => e.file === file);
 }
 
-function openScript(name, text) {
+// `fromFile`: the script is a file the user opened, named for it, not an example.
+function openScript(name, text, fromFile = false) {
   stopPlaying();
   page.name = name;
+  page.fromFile = fromFile;
   page.following = true;
   ui.editor.text = text;
   showSource();
@@ -493,10 +529,31 @@ async function writeFragment() {
   if (fragment !== location.hash) history.replaceState(null, "", fragment);
 }
 
+// A file from the chooser or a drop, through the openers (openers.js). The script being left
+// keeps its history entry, as for an example; a file that cannot be opened leaves the editor
+// as it is and says why.
+async function openFile(file) {
+  let opened;
+  try {
+    opened = await Openers.open(file);
+  } catch (error) {
+    ui.linkNotice.replaceChildren(element("div", "failure", error.message));
+    document.body.dataset.opened = "refused";
+    return;
+  }
+  ui.linkNotice.replaceChildren();
+  page.switching = page.switching.then(async () => {
+    await writeFragment();
+    openScript(opened.name, opened.text, true);
+    history.pushState(null, "", await Codec.scriptToFragment(opened.text));
+    document.body.dataset.opened = opened.name;
+  });
+}
+
 // ---- Downloads ------------------------------------------------------------------------------
 
 function baseName() {
-  return page.name.replace(/\.s4$/, "");
+  return page.name.replace(/\.(s4|txt)$/, "");
 }
 
 function save(blob, name) {
@@ -581,7 +638,11 @@ async function main() {
   // Typing over the whole text makes the script the user's own, not an edited example.
   ui.editor.textarea.addEventListener("beforeinput", () => {
     const t = ui.editor.textarea;
-    if (t.value.length && t.selectionStart === 0 && t.selectionEnd === t.value.length) page.name = LINK_NAME;
+    const length = ui.editor.text.length;
+    if (length && t.selectionStart === 0 && t.selectionEnd === length) {
+      page.name = LINK_NAME;
+      page.fromFile = false;
+    }
   });
   ui.editor.textarea.addEventListener("input", edited);
   ui.play.addEventListener("click", play);
@@ -617,11 +678,51 @@ async function main() {
     event.preventDefault();
     save(new Blob([ui.editor.text], { type: "text/plain" }), `${baseName()}.s4`);
   });
+  for (const link of [ui.downloadPng, ui.downloadLines, ui.downloadState]) link.dataset.title = link.title;
+  setFresh(false);
   ui.downloadPng.addEventListener("click", async (event) => {
     event.preventDefault();
-    if (!page.shown) return;
+    if (!page.fresh) return;
     const { width, height, palette } = page.facts;
     save(await Codec.encodePng(page.shown.pixels, width, height, palette), `${baseName()}.png`);
+  });
+  // The result lines whole, as `sigma400 run` prints them (the panel may show only the first).
+  ui.downloadLines.addEventListener("click", (event) => {
+    event.preventDefault();
+    if (!page.fresh) return;
+    save(new Blob([page.shown.report.json], { type: "application/jsonl" }), `${baseName()}.jsonl`);
+  });
+  // The state as `sigma400 run --state` writes it: one JSON object and a line end.
+  ui.downloadState.addEventListener("click", (event) => {
+    event.preventDefault();
+    if (!page.fresh) return;
+    save(new Blob([JSON.stringify(page.shown.report.state) + "\n"], { type: "application/json" }),
+      `${baseName()}.state.json`);
+  });
+  ui.openFile.accept = Openers.accept();
+  ui.openFile.addEventListener("change", () => {
+    const [file] = ui.openFile.files;
+    ui.openFile.value = "";
+    if (file) openFile(file);
+  });
+  // A file dropped anywhere on the page opens as the chooser's would; text dragged within
+  // the editor stays the browser's.
+  const carriesFiles = (event) => event.dataTransfer && [...event.dataTransfer.types].includes("Files");
+  document.addEventListener("dragover", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "copy";
+    document.body.classList.add("dropping");
+  });
+  document.addEventListener("dragleave", (event) => {
+    if (!event.relatedTarget) document.body.classList.remove("dropping");
+  });
+  document.addEventListener("drop", (event) => {
+    document.body.classList.remove("dropping");
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    const [file] = event.dataTransfer.files;
+    if (file) openFile(file);
   });
 
   await openFromFragment();

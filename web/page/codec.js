@@ -120,7 +120,12 @@ const Codec = (() => {
     const fragment = hash.startsWith("#") ? hash.slice(1) : hash;
     if (fragment.startsWith("s=")) {
       const text = decodeURIComponent(fragment.slice(2));
+      // Bytes of UTF-8, as the limit says: never fewer than the UTF-16 units, at most three
+      // for each.
       if (text.length > MAX_SCRIPT_BYTES) throw tooLarge();
+      if (3 * text.length > MAX_SCRIPT_BYTES && new TextEncoder().encode(text).length > MAX_SCRIPT_BYTES) {
+        throw tooLarge();
+      }
       return text;
     }
     if (!fragment.startsWith("z=")) return null;

@@ -1,8 +1,15 @@
 // The script editor: a plain textarea with line numbers beside it and, behind its text, a
 // layer that marks the lines with errors, the error's column and the line of the current step.
 // Only the lines in view are painted, once a frame at most, so that a script of any length
-// types as fast as a short one.
+// types as fast as a short one. The text is read out of the textarea once an edit (reading
+// it copies the whole text), and a long paste goes in through setRangeText: the browser's
+// own paste into a selection lays the textarea out over and over, for seconds at 10,000
+// lines and minutes at 100,000.
 "use strict";
+
+// A paste of more lines than this goes in through setRangeText. Such a paste is not part of
+// the textarea's undo history, so a short one is left to the browser, which keeps it there.
+const EDITOR_PASTE_LINES = 1000;
 
 class Editor {
   constructor(textarea, gutter, backdrop) {
@@ -13,12 +20,16 @@ class Editor {
     this.stepLine = 0;
     this.starts = [0]; // where each line starts in the text
     this.indexed = false;
+    this.value = textarea.value; // the text as the last edit left it
     this.frame = 0;
     textarea.addEventListener("scroll", () => this.schedule());
+    // Registered before any other input listener, so that the text is fresh for them all.
     textarea.addEventListener("input", () => {
+      this.value = textarea.value;
       this.indexed = false;
       this.schedule();
     });
+    textarea.addEventListener("paste", (e) => this.paste(e));
     new ResizeObserver(() => this.schedule()).observe(textarea);
     textarea.addEventListener("keydown", (e) => {
       // Tab indents instead of leaving the editor; Shift+Tab still moves the focus on.
@@ -30,15 +41,48 @@ class Editor {
   }
 
   get text() {
-    return this.textarea.value;
+    return this.value;
   }
 
   set text(value) {
     this.textarea.value = value;
+    this.value = value;
     this.textarea.scrollTop = 0;
     this.textarea.scrollLeft = 0;
     this.indexed = false;
     this.schedule();
+  }
+
+  // Puts `text` in place of the selection, the caret after it, as a paste or a drop of text
+  // does, and tells the page as an edit.
+  insert(text, inputType = "insertFromPaste") {
+    const t = this.textarea;
+    t.setRangeText(text, t.selectionStart, t.selectionEnd, "end");
+    t.dispatchEvent(new InputEvent("input", { inputType, data: null, bubbles: true }));
+    this.show(this.lineOf(t.selectionEnd));
+  }
+
+  paste(event) {
+    const text = event.clipboardData?.getData("text/plain");
+    if (!text) return;
+    let lines = 1;
+    for (let at = text.indexOf("\n"); at !== -1 && lines <= EDITOR_PASTE_LINES; at = text.indexOf("\n", at + 1)) lines++;
+    if (lines <= EDITOR_PASTE_LINES) return;
+    event.preventDefault();
+    this.insert(text);
+  }
+
+  // The line (1-based) that holds character `at` of the text.
+  lineOf(at) {
+    this.index();
+    let lo = 0;
+    let hi = this.starts.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (this.starts[mid] <= at) lo = mid;
+      else hi = mid - 1;
+    }
+    return lo + 1;
   }
 
   get lineCount() {

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import zlib from "node:zlib";
 import { after, before, describe, test } from "node:test";
-import { fileUrl, launch, openPage, settled } from "./support.mjs";
+import { fileUrl, launch, openPage, serve, settled } from "./support.mjs";
 
 let browser;
 before(async () => {
@@ -72,10 +72,44 @@ describe("a script that runs for seconds", () => {
     assert.equal(await page.textContent("#notice"), "");
     // A new script does not wait for a long run of the old one to end.
     await page.waitForTimeout(500);
-    await page.fill("#script", "OpenDisplay 1\nSetWindow 0 0 639 399\nFillRect 0 0 9 9\n");
+    await page.fill("#script", "OpenDisplay 1\nSetWindow 0 0 639 399\nSetColour 14\nFillRect 0 0 99 99\n");
     await settled(page, 5000);
     assert.equal(await page.getAttribute("body", "data-status"), "0");
-    assert.match(await page.textContent("#timing"), /^3 of 3 calls/);
+    assert.match(await page.textContent("#timing"), /^4 of 4 calls/);
+    // After that picture, a run stopped by the budget again.
+    await page.fill("#budget", "1");
+    await page.evaluate((text) => {
+      // Pasted over the whole text (a fill types it in, which takes far longer).
+      const editor = document.getElementById("script");
+      editor.select();
+      const data = new DataTransfer();
+      data.setData("text/plain", text);
+      editor.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }, GRIDS);
+    await page.waitForSelector("body[data-status=budget]", { timeout: 30000 });
+    await page.waitForSelector("body[data-run=idle]", { timeout: 30000 });
+    // Every place that shows a run says that this one was stopped, and none shows the last
+    // run's picture, lines, state or step as this script's; nothing of it is downloaded.
+    const stopped = /stopped by the time budget of 1 s/;
+    for (const place of ["#timing", "#step-label", "#json", "#state", "#messages"]) {
+      assert.match(await page.textContent(place), stopped, place);
+    }
+    assert.doesNotMatch(await page.textContent("#messages"), /without errors/);
+    assert.match(await page.getAttribute("#screen-frame", "data-empty"), stopped);
+    const lit = await page.evaluate(() => {
+      const c = document.getElementById("screen");
+      return c.getContext("2d").getImageData(0, 0, c.width, c.height).data.some((b) => b !== 0);
+    });
+    assert.equal(lit, false, "the canvas still shows a picture");
+    for (const link of ["#download-png", "#download-lines", "#download-state"]) {
+      assert.equal(await page.getAttribute(link, "aria-disabled"), "true", link);
+    }
+    let downloaded = false;
+    page.once("download", () => { downloaded = true; });
+    await page.click("#download-png", { force: true }); // a click all the same
+    await page.waitForTimeout(200);
+    assert.equal(downloaded, false);
+
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -103,5 +137,62 @@ describe("a link of 100,000 lines", () => {
     assert.ok(await page.locator("#gutter").textContent().then((t) => t.includes("100001")));
     assert.deepEqual(page.problems, []);
     await page.close();
+  });
+});
+
+// The figures of docs/performance.md: a paste of 100,000 lines over the whole of the demo, from
+// Ctrl+V to the first frame that shows the pasted text, and then keystrokes at the end of it,
+// each from its key to the first frame after the edit. They are measured and reported here,
+// in the browser the tests run; what they are held to is the figure in the docs, not a bound
+// in this test.
+describe("a paste of 100,000 lines", () => {
+  test("goes into the editor whole, and the editor takes keys after it", async (t) => {
+    const server = await serve();
+    const context = await browser.newContext({ viewport: { width: 1360, height: 860 } });
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: server.url });
+    const page = await context.newPage();
+    const problems = [];
+    page.on("pageerror", (e) => problems.push(e.message));
+    try {
+      await page.goto(server.url);
+      await page.waitForSelector("body[data-ready=true]");
+      await settled(page);
+      const demo = await page.evaluate(() => globalThis.sigma400Examples[0].text.trimEnd().split("\n"));
+      const text = Array.from({ length: 100000 }, (_, i) => demo[i % demo.length]).join("\n") + "\n";
+      await page.evaluate((x) => navigator.clipboard.writeText(x), text);
+      await page.click("#script");
+      await page.keyboard.press("Control+A");
+      const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const started = Date.now();
+      await page.keyboard.press("Control+V");
+      await frame();
+      const pasted = Date.now() - started;
+      assert.equal(await page.inputValue("#script"), text);
+      const keys = [];
+      await page.keyboard.press("Control+End");
+      for (let i = 0; i < 10; i++) {
+        await page.evaluate(() => {
+          const editor = document.getElementById("script");
+          globalThis.keyTime = new Promise((resolve) => {
+            let down = 0;
+            editor.addEventListener("keydown", () => { down = performance.now(); }, { once: true });
+            editor.addEventListener("input", () => requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - down))), { once: true });
+          });
+        });
+        await page.keyboard.press(i % 2 ? "Backspace" : "Space");
+        keys.push(await page.evaluate(() => globalThis.keyTime));
+      }
+      assert.equal(await page.inputValue("#script"), text);
+      keys.sort((a, b) => a - b);
+      const figures = `paste of 100,000 lines drawn in ${pasted} ms; a keystroke at 100,000 lines: ` +
+        `median ${keys[keys.length >> 1].toFixed(0)} ms, slowest ${keys.at(-1).toFixed(0)} ms over ${keys.length}`;
+      t.diagnostic(figures);
+      await settled(page, 60000);
+      assert.match(await page.textContent("#timing"), /^\d+ of \d+ calls|stopped/);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      server.close();
+    }
   });
 });

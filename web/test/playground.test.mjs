@@ -190,6 +190,17 @@ describe("a typed script", () => {
     assert.deepEqual([bytes[24], bytes[25]], [4, 3]);
   });
 
+  test("downloads the result lines and the state as the command writes them", async () => {
+    for (const [button, name, want] of [["#download-lines", "script.jsonl", expected.stdout],
+      ["#download-state", "script.state.json", expected.state]]) {
+      const download = page.waitForEvent("download");
+      await page.click(button);
+      const file = await download;
+      assert.equal(file.suggestedFilename(), name);
+      assert.equal(fs.readFileSync(await file.path(), "utf8"), want, name);
+    }
+  });
+
   test("downloads the script as it stands", async () => {
     const download = page.waitForEvent("download");
     await page.click("#download-script");
@@ -208,9 +219,15 @@ describe("a typed script", () => {
     const text = await page.textContent("#inspector");
     assert.match(text, /screen x 330, y 210/);
     assert.match(text, /world x 120\.\.121, y 70\.\.71/);
-    const value = Number(await page.getAttribute("#inspector", "data-value"));
-    const bits = [3, 2, 1, 0].map((p) => (value >> p) & 1).join("");
-    assert.match(text, new RegExp(`colour ${value} .*planes 3\\.\\.0: ${bits}`));
+    assert.match(text, /colour 0 .*planes 3\.\.0: 0000/);
+    // A pixel's plane bits, plane 3 first, as the script leaves them: the green fill (colour
+    // 2, plane 1 alone) and the XOR fill of yellow over black (14: planes 3, 2 and 1), both
+    // read the other way round if the bits were reversed.
+    for (const [x, y, shown] of [[100, 100, "colour 2 .*planes 3\\.\\.0: 0010"],
+                                 [400, 260, "colour 14 .*planes 3\\.\\.0: 1110"]]) {
+      await page.locator("#screen").hover({ position: { x: x * 2 + 1, y: y * 2 + 1 } });
+      assert.match(await page.textContent("#inspector"), new RegExp(shown), `${x}, ${y}`);
+    }
     // Left of the view's origin no world point is mapped.
     await page.locator("#screen").hover({ position: { x: 10 * 2 + 1, y: 10 * 2 + 1 } });
     assert.match(await page.textContent("#inspector"), /screen x 10, y 10 · outside the window/);
@@ -336,10 +353,81 @@ describe("the URL fragment", () => {
     await noProblems(page);
   });
 
+  test("a plain #s= link is held to its limit in bytes of UTF-8, not in characters", async () => {
+    const page = await pageAt(fileUrl);
+    // "é" is two bytes: 4 Mi of them are the 8 MiB a link may hold, one more is past it.
+    const outcomes = await page.evaluate(async () => {
+      const limit = Codec.MAX_SCRIPT_BYTES;
+      const tries = { "é at the limit": "é".repeat(limit / 2), "é past it": "é".repeat(limit / 2 + 1),
+        "€ past it": "€".repeat(Math.floor(limit / 3) + 1), "a at the limit": "a".repeat(limit) };
+      const out = {};
+      for (const [what, text] of Object.entries(tries)) {
+        out[what] = await Codec.scriptFromFragment("#s=" + encodeURIComponent(text))
+          .then((t) => (t === text ? "taken" : "changed"), (e) => e.message);
+      }
+      return out;
+    });
+    assert.equal(outcomes["é at the limit"], "taken");
+    assert.equal(outcomes["a at the limit"], "taken");
+    assert.match(outcomes["é past it"], /larger than the 8 MiB/);
+    assert.match(outcomes["€ past it"], /larger than the 8 MiB/);
+    await noProblems(page);
+  });
+
   test("a damaged link says so and opens the demo", async () => {
     const page = await pageAt(`${fileUrl}#z=AAAA`);
     assert.match(await page.textContent("#link-notice"), /could not be opened/);
     assert.equal(await page.inputValue("#examples"), "demo.s4");
+    await noProblems(page);
+  });
+});
+
+describe("a file", () => {
+  const MINE = "OpenDisplay 1\nSetWindow 0 0 639 399\nSetColour 12\nFillRect 10 10 200 100\n";
+
+  async function opened(page, name) {
+    await page.waitForFunction((n) => document.body.dataset.opened === n, name);
+    await settled(page);
+  }
+
+  test("opens through the chooser, under its own name, as the command runs it", async () => {
+    const page = await pageAt(fileUrl);
+    await page.setInputFiles("#open-file", { name: "mine.s4", mimeType: "text/plain", buffer: Buffer.from(MINE) });
+    await opened(page, "mine.s4");
+    assert.equal(await page.inputValue("#script"), MINE);
+    assertSame(await compareCanvas(page, runCommand(MINE).png), "the opened file");
+    assert.equal(await page.locator("#examples option:checked").textContent(), "mine.s4");
+    // Its name is the one messages and downloads give.
+    await page.click("#script");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("Bogus 1\n");
+    await settled(page);
+    assert.match(await page.textContent("#messages"), /^mine\.s4:5:1: error:/);
+    // Back returns to the demo it replaced.
+    await page.goBack();
+    await page.waitForFunction(() => document.getElementById("script").value === globalThis.sigma400Examples[0].text);
+    await noProblems(page);
+  });
+
+  test("dropped on the page opens as from the chooser; a file that is no script is refused", async () => {
+    const page = await pageAt(fileUrl);
+    const drop = (name, bytes) => page.evaluate(([n, b]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(b)], n));
+      const target = document.querySelector(".screen-pane");
+      for (const type of ["dragenter", "dragover", "drop"]) {
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, [name, [...bytes]]);
+    await drop("dropped.s4", Buffer.from(MINE));
+    await opened(page, "dropped.s4");
+    assert.equal(await page.inputValue("#script"), MINE);
+    assertSame(await compareCanvas(page, runCommand(MINE).png), "the dropped file");
+    // A picture is not a script: the editor keeps its text and the page says why.
+    await drop("picture.png", [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
+    await page.waitForFunction(() => document.body.dataset.opened === "refused");
+    assert.match(await page.textContent("#link-notice"), /'picture\.png' was not opened: the page opens a call script/);
+    assert.equal(await page.inputValue("#script"), MINE);
     await noProblems(page);
   });
 });

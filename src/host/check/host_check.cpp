@@ -16,11 +16,11 @@ constexpr const char* kTags[] = {
     "display-closed", "window-unset", "window-reversed", "view-off-screen", "zoom",
     "open-status",    "no-scratch",   "point-count",     "bitmap-data",     "bitmap-shape",
     "bitmap-size",    "region",       "colour",          "byte-range",      "grid-spacing",
-    "text-length",    "colour-zero",  "region-spoiled",
+    "text-length",    "colour-zero",  "region-spoiled",  "text-zoom",       "text-size",
 };
 
 static_assert(std::size(kTags) == kHostLimitCount, "a tag for every limit");
-static_assert(static_cast<int>(HostLimit::RegionSpoiled) + 1 == kHostLimitCount,
+static_assert(static_cast<int>(HostLimit::TextSize) + 1 == kHostLimitCount,
               "kHostLimitCount counts every limit");
 
 // The slot that `Fn` runs, found by its member function, so that the checks below follow a
@@ -51,6 +51,22 @@ std::string Pair(int32_t x, int32_t y) {
 // A script argument's word taken as signed.
 int16_t Signed(const ScriptArg& a) {
     return static_cast<int16_t>(a.word);
+}
+
+// What a nonzero status of OpenDisplay or PrepareBuffers means, from the state the call left:
+// no card, or the blocks of the call's maxZoom that are not in place.
+std::string OpenStatusCause(uint16_t status, const ScriptCall& call, const DriverState& s) {
+    if (status == static_cast<uint16_t>(DosError::UnknownUnit) && s.graphicsActive == 0 &&
+        Is<&Driver::OpenDisplay>(*call.slot)) {
+        return " (no SIGMA 400 card: the BIOS did not take mode 42h or left the card's query "
+               "unanswered): the display stays closed";
+    }
+    const bool noScratch = s.scratchFirstHalf.segment == 0;
+    const bool noTable = call.args[0].word != 1 && s.zoomTableSegment == 0;
+    return std::string(status == 8 ? " (not enough memory)" : " (an error of DOS)") +
+           (noScratch && noTable ? ": neither the ZoomTable nor the ScratchBuffer is in place"
+            : noScratch          ? ": there is no ScratchBuffer"
+                                 : ": the ZoomTable was not built");
 }
 
 }  // namespace
@@ -177,6 +193,34 @@ void HostChecker::Before(const ScriptCall& call, const DriverState& s) {
                name == "StrokeTextRel") {
         CheckText(call);
     }
+    if (s.graphicsActive != 0) CheckTextDrawn(call, s);
+}
+
+// Text that the driver takes and then draws nothing of: bitmap text at any zoom but 1, and
+// stroke text of size 0 (the pen moves all the same). StrokeText's marker (a length of 0
+// and FFh) draws nothing by design.
+void HostChecker::CheckTextDrawn(const ScriptCall& call, const DriverState& s) {
+    const SlotInfo& slot = *call.slot;
+    const std::string name = slot.name;
+    if (s.zoom != 1 && (Is<&Driver::BitmapText>(slot) || Is<&Driver::BitmapTextRel>(slot) ||
+                        Is<&Driver::BitmapTextZ>(slot) || Is<&Driver::BitmapTextZRel>(slot))) {
+        Warn(call, call.column, HostLimit::TextZoom,
+             name + " draws nothing at zoom " + Num(s.zoom) +
+                 ": bitmap text is drawn at zoom 1 only (SetZoom 1 first, or use StrokeText, "
+                 "whose size scales the characters); the pen moves all the same");
+        return;
+    }
+    const bool stroke = Is<&Driver::StrokeText>(slot) || Is<&Driver::StrokeTextRel>(slot) ||
+                        Is<&Driver::StrokeTextZ>(slot) || Is<&Driver::StrokeTextZRel>(slot);
+    if (!stroke || call.args.back().word != 0) return;
+    if (Is<&Driver::StrokeText>(slot)) {
+        const std::span<const uint8_t> text = call.args[0].Data();
+        if (text.size() >= 2 && text[0] == 0 && text[1] == 0xFF) return;
+    }
+    Warn(call, call.args.back().column, HostLimit::TextSize,
+         name +
+             " of size 0 draws nothing: a size of 1 or more draws characters that many units "
+             "large, a negative size draws them as a column; the pen moves all the same");
 }
 
 void HostChecker::CheckText(const ScriptCall& call) {
@@ -237,10 +281,7 @@ void HostChecker::After(const ScriptCall& call, const DriverState& s, const Call
         if (slot.args[a].kind != ArgKind::OutByte || outs.value[a] == 0) continue;
         const uint16_t status = outs.value[a];
         Warn(call, call.column, HostLimit::OpenStatus,
-             name + " reported status " + Num(status) +
-                 (status == 8 ? " (not enough memory)" : " (an error of DOS)") +
-                 (s.scratchFirstHalf.segment == 0 ? ": there is no ScratchBuffer"
-                                                  : ": the ZoomTable was not built"));
+             name + " reported status " + Num(status) + OpenStatusCause(status, call, s));
     }
 }
 

@@ -32,8 +32,10 @@ enum class HostLimit : uint8_t {
     TextLength,      // a length-prefixed text whose length byte reaches past its literal
     ColourZero,      // drawing in colour 0 in normal drawing, which sets no bit
     RegionSpoiled,   // RestoreRegion after a call wrote over the saved rectangle
+    TextZoom,        // bitmap text at a zoom other than 1, which draws nothing
+    TextSize,        // stroke text of size 0, which draws nothing
 };
-inline constexpr int kHostLimitCount = 18;
+inline constexpr int kHostLimitCount = 20;
 
 // The tag of a limit, as warnings end in it ("display-closed", ...).
 const char* HostLimitTag(HostLimit limit);
@@ -62,6 +64,7 @@ class HostChecker : public CallObserver {
     void CheckBitmap(const ScriptCall& call, const DriverState& s);
     void CheckRegion(const ScriptCall& call);
     void CheckText(const ScriptCall& call);
+    void CheckTextDrawn(const ScriptCall& call, const DriverState& s);
     void CheckSavedRegion(const ScriptCall& call, const DriverState& s);
 
     std::string path_;

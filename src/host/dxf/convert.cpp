@@ -1,6 +1,11 @@
 #include "host/dxf/convert.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/dxf/reader.h"
 #include "host/dxf/scene.h"
@@ -28,11 +33,13 @@ std::string Printable(const std::string& s) {
 
 }  // namespace
 
-Conversion ConvertDxf(const std::string& path, const std::string& name, std::ostream& script) {
+namespace {
+
+// The conversion of a drawing read, or of one that failed to read.
+Conversion Convert(bool read, const Drawing& drawing, const ScanError& error,
+                   const std::string& name, std::ostream& script) {
     Conversion result;
-    Drawing drawing;
-    ScanError error;
-    if (!ReadDrawing(path, &drawing, &error)) {
+    if (!read) {
         result.error = name + ":";
         if (error.line > 0) result.error += std::to_string(error.line) + ":";
         if (error.code >= -5 && error.line > 0 && error.code != -1)
@@ -74,6 +81,43 @@ Conversion ConvertDxf(const std::string& path, const std::string& name, std::ost
     for (const std::string& m : warnings.Messages())
         result.warnings.push_back(name + ": warning: " + m);
     result.ok = true;
+    return result;
+}
+
+}  // namespace
+
+Conversion ConvertDxf(const std::string& path, const std::string& name, std::ostream& script) {
+    Drawing drawing;
+    ScanError error;
+    const bool read = ReadDrawing(path, &drawing, &error);
+    return Convert(read, drawing, error, name, script);
+}
+
+Conversion ConvertDxfText(std::string_view text, const std::string& name, std::ostream& script) {
+    // libdxflib reads its pairs, and hands each to the converter, only from a file: the text
+    // goes into a temporary one first (the page's module keeps it in memory).
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/sigma400-dxf-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        Conversion failed;
+        failed.error = name + ": no temporary file to read it from: " + std::strerror(errno);
+        return failed;
+    }
+    bool written = true;
+    for (size_t at = 0; at < text.size() && written;) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        written = n > 0;
+        if (written) at += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    Conversion result;
+    if (written) {
+        result = ConvertDxf(path, name, script);
+    } else {
+        result.error = name + ": no room for a temporary file to read it from";
+    }
+    ::unlink(path.c_str());
     return result;
 }
 

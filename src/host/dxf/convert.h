@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sigma400::dxf {
@@ -22,5 +23,8 @@ struct Conversion {
 // Reads the DXF at `path` and writes the script to `script`; `name` is how messages and the
 // script's first line name the file. Nothing is written when the file cannot be read.
 Conversion ConvertDxf(const std::string& path, const std::string& name, std::ostream& script);
+
+// The same for a drawing held in memory, as the page has it.
+Conversion ConvertDxfText(std::string_view text, const std::string& name, std::ostream& script);
 
 }  // namespace sigma400::dxf

@@ -310,7 +310,9 @@ void ScriptSink::WidePath(const std::vector<Vertex>& vertices, bool closed, doub
         return;
     }
     Colour(ink.colour);
-    const int w = Round(pixels);
+    // The driver makes a track's and a band's width odd; made odd here, the band's inner
+    // radius puts the polyline's own line in its middle.
+    const int w = Round(pixels) | 1;
     for (size_t i = 0; i + 1 < n || (closed && i < n); ++i) {
         const Vertex& v = vertices[i];
         const Point q = vertices[(i + 1) % n].p;
@@ -325,7 +327,7 @@ void ScriptSink::WidePath(const std::vector<Vertex>& vertices, bool closed, doub
         // A band as wide as the polyline, one call for each half of the circle it crosses.
         const BulgeArc arc = ArcOfBulge(v.p, q, v.bulge);
         const Screen c = Map(arc.centre);
-        const int inner = std::max(1, Round(arc.radius * fit_.scale - (w - 1) / 2.0));
+        const int inner = std::max(1, Round(arc.radius * fit_.scale) - (w - 1) / 2);
         double a1 = arc.a1, a2 = arc.a2;
         while (a2 <= a1) a2 += 360;
         for (double t = a1; t < a2 - 1e-9;) {
@@ -333,6 +335,15 @@ void ScriptSink::WidePath(const std::vector<Vertex>& vertices, bool closed, doub
             if (next <= t + 1e-9) next += 180;
             const double end = std::min(next, a2);
             Band(Round(c.x), Round(c.y), inner, w, t, end);
+            if (end < a2 - 1e-9) {
+                // Where the band goes on into the other half, neither half draws the centre's
+                // column (a band's top and bottom rows end one unit short of it): the host
+                // closes the notch with that column's piece of the ring.
+                const int cx = Round(c.x), cy = Round(c.y);
+                const int side = std::sin(end * kPi / 180) > 0 ? -1 : 1;  // up the screen at 90
+                Call("Line " + std::to_string(cx) + " " + std::to_string(cy + side * inner) + " " +
+                     std::to_string(cx) + " " + std::to_string(cy + side * (inner + w - 1)));
+            }
             t = end;
         }
     }

@@ -35,11 +35,20 @@ struct X86Options {
     bool checkFromCpuState = true;
 };
 
+// How long a call under DOSBox may take, by default, before it counts as hung: the default
+// of `--time-limit`, stated here only (the docs' figure is checked against it).
+inline constexpr double kDefaultTimeLimitSeconds = 60;
+
 // The dosbox engines' own options.
 struct DosboxOptions {
-    std::string dosboxPath;        // the emulator's program; empty for the default
-    std::string s4runPath;         // the DOS host program; empty: the default
-    double timeLimitSeconds = 60;  // a run that takes longer has hung
+    std::string dosboxPath;  // the emulator's program; empty for the default
+    std::string s4runPath;   // the DOS host program; empty: the default
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // a call that takes longer has hung
+    bool keepMemory = false;  // S4RUN copies the first 1 MiB out at the end (--memory)
+    // --record: S4RUN loads the recording driver in front of the image, and the recording it
+    // makes is kept at `recordPath` (empty: no recorder).
+    std::string recordPath;
+    std::string recorderPath;  // the recording driver; empty: s4rec.drv beside the command
     // What S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };
@@ -98,6 +107,11 @@ class Engine {
     // Why the card's planes at the end of the run are not known, or "" when they are (the
     // dosbox engine reads them through the card's window, which only its mode shows).
     virtual std::string PlanesUnavailable() const { return ""; }
+
+    // The host's 1 MiB as another machine held it at the end of the run (HostMemory::kSize
+    // bytes), where the engine ran the driver on one of its own: the dosbox engine's copy of
+    // DOSBox's memory. Null when the machine's memory is the host's.
+    virtual const uint8_t* ForeignMemory() const { return nullptr; }
 
     // The native driver object, for tests and tools that reach into it; null on the x86
     // engine, where the driver exists only as bytes in host memory.

@@ -25,6 +25,12 @@ int TempFileHooks::Hold(const std::string&) {
 
 void TempFileHooks::Release(int) {}
 
+int TempFileHooks::HoldGroup(int) {
+    return -1;
+}
+
+void TempFileHooks::ReleaseGroup(int) {}
+
 TempFileHooks& CurrentTempFileHooks() {
     return *gHooks;
 }

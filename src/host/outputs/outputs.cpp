@@ -154,7 +154,9 @@ int WriteOutputs(const Session& session, const OutputRequest& request, std::ostr
         }
     }
     if (!request.memory.empty()) {
-        const uint8_t* data = machine.memory.Data();
+        // The memory of the machine the driver ran on, where that is not the host's own.
+        const uint8_t* foreign = session.engine ? session.engine->ForeignMemory() : nullptr;
+        const uint8_t* data = foreign ? foreign : machine.memory.Data();
         ok = put(request.memory, std::vector<uint8_t>(data, data + HostMemory::kSize)) && ok;
     }
     if (!request.state.empty()) {

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "frame/driver_state.h"
 #include "host/engines/x86/engine_x86.h"
+#include "host/files/output_file.h"
 #include "host/files/read_file.h"
 
 namespace sigma400::host {
@@ -90,20 +92,20 @@ std::string Seconds(double s) {
 
 // Why DOSBox's run ended when it ended early, or "" when it ended of itself with status 0;
 // `when` says when it did.
-std::string ExitWords(const DosboxExit& exit, double timeLimit,
+std::string ExitWords(const DosboxExit& exit, double timeLimit, const std::string& title,
                       const std::string& when = "while the call ran") {
     if (exit.timedOut)
         return "the call did not return within the time limit of " + Seconds(timeLimit) +
-               " under DOSBox";
+               " under " + title;
     if (exit.signal != 0) {
         const int s = exit.signal;
         const bool crash = s == SIGSEGV || s == SIGBUS || s == SIGILL || s == SIGFPE ||
                            s == SIGABRT || s == SIGTRAP || s == SIGSYS;
-        return std::string(crash ? "DOSBox crashed" : "DOSBox was killed") + " (signal " +
-               std::to_string(s) + ", " + ::strsignal(s) + ") " + when;
+        return title + (crash ? " crashed" : " was killed") + " (signal " + std::to_string(s) +
+               ", " + ::strsignal(s) + ") " + when;
     }
     if (exit.status != 0)
-        return "DOSBox exited with status " + std::to_string(exit.status) + " " + when;
+        return title + " exited with status " + std::to_string(exit.status) + " " + when;
     return "";
 }
 
@@ -115,13 +117,28 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     setup_.emulator = EmulatorOf(options.engine.kind);
     if (!setup_.emulator) setup_.emulator = EmulatorOf(EngineKind::Dosbox);
     const Emulator& emulator = *setup_.emulator;
+    // With less conventional memory than DOS's 640 KB, S4RUN holds back what the driver's
+    // allocations would not meet free on the native engine: the free memory that engine
+    // leaves once LoadEntry has returned, found by loading its driver (or its refusal,
+    // given as the native engine gives it).
+    uint16_t freeParagraphs = kCallFileNoHold;
     if (options.conventionalKb != kMaxConventionalKb) {
-        refused->outcome = RunOutcome::BadRequest;
-        refused->error = std::string("--conventional-kb cannot be used with --engine ") +
-                         emulator.engine +
-                         ": the emulator's DOS has "
-                         "its own 640 KB, of which COMMAND.COM and S4RUN take their part";
-        return false;
+        RunOptions native = options;
+        native.engine = EngineOptions{};
+        native.observer = nullptr;
+        RunResult opened = OpenSession(native);
+        if (!opened.session) {
+            *refused = std::move(opened);
+            return false;
+        }
+        std::ostringstream quiet;
+        LoadInfo info;
+        std::string error;
+        if (!LoadDriver(*opened.session, options.hostMagic, quiet, &info, &error)) {
+            refused->error = "the native engine's LoadEntry, which sets the free memory: " + error;
+            return false;
+        }
+        freeParagraphs = opened.session->machine->dos.LargestFree();
     }
     const std::string dosbox = options.engine.dosbox.dosboxPath.empty()
                                    ? DefaultEmulatorPath(emulator)
@@ -132,6 +149,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                                   ? DefaultS4runPath()
                                   : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
+    setup_.card = options.card;
     std::string why;
     setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
     if (setup_.dosbox.empty()) {
@@ -148,6 +166,20 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
         refused->error = "there is no DOS host program at '" + s4run + "' (" + why +
                          "): it is built beside the command (target sigma400_s4run)";
         return false;
+    }
+    const DosboxOptions& dosboxOptions = options.engine.dosbox;
+    if (!dosboxOptions.recordPath.empty()) {
+        const std::string recorder =
+            dosboxOptions.recorderPath.empty() ? DefaultRecorderPath() : dosboxOptions.recorderPath;
+        std::string unread;
+        std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(recorder, 0x10000, &unread);
+        if (!bytes || bytes->empty()) {
+            refused->error = "there is no recording driver at '" + recorder + "' (" +
+                             (bytes ? std::string("it is empty") : unread) +
+                             "): it is built beside the command (target sigma400_s4rec)";
+            return false;
+        }
+        setup_.recorder = std::move(*bytes);
     }
     std::optional<DriverImage> driver =
         ReadImageFile(image, options.engine.imagePath.empty(), &refused->error);
@@ -167,9 +199,12 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
     keep_ = !calls.Restart();
     const fs::path callFile = fs::path(folder_.Path()) / "CALLS.BIN";
     std::ofstream out(callFile, std::ios::binary | std::ios::trunc);
-    CallFileWriter writer(out, options.hostMagic,
-                          static_cast<uint16_t>(kCallFileWantsScratch |
-                                                (options.observer ? kCallFileWantsStates : 0)));
+    CallFileWriter writer(
+        out, options.hostMagic,
+        static_cast<uint16_t>(kCallFileWantsScratch |
+                              (options.observer ? kCallFileWantsStates : 0) |
+                              (options.engine.dosbox.keepMemory ? kCallFileWantsMemory : 0)),
+        freeParagraphs);
     std::string error;
     errno = 0;
     for (size_t i = 0; i < options.callLimit && out; ++i) {
@@ -214,12 +249,12 @@ void DosboxRun::Verify() {
     }
     const bool extra = results && results.peek() != std::char_traits<char>::eof();
     const std::string full = FullDisk(job_.folder, job_.freeBytes);
-    const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds);
+    const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds, setup_.emulator->title);
     r.failedCall = whole;
     r.why.clear();
     if (job_.end && job_.end->status != ReplayStatus::Done) {
         r.failedCall = job_.end->call;
-        r.why = DescribeReplayEnd(*job_.end) + " (under DOSBox)";
+        r.why = DescribeReplayEnd(*job_.end) + " (under " + setup_.emulator->title + ")";
         if (!full.empty()) r.why += "; " + full;
         return;
     }
@@ -230,7 +265,8 @@ void DosboxRun::Verify() {
         } else if (!full.empty()) {
             r.why = "S4RUN's record of the call is missing or cut short: " + full;
         } else if (!job_.end) {
-            r.why = "S4RUN ended under DOSBox before it had made this call, and wrote no END.BIN";
+            r.why = std::string("S4RUN ended under ") + setup_.emulator->title +
+                    " before it had made this call, and wrote no END.BIN";
         } else {
             r.why =
                 "S4RUN's RESULTS.BIN ends before this call's record, although its END.BIN "
@@ -266,23 +302,42 @@ void DosboxRun::Verify() {
         sized("SCRATCH.BIN", kScratchBytes, &r.scratch);
     if (job_.end && job_.end->planesWritten)
         sized("PLANES.BIN", uint64_t{Card::kPlanes} * Card::kPlaneBytes, &r.planes);
+    if (options_.engine.dosbox.keepMemory) sized("MEMORY.BIN", HostMemory::kSize, &r.memory);
     if (wrong.empty()) return;
-    r.why = "S4RUN's files under DOSBox are incomplete: " + wrong;
+    r.why =
+        std::string("S4RUN's files under ") + setup_.emulator->title + " are incomplete: " + wrong;
     if (!full.empty() && !exit.empty()) r.why += " (" + full + ")";
     if (!full.empty() && exit.empty()) r.why += ": " + full;
 }
 
 RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream& console) {
+    RunResult result = Replay(calls, json, console);
+    const std::string& recordPath = options_.engine.dosbox.recordPath;
+    if (recordPath.empty()) return result;
+    // The recording is kept whatever became of the run: it shows how far the calls got.
+    std::string why = "the recording driver left no recording";
+    const fs::path file = fs::path(job_.folder) / kRecorderFile;
+    if (auto bytes = ReadFileBytes(file.string(), SIZE_MAX - 1, &why))
+        why = WriteFileWhole(recordPath, *bytes);
+    if (!why.empty() && result.outcome == RunOutcome::Ran) {
+        result.outcome = RunOutcome::OutputsFailed;
+        result.error = "cannot keep the recording '" + recordPath + "': " + why;
+    }
+    return result;
+}
+
+RunResult DosboxRun::Replay(CallSource& calls, std::ostream& json, std::ostream& console) {
     DosboxReplay& r = *replay_;
     if (job_.end) r.end = *job_.end;
     r.console = std::move(job_.console);
     if (!job_.started && !job_.end) {
         RunResult failed;
         failed.outcome = RunOutcome::DriverFault;
-        const std::string exit =
-            ExitWords(job_.exit, setup_.timeLimitSeconds, "before S4RUN had begun");
+        const std::string exit = ExitWords(job_.exit, setup_.timeLimitSeconds,
+                                           setup_.emulator->title, "before S4RUN had begun");
         const std::string full = FullDisk(job_.folder, job_.freeBytes);
-        failed.error = "S4RUN did not run under DOSBox ('" + setup_.dosbox + "')" +
+        failed.error = std::string("S4RUN did not run under ") + setup_.emulator->title + " ('" +
+                       setup_.dosbox + "')" +
                        (!exit.empty()   ? ": " + exit
                         : !full.empty() ? ": " + full
                                         : "");
@@ -297,6 +352,9 @@ RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream&
     }
     RunOptions replayed = options_;
     replayed.engine.dosbox.replay = replay_;
+    // The runner's own machine only carries the results: its memory is not DOSBox's, whose
+    // free memory the call file has set.
+    replayed.conventionalKb = kMaxConventionalKb;
     if (keep_) {
         KeptCalls source(kept_);
         return RunCalls(source, replayed, json, console);
@@ -304,7 +362,8 @@ RunResult DosboxRun::Finish(CallSource& calls, std::ostream& json, std::ostream&
     if (!calls.Restart()) {
         RunResult failed;
         failed.outcome = RunOutcome::ScriptChanged;
-        failed.error = "the script cannot be read again after DOSBox's run";
+        failed.error = std::string("the script cannot be read again after ") +
+                       setup_.emulator->title + "'s run";
         return failed;
     }
     return RunCalls(calls, replayed, json, console);

@@ -26,6 +26,7 @@ class DosboxRun {
 
   private:
     void Verify();
+    RunResult Replay(CallSource& calls, std::ostream& json, std::ostream& console);
 
     RunOptions options_;
     DosboxSetup setup_;

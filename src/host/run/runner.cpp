@@ -119,7 +119,10 @@ class Host {
             *error = "line " + std::to_string(call.line) + ": " + *error;
             return false;
         }
-        if (observer_) observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
+        if (observer_) {
+            observer_->After(call, DriverStateOf(s_), Outs(slot, layout));
+            observer_->Returned(call, r);
+        }
         if (report_) Report(call, layout, r);
         return true;
     }
@@ -255,6 +258,7 @@ RunResult OpenSession(const RunOptions& options) {
     auto session = std::make_unique<Session>();
     MachineConfig config;
     config.conventionalKb = options.conventionalKb;
+    if (!options.card) config.cardSupport = CardSupport{false, false};
     config.hostMemory = options.hostMemory;
     session->machine = std::make_unique<Machine>(config);
     Dos& dos = session->machine->dos;

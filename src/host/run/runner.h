@@ -32,11 +32,14 @@ class CallObserver {
     virtual ~CallObserver() = default;
     virtual void Before(const ScriptCall& call, const DriverState& state) = 0;
     virtual void After(const ScriptCall& call, const DriverState& state, const CallOuts& outs) = 0;
+    // Then the slot's result, as the far call returned it.
+    virtual void Returned(const ScriptCall&, const SlotResult&) {}
 };
 
 struct RunOptions {
     uint16_t hostMagic = kQuietHostMagic;
     uint16_t conventionalKb = 640;
+    bool card = true;         // false (--no-card): a machine without the SIGMA 400 card
     bool reportCalls = true;  // the JSON lines on `json`
     EngineOptions engine;     // how the calls reach the driver
     bool checkHost = false;   // --check-host: warn where the script breaks a host limit

@@ -282,7 +282,14 @@ bool ScriptChecker::Line(const ScriptLine& line, ScriptCall* call, ScriptError* 
                     "the line is longer than " + std::to_string(kMaxLineBytes) +
                         " bytes, the most a script line may hold");
     }
-    if (!lexed) return Fail(error, line.number, lexError.column, lexError.message);
+    if (!lexed) {
+        if (slot && lexError.message.starts_with("bad number '")) {
+            if (std::optional<std::string> hint =
+                    UnquotedText(*slot, line.text, lexed_.count, lexError.column))
+                return Fail(error, line.number, lexError.column, *hint);
+        }
+        return Fail(error, line.number, lexError.column, lexError.message);
+    }
     if (lexed_.name.empty()) return true;
     if (!slot) {
         return Fail(error, line.number, lexed_.nameColumn,

@@ -4,6 +4,9 @@
 #include <array>
 
 #include "frame/slot_table.h"
+#include "host/script/call_data.h"
+#include "host/script/literal.h"
+#include "host/script/script.h"
 
 namespace sigma400::host {
 
@@ -129,7 +132,67 @@ std::string SlotSuggestion(std::string_view word) {
         for (const SlotInfo& s : kSlots) n[s.number] = s.name;
         return n;
     }();
+    if (const SlotInfo* same = SlotNamedIgnoringCase(word)) {
+        return " (did you mean '" + std::string(same->name) +
+               "'? a slot's name is written with its capitals)";
+    }
     return DidYouMean(NearestNames(word, names));
+}
+
+const SlotInfo* SlotNamedIgnoringCase(std::string_view name) {
+    const std::string lower = Lower(name);
+    for (const SlotInfo& s : kSlots) {
+        if (Lower(s.name) == lower) return &s;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> UnquotedText(const SlotInfo& slot, std::string_view line, int index,
+                                        int column) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    int literal = 0;
+    const ArgInfo* arg = nullptr;
+    for (int a = 0; a < slot.argCount && !arg; ++a) {
+        if (IsOutPointer(slot.args[a].kind)) continue;
+        if (literal++ == index) arg = &slot.args[a];
+    }
+    if (!arg || (arg->kind != ArgKind::TextCounted && arg->kind != ArgKind::TextZero))
+        return std::nullopt;
+    // The words of the line from the bad literal to the comment, if any.
+    const size_t start = static_cast<size_t>(column - 1);
+    const size_t end = std::min(line.find('#', start), line.size());
+    std::vector<std::pair<size_t, size_t>> words;  // [from, to) in `line`
+    for (size_t at = start; at < end;) {
+        if (blank(line[at])) {
+            ++at;
+            continue;
+        }
+        const size_t from = at;
+        while (at < end && !blank(line[at])) ++at;
+        words.emplace_back(from, at);
+    }
+    // The text takes the words that the arguments after it leave over, one at least; a word
+    // that begins another literal ends it.
+    const int after = ScriptArgCount(slot) - index - 1;
+    size_t taken = words.size() > static_cast<size_t>(after) ? words.size() - after : 1;
+    for (size_t w = 1; w < taken; ++w) {
+        if (std::string_view("\"<[@").find(line[words[w].first]) != std::string_view::npos) {
+            taken = w;
+            break;
+        }
+    }
+    std::string quoted = "\"";
+    for (char c : line.substr(start, words[taken - 1].second - start)) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string fixed(line.substr(0, start));
+    fixed += quoted;
+    fixed += line.substr(words[taken - 1].second);
+    while (!fixed.empty() && (blank(fixed.back()) || fixed.back() == '\r')) fixed.pop_back();
+    return "argument '" + std::string(arg->name) + "' of " + slot.name + " is a " +
+           ArgKindName(arg->kind) + ", which is written in quotes: " + Shown(fixed, 120);
 }
 
 }  // namespace sigma400::host

@@ -1,5 +1,6 @@
 #include "host/engines/dosbox/call_file.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/driver_state.h"
@@ -36,13 +37,17 @@ uint16_t ScratchSegmentField() {
 
 }  // namespace
 
-CallFileWriter::CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags) : out_(out) {
+CallFileWriter::CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags,
+                               uint16_t freeParagraphs)
+    : out_(out) {
     std::vector<uint8_t> header(kCallFileTag, kCallFileTag + 4);
     PutWord(header, kCallFileVersion);
     PutWord(header, hostMagic);
     PutWord(header, flags);
     PutDword(header, 0);  // the count, set by Finish()
     PutWord(header, ScratchSegmentField());
+    PutWord(header, freeParagraphs);
+    PutWord(header, 0);
     out_.write(reinterpret_cast<const char*>(header.data()),
                static_cast<std::streamsize>(header.size()));
 }
@@ -187,20 +192,32 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
     switch (end.status) {
         case ReplayStatus::Done:
             return "the run ended";
-        case ReplayStatus::Fault:
-            return end.detail == 0 ? "a divide error (interrupt 0) inside the driver image"
-                   : end.detail == 6
-                       ? "an invalid opcode (interrupt 6) inside the driver image"
-                       : "interrupt " + std::to_string(end.detail) + " inside the driver image";
+        case ReplayStatus::Fault: {
+            char vector[8];
+            std::snprintf(vector, sizeof vector, "%02Xh", end.detail);
+            switch (end.detail) {
+                case 0:
+                    return "a divide error (interrupt 0) inside the driver image";
+                case 3:
+                    return "a breakpoint (INT 3) inside the driver image";
+                case 6:
+                    return "an invalid opcode (interrupt 6) inside the driver image";
+                default:
+                    return std::string("int ") + vector +
+                           " inside the driver image, which a driver does not raise (its "
+                           "services are DOS's int 21h and the video BIOS's int 10h)";
+            }
+        }
         case ReplayStatus::Convention: {
             std::string which;
-            for (size_t bit = 0; bit < std::size(kConventionBits); ++bit) {
+            for (size_t bit = 0; bit < std::size(kConventionRegisters); ++bit) {
                 if (!(end.detail & 1u << bit)) continue;
                 if (!which.empty()) which += ", ";
-                which += kConventionBits[bit];
+                which += kConventionRegisters[bit].name;
             }
             return "the call broke the calling convention: " + which +
-                   " did not come back as the host left it";
+                   " (the host's registers come back as it left them, and the direction flag "
+                   "clear)";
         }
         case ReplayStatus::CallFile:
             return "S4RUN could not read its call file (code " + std::to_string(end.detail) + ")";
@@ -210,7 +227,9 @@ std::string DescribeReplayEnd(const ReplayEnd& end) {
                                                "DOS gave no block for the image",
                                                "it cannot read C:\\SIGMA400.DRV",
                                                "the image holds no layout record",
-                                               "DOS gave no blocks for the call data"};
+                                               "DOS gave no blocks for the call data",
+                                               ("DOSBox's DOS has less memory free after "
+                                                "LoadEntry than --conventional-kb leaves")};
             return end.detail < std::size(kWhy) && end.detail > 0
                        ? std::string("S4RUN could not load the driver: ") + kWhy[end.detail]
                        : "S4RUN could not load the driver";

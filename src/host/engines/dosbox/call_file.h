@@ -15,11 +15,14 @@
 namespace sigma400::host {
 
 inline constexpr char kCallFileTag[4] = {'S', '4', 'C', 'F'};
-inline constexpr uint16_t kCallFileVersion = 1;
+inline constexpr uint16_t kCallFileVersion = 2;
 // The header's flags.
 inline constexpr uint16_t kCallFileWantsScratch = 1;  // write SCRATCH.BIN
 inline constexpr uint16_t kCallFileWantsStates = 2;   // the DriverState after every call
-inline constexpr size_t kCallFileHeaderBytes = 16;
+inline constexpr uint16_t kCallFileWantsMemory = 4;   // write MEMORY.BIN, the first 1 MiB
+inline constexpr size_t kCallFileHeaderBytes = 20;
+// The header's paragraphs to leave free after LoadEntry when nothing is to be held back.
+inline constexpr uint16_t kCallFileNoHold = 0xFFFF;
 inline constexpr size_t kCallRecordFixedBytes = 12;
 // The LoadEntry record at the start of RESULTS.BIN: AX, the HandshakeRecord's ten bytes, and
 // how many bytes the console held when LoadEntry had returned.
@@ -30,8 +33,10 @@ inline constexpr size_t kEndRecordBytes = 12;
 // takes no more memory than its longest call.
 class CallFileWriter {
   public:
-    // The header goes out at once. `flags`: kCallFileWantsScratch, kCallFileWantsStates.
-    CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags);
+    // The header goes out at once. `flags`: kCallFileWantsScratch, kCallFileWantsStates,
+    // kCallFileWantsMemory; `freeParagraphs`: what S4RUN leaves free after LoadEntry.
+    CallFileWriter(std::ostream& out, uint16_t hostMagic, uint16_t flags,
+                   uint16_t freeParagraphs = kCallFileNoHold);
     // Appends `call`, which must be Runnable, laid out as the runner lays it out.
     void Add(const ScriptCall& call);
     uint32_t Calls() const { return calls_; }
@@ -71,7 +76,7 @@ struct ReplayedLoad {
 enum class ReplayStatus : uint16_t {
     Done = 0,
     Fault = 1,       // detail: the interrupt vector the driver raised
-    Convention = 2,  // detail: the registers that came back wrong (kConventionBits)
+    Convention = 2,  // detail: the registers that came back wrong (kConventionRegisters)
     CallFile = 3,    // detail: what S4RUN found wrong in the call file
     Load = 4,        // detail: what went wrong loading the image
     Write = 5,       // an output file could not be written
@@ -88,9 +93,26 @@ struct ReplayEnd {
 
 inline constexpr uint32_t kLoadEntryIndex = 0xFFFFFFFFu;
 
-// The registers of a convention failure, by bit, as S4RUN reports them.
-inline constexpr const char* kConventionBits[] = {"SP",  "DS",  "ES", "SS", "EBP",
-                                                  "ESI", "EDI", "FS", "GS"};
+// The registers the DOS hosts (S4RUN, the test's HOST.COM) hold to the calling convention
+// around every far call, by their bit in the mask both report (dos/convention.inc; the
+// assembly's names come from here through dos/dos_facts_gen).
+struct ConventionRegister {
+    const char* name;    // in messages
+    const char* symbol;  // the mask bit's name in the assembly
+};
+inline constexpr ConventionRegister kConventionRegisters[] = {
+    {"SP", "RM_SP"},
+    {"DS", "RM_DS"},
+    {"ES", "RM_ES"},
+    {"SS", "RM_SS"},
+    {"EBP", "RM_BP"},
+    {"ESI", "RM_SI"},
+    {"EDI", "RM_DI"},
+    {"FS", "RM_FS"},
+    {"GS", "RM_GS"},
+    {"the high half of EBX", "RM_EBX"},
+    {"the direction flag set", "RM_DF"},
+};
 
 // Reads RESULTS.BIN a record at a time, in step with CALLS.BIN, whose records say how
 // long each result record is: the LoadEntry record first, then one per call. `stateBytes` is

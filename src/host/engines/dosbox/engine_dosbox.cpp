@@ -56,13 +56,15 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(const Emulator& emulator, size_t jobs) {
+std::string Config(const Emulator& emulator, size_t jobs, bool card, bool recorder) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=fixed 3000000\n"
         "[mixer]\nnosound=true\n"
         "[speaker]\npcspeaker=false\ntandy=off\n"
-        "[sigma400]\nsigma400=true\n"
+        "[sigma400]\nsigma400=" +
+        std::string(card ? "true" : "false") +
+        "\n"
         // The card at the I/O base of the command's own card model, so that the driver's
         // plane-select port reads the same on every engine.
         "iobase=" +
@@ -74,6 +76,8 @@ std::string Config(const Emulator& emulator, size_t jobs) {
         "\n" + emulator.configLines +
         // Drive C: is the folder DOSBox runs in, so no path is written into the config.
         "[autoexec]\nmount c .\nc:\n";
+    // The recorder loads the image from the root, and records into each job's folder.
+    if (recorder) c += std::string("set S4REC_DRIVER=C:\\") + kRecorderRealDriver + "\n";
     for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
     return c + "exit\n";
 }
@@ -146,6 +150,8 @@ bool RunWithin(const Emulator& emulator, const std::string& program, const fs::p
         _exit(127);
     }
     setpgid(pid, pid);  // as the child does, whichever of the two comes first
+    // A signal that ends the command ends the group too, while it runs.
+    const HeldProcessGroup held(pid);
     using Clock = std::chrono::steady_clock;
     const auto limit =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -198,6 +204,10 @@ std::string DefaultS4runPath() {
     return (CommandFolder() / "s4run.com").string();
 }
 
+std::string DefaultRecorderPath() {
+    return (CommandFolder() / "s4rec.drv").string();
+}
+
 DosboxFolder::~DosboxFolder() {
     if (path_.empty()) return;
     std::error_code ec;
@@ -229,7 +239,12 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
         return false;
     };
     errno = 0;
-    if (!WriteWhole(root / "SIGMA400.DRV", setup.image)) return cannot("the driver image");
+    // With the recorder, S4RUN loads it under the driver's name, and it loads the image.
+    const bool recorder = !setup.recorder.empty();
+    if (!WriteWhole(root / (recorder ? kRecorderRealDriver : "SIGMA400.DRV"), setup.image))
+        return cannot("the driver image");
+    if (recorder && !WriteWhole(root / "SIGMA400.DRV", setup.recorder))
+        return cannot("the recording driver");
     std::vector<uint8_t> s4run;
     std::string unread;
     if (auto bytes = ReadFileBytes(setup.s4run, 0x10000, &unread)) {
@@ -248,7 +263,7 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return cannot("a link to " + jobs[i]->folder);
         }
     }
-    const std::string conf = Config(*setup.emulator, jobs.size());
+    const std::string conf = Config(*setup.emulator, jobs.size(), setup.card, recorder);
     errno = 0;
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end())))
         return cannot("DOSBox's configuration");

@@ -20,6 +20,11 @@ namespace sigma400::host {
 
 // S4RUN.COM beside the command.
 std::string DefaultS4runPath();
+// The recording driver beside the command (s4rec.drv).
+std::string DefaultRecorderPath();
+// Where the recorder finds the real driver, and the file it records to, under DOSBox.
+inline constexpr const char* kRecorderRealDriver = "S4REAL.DRV";
+inline constexpr const char* kRecorderFile = "S4CALLS.REC";
 
 // A folder of a run's own, made by mkdtemp in TMPDIR (mode 0700, a name nobody else holds),
 // and removed with all it holds when the owner goes. It is held through the temporary-file
@@ -61,10 +66,14 @@ struct DosboxJob {
 
 struct DosboxSetup {
     const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
-    std::string dosbox;            // the emulator's program, as an absolute path
-    std::vector<uint8_t> image;    // the driver image's bytes, as read and checked
-    std::string s4run;             // the host program
-    double timeLimitSeconds = 20;  // the longest a call may take: more, and it has hung
+    std::string dosbox;          // the emulator's program, as an absolute path
+    std::vector<uint8_t> image;  // the driver image's bytes, as read and checked
+    // The recording driver's bytes: S4RUN loads it under the driver's name and it loads the
+    // image, recording into each job's folder. Empty: no recorder.
+    std::vector<uint8_t> recorder;
+    std::string s4run;                                   // the host program
+    double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take
+    bool card = true;  // false: the emulator's card switched off (sigma400=false)
 };
 
 // Runs every job in one DOSBox, each in its own folder (linked into drive C:), in a private
@@ -84,7 +93,7 @@ struct DosboxReplay {
     // failedCall is the number of calls when every call came back.
     uint32_t failedCall = 0;
     std::string why;
-    std::vector<uint8_t> state, scratch, planes;  // read at the end of the run
+    std::vector<uint8_t> state, scratch, planes, memory;  // read at the end of the run
 };
 
 // The engine that serves the runner the calls S4RUN made; made by MakeEngine when

@@ -68,11 +68,14 @@ class ReplayEngine final : public Engine {
         return s;
     }
 
+    const uint8_t* ForeignMemory() const override {
+        return r_->memory.size() == HostMemory::kSize ? r_->memory.data() : nullptr;
+    }
+
     std::string PlanesUnavailable() const override {
         if (r_->end.planesWritten) return "";
-        return "the card's screen is not shown at the end of the run (video mode " +
-               std::to_string(r_->end.videoMode) +
-               "), so the planes cannot be read through its window under DOSBox";
+        return "the card does not answer its query (int 10h AX=8F00h) under this emulator, so "
+               "the planes cannot be read through its window";
     }
 
   private:

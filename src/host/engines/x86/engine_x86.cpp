@@ -639,7 +639,8 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
     // The host code loads SI for the call itself: its loop runs on SI.
     word(X86HostCode::kKeptSiOffset, static_cast<uint16_t>(0x5100 + n));
     SetReg(UC_X86_REG_CS, kX86HostSegment);
-    SetReg32(UC_X86_REG_EFLAGS, kFlagsIf | kFlagsReserved);  // interrupts on, DF clear
+    // Interrupts on, DF clear for the host code's loop; the code sets DF just before the call.
+    SetReg32(UC_X86_REG_EFLAGS, kFlagsIf | kFlagsReserved);
 
     fault_.clear();
     executed_ = 0;

@@ -11,6 +11,8 @@
 //          dec  cx
 //          jmp  next
 //   call:  mov  si, [keptSi]         ; the host's SI for the call (the loop used SI)
+//          std                       ; the direction flag set, as S4RUN calls: the driver
+//                                    ; must clear it itself, and does not return it set
 //          call far [target]         ; offset, then segment
 //   halt:  hlt                       ; the engine stops the CPU here
 #pragma once
@@ -79,6 +81,7 @@ constexpr X86HostCode AssembleX86HostCode() {
     w.Byte(0x8B);                                             // mov si, [keptSi]
     w.Byte(kModRmDisp16 | kSi);
     w.Word(X86HostCode::kKeptSiOffset);
+    w.Byte(0xFD);  // std
     w.Byte(0xFF);  // call far [target]
     w.Byte(kModRmDisp16 | kFarCall);
     w.Word(X86HostCode::kTargetOffset);

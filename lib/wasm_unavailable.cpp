@@ -1,6 +1,6 @@
-// The parts of the library that the WebAssembly module leaves out, each with the reason it
-// gives when asked for. The module has no libpng: the page writes its PNG in JavaScript
-// (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
+// The parts of the library that its WebAssembly build (web/CMakeLists.txt) leaves out, each with
+// the reason it gives when asked for. The module has no libpng: the page writes its PNG in
+// JavaScript (page/codec.js) from the pixel values and the palette. Nor has it libunicorn: the page
 // runs the native engine. Nor can it start DOSBox.
 #include "host/engines/dosbox/engine_dosbox.h"
 #include "host/engines/x86/engine_x86.h"
@@ -24,6 +24,10 @@ std::string DefaultEmulatorPath(const Emulator&) {
 }
 
 std::string DefaultS4runPath() {
+    return "";
+}
+
+std::string DefaultRecorderPath() {
     return "";
 }
 

@@ -43,8 +43,10 @@ extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
 // The code hook's trampoline. Unicorn 2.1.1, the build's own, calls a lone code hook straight
 // from its generated code (an inline hook), where RBP holds the address of its CPU state
 // (TCG's env register on x86-64 hosts): the trampoline passes that address on as a fifth
-// argument. CodeWithState checks it against uc_reg_read before it trusts it. Any other
-// emulator or host calls the plain hook, which reads the registers through uc_reg_read.
+// argument. The engine adds no other code hook, nor asks Unicorn to count instructions (which
+// would add one of its own): with two, Unicorn calls them through a helper, where RBP is not
+// its state. CodeWithState checks the address against uc_reg_read before it trusts it. Any
+// other emulator or host calls the plain hook, which reads the registers through uc_reg_read.
 #if defined(__x86_64__) && UC_API_MAJOR == 2 && UC_API_MINOR == 1 && UC_API_PATCH == 1
 #define SIGMA400_CODE_HOOK_WITH_STATE 1
 extern "C" void sigma400_x86_code_hook(uc_engine*, uint64_t, uint32_t, void*);

@@ -15,6 +15,9 @@ if(NOT SIGMA400_SYSTEM_UNICORN)
     message(FATAL_ERROR "scripts/build-unicorn could not build Unicorn (see above); "
       "-DSIGMA400_SYSTEM_UNICORN=ON links the machine's libunicorn instead")
   endif()
+  # pkg-config's library paths are cached: a build tree configured before against the
+  # machine's libunicorn would otherwise keep linking it.
+  unset(pkgcfg_lib_UNICORN_unicorn CACHE)
   set(saved_pkg_config_path "$ENV{PKG_CONFIG_PATH}")
   set(ENV{PKG_CONFIG_PATH} "${SIGMA400_UNICORN_PREFIX}/lib/pkgconfig")
   pkg_check_modules(UNICORN REQUIRED IMPORTED_TARGET GLOBAL unicorn=2.1.1)

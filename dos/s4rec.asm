@@ -97,6 +97,24 @@ load_thunk:
     OWN_STACK host_sp, host_ss
     push fs
     push gs
+    mov [cs:frame], sp
+%endmacro
+
+; The host's registers as it made the call (the frame ENTER_RECORDER pushed), for the real
+; slot, which then sees what it would see without the recorder.
+%macro HOST_REGISTERS 0
+    mov si, [cs:frame]      ; SS is CS: the frame is addressed through SS
+    mov gs, [ss:si]
+    mov fs, [ss:si + 2]
+    mov es, [ss:si + 4]
+    mov ds, [ss:si + 6]
+    mov edi, [ss:si + 8]
+    mov ebp, [ss:si + 16]
+    mov ebx, [ss:si + 24]
+    mov edx, [ss:si + 28]
+    mov ecx, [ss:si + 32]
+    mov eax, [ss:si + 36]
+    mov esi, [ss:si + 12]
 %endmacro
 
 ; Back to the host with the real slot's AX, BX, CX, DX and flags (r_eax ... r_flags).
@@ -179,7 +197,8 @@ rec_entry:
     add bx, bx
     mov ax, [real_entries + bx]
     mov [target], ax
-    call far [target]
+    HOST_REGISTERS
+    call far [cs:target]
     mov [cs:r_eax], eax
     mov [cs:r_ebx], ebx
     mov [cs:r_ecx], ecx
@@ -663,11 +682,20 @@ write_out:
     ret
 
 ; The recording cannot go on: the file cut back to its last whole record, its header marked
-; cut, and closed.
+; cut, and closed. It is opened anew for that: a file system that has just failed a write may
+; not write the handle's next bytes (DOSBox's FAT images drop them).
 stop_recording:
     mov byte [recording], 0
     mov word [buf_used], 0
     mov bx, [rec_handle]
+    mov ah, 3Eh
+    int 21h
+    mov ax, 3D01h
+    mov dx, file_name
+    int 21h
+    jc .gone
+    mov [rec_handle], ax
+    mov bx, ax
     mov dx, [kept_end]
     mov cx, [kept_end + 2]
     mov ax, 4200h
@@ -694,6 +722,7 @@ stop_recording:
     mov bx, [rec_handle]
     mov ah, 3Eh
     int 21h
+.gone:
     ret
 
 ; After a whole record: write the buffer only when the slot or S4REC_SYNC asks for it.
@@ -1046,6 +1075,7 @@ host_magic      dw 0
 scratch_ax      dw 0
 host_sp         dw 0
 host_ss         dw 0
+frame           dw 0            ; the host's registers on the recorder's stack
 exit_sp         dw 0
 exit_ss         dw 0
 old_int21       dd 0

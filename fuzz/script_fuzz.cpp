@@ -1,7 +1,9 @@
 // Fuzz target: the command's script reader and runner on arbitrary bytes. Every input must
 // end as either a checked script that runs, or errors that name a line and column inside
 // the text; nothing is read from or written to the file system (@PATH literals get bytes
-// made up from their name).
+// made up from their name). Text that begins as a recording does ("S4RC") is read as one:
+// refused at a record and a byte inside the input, or turned into a script the checker
+// accepts whole, one call a record, which runs held to the recording.
 //
 // Input: the first byte chooses the host (bits 0-1: magic, bits 2-4: conventional memory),
 // the rest is the script text.
@@ -18,6 +20,7 @@
 #include "host/check/host_check.h"
 #include "host/files/write_sink.h"
 #include "host/outputs/outputs.h"
+#include "host/recording/recording.h"
 #include "host/script/script.h"
 #include "host/script_run.h"
 
@@ -81,7 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t setup = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    ParseResult parsed = ParseScript(text, "fuzz/script.s4", MadeUpFile);
+    std::optional<Recording> recording;
+    std::string recordingScript;
+    const std::span<const uint8_t> bytes(data + 1, size - 1);
+    if (LooksLikeRecording(bytes)) {
+        RecordingError error;
+        recording = ReadRecording(bytes, &error);
+        if (!recording) {
+            if (error.offset > bytes.size()) Fail("a refusal past the recording's end");
+            if (error.message.empty()) Fail("a refusal without a message");
+            return 0;
+        }
+        recordingScript = RecordingScript(*recording);
+    }
+    ParseResult parsed = ParseScript(recording ? std::string_view(recordingScript) : text,
+                                     "fuzz/script.s4", MadeUpFile);
+    if (recording && (!parsed.ok() || parsed.script.calls.size() != recording->records.size()))
+        Fail("a recording's script is not its records", static_cast<long>(parsed.errors.size()));
     if (!parsed.ok()) {
         if (parsed.errors.size() > kMaxReportedErrors) Fail("too many errors reported");
         const std::vector<size_t> lengths = LineLengths(text);
@@ -115,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostream console(&null);
     // Half the inputs also run under the host checker, which reads every call's arguments.
     options.checkHost = (setup & 0x20) != 0;
+    std::ostringstream differences;
+    std::optional<RecordingCheck> check;
+    if (recording) {
+        check.emplace(*recording, differences);
+        options.observer = &*check;
+    }
     ScriptRun whole(parsed.script, options, OutputRequest{}, console);
     RunResult& run = whole.Whole(json);
     if (run.outcome != RunOutcome::Ran && run.error.empty())

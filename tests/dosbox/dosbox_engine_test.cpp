@@ -17,49 +17,10 @@
 #include "host/run/dosbox_run.h"
 #include "host/run/runner.h"
 #include "host/script_run.h"
+#include "script_on_engine.h"
 
 namespace sigma400::host {
 namespace {
-
-struct Ran {
-    RunResult run;
-    std::vector<nlohmann::ordered_json> lines;
-    std::string console;
-    nlohmann::json state;
-    std::vector<uint8_t> scratch;
-};
-
-Script Parse(const std::string& text) {
-    const ParseResult parsed = ParseScript(text, "dosbox.s4");
-    EXPECT_TRUE(parsed.ok()) << text;
-    return parsed.script;
-}
-
-Ran RunOn(EngineKind kind, const std::string& text, RunOptions options = {},
-          const std::string& image = SIGMA400_IMAGE) {
-    options.engine.kind = kind;
-    if (options.engine.dosbox.dosboxPath.empty())
-        options.engine.dosbox.dosboxPath = SIGMA400_STOCK_DOSBOX;
-    options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
-    options.engine.imagePath = image;
-    std::ostringstream json, console;
-    Ran r;
-    const Script script = Parse(text);
-    ScriptRun run(script, options, OutputRequest{}, console);
-    if (run.Check()) run.Run(json);
-    r.run = std::move(run.Result());
-    r.console = console.str();
-    std::istringstream in(json.str());
-    for (std::string line; std::getline(in, line);)
-        r.lines.push_back(nlohmann::ordered_json::parse(line));
-    if (r.run.session && !r.run.Faulted()) {
-        r.state = nlohmann::json::parse(StateJson(*r.run.session));
-        const uint16_t seg = r.run.session->engine->State().scratchFirstHalf.segment;
-        for (uint32_t i = 0; seg && i < kScratchBytes; ++i)
-            r.scratch.push_back(r.run.session->machine->memory.ReadLinear(seg * 16u + i));
-    }
-    return r;
-}
 
 // The resident size the image file's layout record states, read from the file's bytes: the
 // word at offset 8 of the record tagged "S4IM".
@@ -70,11 +31,6 @@ unsigned ResidentParagraphsOf(const std::string& imagePath) {
     EXPECT_NE(at, std::string::npos) << imagePath;
     if (at == std::string::npos || at + 10 > bytes.size()) return 0;
     return static_cast<uint8_t>(bytes[at + 8]) | static_cast<uint8_t>(bytes[at + 9]) << 8;
-}
-
-void LeaveOutWhatDosChooses(Ran& r) {
-    for (auto& line : r.lines) LeaveOutWhatDosChoosesInLine(line);
-    LeaveOutWhatDosChoosesInState(r.state);
 }
 
 bool HaveDosbox() {
@@ -142,7 +98,8 @@ struct CardEmulator {
     std::string path;
 };
 std::vector<CardEmulator> EmulatorsWithTheCard() {
-    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400}};
+    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400},
+            {"dosbox-x-sigma400", EngineKind::DosboxX, SIGMA400_DOSBOX_X_SIGMA400}};
 }
 
 // A machine without the card on every engine: the models with the BIOS that knows neither
@@ -236,16 +193,24 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
          "line 3: LineRel failed inside the driver image: the call did not return "
          "within the time limit of 2 seconds"},
     };
-    for (const Case& c : cases) {
-        RunOptions options;
-        options.engine.dosbox.timeLimitSeconds = 2;
-        Ran r = RunOn(EngineKind::Dosbox, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n",
-                      options, SIGMA400_FIXTURE_IMAGE);
-        EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
-        EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << r.run.error;
-        // The calls before it were reported.
-        ASSERT_EQ(r.lines.size(), 2u) << c.call;
-        EXPECT_EQ(r.lines[1]["result"], 3) << c.call;
+    // On stock DOSBox, and on each emulator with the card that is built.
+    std::vector<CardEmulator> emulators{{"dosbox", EngineKind::Dosbox, SIGMA400_STOCK_DOSBOX}};
+    for (const CardEmulator& e : EmulatorsWithTheCard()) {
+        if (std::filesystem::exists(e.path)) emulators.push_back(e);
+    }
+    for (const CardEmulator& e : emulators) {
+        for (const Case& c : cases) {
+            RunOptions options;
+            options.engine.dosbox.timeLimitSeconds = 2;
+            options.engine.dosbox.dosboxPath = e.path;
+            Ran r = RunOn(e.kind, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n", options,
+                          SIGMA400_FIXTURE_IMAGE);
+            EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << e.name << ": " << c.call;
+            EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << e.name << ": " << r.run.error;
+            // The calls before it were reported.
+            ASSERT_EQ(r.lines.size(), 2u) << e.name << ": " << c.call;
+            EXPECT_EQ(r.lines[1]["result"], 3) << e.name << ": " << c.call;
+        }
     }
 }
 

@@ -78,6 +78,44 @@ TEST_F(DxfCommand, WhatCannotBeDrawnIsOneWarningPerKindWithItsCount) {
               "w.dxf: warning: 1 XLINE entity not drawn: lines without end are not drawn\n");
 }
 
+// Blocks that would never end: a block inserting itself, by way of another, is left out; an
+// array of arrays is cut off at kMaxPieces; an insert of a block that is not there draws
+// nothing. Each is said, and the rest is drawn.
+TEST_F(DxfCommand, BlocksThatWouldNeverEndAreCutOffAndSaid) {
+    const auto insert = [](const std::string& block, int columns, int rows) {
+        return Pairs{{0, "INSERT"},
+                     {8, "0"},
+                     {2, block},
+                     {10, "0"},
+                     {20, "0"},
+                     {70, std::to_string(columns)},
+                     {71, std::to_string(rows)},
+                     {44, "1"},
+                     {45, "1"}};
+    };
+    const Pairs blocks =
+        Pairs{{0, "BLOCK"}, {8, "0"}, {2, "A"}, {70, "0"}, {10, "0"}, {20, "0"}} +
+        Line(0, 0, 10, 10) + insert("B", 1, 1) + Pairs{{0, "ENDBLK"}} +
+        Pairs{{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}} +
+        insert("A", 1, 1) + Pairs{{0, "ENDBLK"}} +
+        Pairs{{0, "BLOCK"}, {8, "0"}, {2, "EMPTY"}, {70, "0"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}};
+    Write("b.dxf",
+          Dxf(insert("A", 1, 1) + insert("NOWHERE", 1, 1) + insert("EMPTY", 3000, 3000), blocks));
+    const auto o = Sigma("dxf b.dxf --strict --planes b.bin");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("b.dxf: warning: 1 insert of a block into itself: not drawn"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("b.dxf: warning: 1 insert of blocks the drawing does not define"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("b.dxf: warning: the drawing expands to more than 4000000 pieces"),
+              std::string::npos)
+        << o.err;
+    // A's own line is drawn, once.
+    EXPECT_NE(Read("b.bin").find_first_not_of('\0'), std::string::npos);
+}
+
 TEST_F(DxfCommand, AnEmptyDrawingOpensAndClosesTheDisplay) {
     Write("e.dxf", Dxf({}));
     const auto o = Sigma("dxf e.dxf");

@@ -44,6 +44,23 @@ class Runner {
     this.finish = null; // ends the run under way with an answer
   }
 
+  // A worker of its own beside the runs, for an opener's one conversion (openers.js):
+  // resolves to it once it holds the module.
+  spare() {
+    return new Promise((resolve, reject) => {
+      const worker = new Worker(this.source);
+      worker.onmessage = (event) => {
+        if (event.data.type === "ready") resolve(worker);
+        else {
+          worker.terminate();
+          reject(new Error(event.data.message));
+        }
+      };
+      worker.onerror = (event) => reject(new Error(event.message || "the worker did not start"));
+      worker.postMessage({ type: "start", module: this.module });
+    });
+  }
+
   // Starts a worker; resolves to the library's facts.
   start() {
     this.worker?.terminate();
@@ -244,7 +261,7 @@ function showStopped(text, offerMore) {
   ui.timing.textContent = `the run was ${why}`;
   ui.stepLabel.textContent = `no step: the run was ${why}`;
   ui.json.textContent = `No result lines: the run was ${why}.`;
-  const row = element("tr");
+  const row = element("tr", "whole");
   row.append(element("td", "", `No driver state: the run was ${why}.`));
   ui.state.replaceChildren(row);
   ui.messages.replaceChildren(element("div", "failure", `The run was ${why}; what the script would print is not known.`));
@@ -626,6 +643,7 @@ async function main() {
   try {
     page.runner = new Runner(await compileModule());
     page.facts = await page.runner.start();
+    Openers.useWorkers(() => page.runner.spare());
   } catch (error) {
     ui.messages.replaceChildren(element("div", "failure", `The driver's WebAssembly module could not be loaded: ${error.message || error}`));
     return;

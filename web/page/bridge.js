@@ -36,6 +36,24 @@ class Sigma400Machine {
     const view = JSON.parse(m.UTF8ToString(m._s4p_view()));
     return { report, pixels, view };
   }
+
+  // Turns a DXF drawing's bytes (a Uint8Array) into its call script, as `sigma400 dxf` does
+  // (dxf_open.cpp): {ok, script, warnings, entities, calls}, or {ok: false, error} naming the
+  // line and group code where reading failed.
+  dxf(name, bytes) {
+    const m = this.m;
+    const nameBytes = new TextEncoder().encode(name + "\0");
+    const bytesAt = m._malloc(bytes.length + 1);
+    const nameAt = m._malloc(nameBytes.length);
+    m.HEAPU8.set(bytes, bytesAt);
+    m.HEAPU8.set(nameBytes, nameAt);
+    try {
+      return JSON.parse(m.UTF8ToString(m._s4p_dxf(nameAt, bytesAt, bytes.length)));
+    } finally {
+      m._free(bytesAt);
+      m._free(nameAt);
+    }
+  }
 }
 
 globalThis.Sigma400Machine = Sigma400Machine;

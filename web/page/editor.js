@@ -57,6 +57,8 @@ class Editor {
   // does, and tells the page as an edit.
   insert(text, inputType = "insertFromPaste") {
     const t = this.textarea;
+    // The page hears of the edit before it is made, as of the browser's own paste.
+    if (!t.dispatchEvent(new InputEvent("beforeinput", { inputType, data: null, bubbles: true, cancelable: true }))) return;
     t.setRangeText(text, t.selectionStart, t.selectionEnd, "end");
     t.dispatchEvent(new InputEvent("input", { inputType, data: null, bubbles: true }));
     this.show(this.lineOf(t.selectionEnd));

@@ -34,7 +34,51 @@ const Openers = (() => {
     }
   }
 
+  // The worker that turns a file into a script for an opener: the page hands over, once its
+  // module is compiled, a function that starts a worker of its own beside the runs (app.js).
+  let startWorker = null;
+  function useWorkers(start) {
+    startWorker = start;
+  }
+  // Sends `message` to a fresh worker and resolves to the answer it converts it into.
+  async function convert(message, transfer) {
+    if (!startWorker) throw new Error("the page's module is not ready");
+    const worker = await startWorker();
+    try {
+      return await new Promise((resolve, reject) => {
+        worker.onmessage = (event) => {
+          if (event.data.type === "converted") resolve(event.data.answer);
+          else reject(new Error(event.data.message || "the worker stopped"));
+        };
+        worker.onerror = (event) => reject(new Error(event.message || "the worker stopped"));
+        worker.postMessage(message, transfer);
+      });
+    } finally {
+      worker.terminate();
+    }
+  }
+
+  // A DXF drawing: by its name, or by the pairs every DXF starts with (a comment or a section).
+  function isDxf(name, head) {
+    if (/\.dxf$/i.test(name)) return true;
+    const start = new TextDecoder("latin1").decode(head.slice(0, 64));
+    return /^\uFEFF?\s*(0\s*\r?\n\s*SECTION|999\s*\r?\n)/.test(start);
+  }
+
   const list = [
+    {
+      // Converted in the module by the converter of `sigma400 dxf` (docs/dxf.md); its
+      // warnings come first in the script, as comment lines.
+      what: "DXF drawing",
+      extensions: [".dxf"],
+      takes: (name, head) => isDxf(name, head),
+      async open(file) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const answer = await convert({ type: "dxf", id: 0, name: file.name, bytes }, [bytes.buffer]);
+        if (!answer.ok) throw new Error(answer.error);
+        return { name: file.name.replace(/\.dxf$/i, "") + ".s4", text: answer.script };
+      },
+    },
     {
       what: "call script",
       extensions: [".s4", ".txt"],
@@ -77,5 +121,5 @@ const Openers = (() => {
     }
   }
 
-  return { list, accept, open, HEAD_BYTES };
+  return { list, accept, open, useWorkers, HEAD_BYTES };
 })();

@@ -2,7 +2,9 @@
 // never holds up the page. The page starts it with the compiled module and sends it one run
 // at a time; a run that outlasts the page's time budget ends with the worker.
 //   in:  {type: "start", module}  then  {type: "run", id, name, text, steps}
-//   out: {type: "ready", facts}, {type: "done", id, result, ms}, {type: "stopped", message}
+//        or {type: "dxf", id, name, bytes} (a DXF drawing to turn into its script)
+//   out: {type: "ready", facts}, {type: "done", id, result, ms}, {type: "stopped", message},
+//        {type: "converted", id, answer}
 "use strict";
 
 let machine = null;
@@ -22,6 +24,18 @@ onmessage = async (event) => {
     } catch (error) {
       postMessage({ type: "stopped", message: String(error.message || error) });
     }
+    return;
+  }
+  if (message.type === "dxf") {
+    let answer;
+    try {
+      answer = machine.dxf(message.name, message.bytes);
+    } catch (error) {
+      postMessage({ type: "stopped", message: String(error.message || error) });
+      machine = null;
+      return;
+    }
+    postMessage({ type: "converted", id: message.id, answer });
     return;
   }
   if (message.type === "run") {

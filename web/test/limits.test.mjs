@@ -168,6 +168,8 @@ describe("a paste of 100,000 lines", () => {
       await frame();
       const pasted = Date.now() - started;
       assert.equal(await page.inputValue("#script"), text);
+      // Pasted over the whole demo, the script is the user's own.
+      assert.equal(await page.locator("#examples option:checked").textContent(), "(your script)");
       const keys = [];
       await page.keyboard.press("Control+End");
       for (let i = 0; i < 10; i++) {

@@ -5,7 +5,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDigest, compareCanvas, demoPng, fileUrl, launch, openPage, root, runCommand, serve,
+  canvasDigest, compareCanvas, convertDxf, demoPng, fileUrl, launch, openPage, root, runCommand, serve,
   settled, site, typeScript,
 } from "./support.mjs";
 
@@ -409,6 +409,26 @@ describe("a file", () => {
     await noProblems(page);
   });
 
+  test("a DXF drawing opens as the script sigma400 dxf makes of it, its warnings on top", async () => {
+    const page = await pageAt(fileUrl);
+    // A sheet of librecad-data, with rotated and Cyrillic text the converter warns of.
+    const bytes = fs.readFileSync("/usr/share/librecad/library/sheets/A4_1_draw.dxf");
+    await page.setInputFiles("#open-file", { name: "A4_1_draw.dxf", mimeType: "image/vnd.dxf", buffer: bytes });
+    await opened(page, "A4_1_draw.s4");
+    const command = convertDxf(bytes, "A4_1_draw.dxf");
+    assert.equal(command.status, 0);
+    assert.ok(command.warnings.length >= 2, command.warnings.join("\n"));
+    const expected = command.warnings.map((w) => `# ${w}\n`).join("") + command.script;
+    assert.equal(await page.inputValue("#script"), expected);
+    assertSame(await compareCanvas(page, runCommand(command.script).png), "the opened drawing");
+    // A file that is no drawing is refused with the line and group code where it fails.
+    await page.setInputFiles("#open-file", { name: "bad.dxf", mimeType: "image/vnd.dxf", buffer: Buffer.from("0\nSECTION\nx\n") });
+    await page.waitForFunction(() => document.body.dataset.opened === "refused");
+    assert.match(await page.textContent("#link-notice"), /'bad\.dxf' was not opened: as a DXF drawing, bad\.dxf:3: 'x' is no group code/);
+    assert.equal(await page.inputValue("#script"), expected);
+    await noProblems(page);
+  });
+
   test("dropped on the page opens as from the chooser; a file that is no script is refused", async () => {
     const page = await pageAt(fileUrl);
     const drop = (name, bytes) => page.evaluate(([n, b]) => {
@@ -426,7 +446,7 @@ describe("a file", () => {
     // A picture is not a script: the editor keeps its text and the page says why.
     await drop("picture.png", [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
     await page.waitForFunction(() => document.body.dataset.opened === "refused");
-    assert.match(await page.textContent("#link-notice"), /'picture\.png' was not opened: the page opens a call script/);
+    assert.match(await page.textContent("#link-notice"), /'picture\.png' was not opened: the page opens a DXF drawing or a call script/);
     assert.equal(await page.inputValue("#script"), MINE);
     await noProblems(page);
   });

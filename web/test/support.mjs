@@ -86,6 +86,18 @@ export function runCommand(text, name = "script.s4", extra = []) {
   }
 }
 
+// `sigma400 dxf NAME` on `bytes`: the script it writes, and its warnings' lines.
+export function convertDxf(bytes, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sigma400-web-"));
+  try {
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const r = spawnSync(command, ["dxf", name], { cwd: dir, encoding: "utf8" });
+    return { status: r.status, script: r.stdout, warnings: r.stderr.split("\n").filter(Boolean) };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 export function demoPng() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sigma400-web-"));
   try {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/driver.h"
 #include "platform/machine.h"
@@ -49,6 +50,8 @@ struct DosboxOptions {
     // makes is kept at `recordPath` (empty: no recorder).
     std::string recordPath;
     std::string recorderPath;  // the recording driver; empty: s4rec.drv beside the command
+    // DOS commands run before S4RUN, after the emulator's own (`set NAME=VALUE`, a mount).
+    std::vector<std::string> dosCommands;
     // What S4RUN's run gave back, which the engine hands out call by call.
     std::shared_ptr<const DosboxReplay> replay;
 };

@@ -150,6 +150,7 @@ bool DosboxRun::Prepare(CallSource& calls, const RunOptions& options, RunResult*
                                   : options.engine.dosbox.s4runPath;
     setup_.timeLimitSeconds = options.engine.dosbox.timeLimitSeconds;
     setup_.card = options.card;
+    setup_.dosCommands = options.engine.dosbox.dosCommands;
     std::string why;
     setup_.dosbox = ProgramFile(dosbox, emulator.title, &why);
     if (setup_.dosbox.empty()) {
@@ -345,6 +346,8 @@ RunResult DosboxRun::Replay(CallSource& calls, std::ostream& json, std::ostream&
     }
     Verify();
     if (r.failedCall == calls_ && !r.why.empty()) {
+        // Every call came back: what DOS printed may say why the run's end is wrong.
+        console << r.console;
         RunResult failed;
         failed.outcome = RunOutcome::DriverFault;
         failed.error = r.why;

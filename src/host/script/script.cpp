@@ -219,15 +219,23 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 // The line of most scripts, a slot and short decimal numbers, read without the lexer. False
 // for anything else (which the lexer then reads, and reports on when it is wrong).
-bool ReadPlainCall(std::string_view text, ScriptCall* call) {
+template <class Last>
+bool ReadPlainCall(std::string_view text, ScriptCall* call, Last& last) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end && IsBlankByte(*p)) ++p;
     const char* name = p;
     while (p < end && kNameBytes[static_cast<unsigned char>(*p)]) ++p;
     if (p == name || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
-    const SlotInfo* slot = SlotNamed(std::string_view(name, static_cast<size_t>(p - name)));
-    if (!slot || !TakesNumbersOnly(*slot)) return false;
+    const auto size = static_cast<size_t>(p - name);
+    const SlotInfo* slot = last.slot;
+    if (size != last.size || std::memcmp(name, last.name, size) != 0) {
+        slot = SlotNamed(std::string_view(name, size));
+        if (!slot || !TakesNumbersOnly(*slot)) return false;
+        std::memcpy(last.name, name, size);  // a slot's name: at most 16 bytes
+        last.size = size;
+        last.slot = slot;
+    }
     call->column = static_cast<int>(name - text.data()) + 1;
     const int arity = ScriptArgCount(*slot);
     for (int a = 0; a < arity; ++a) {
@@ -243,10 +251,15 @@ bool ReadPlainCall(std::string_view text, ScriptCall* call) {
             value = value * 10 + (*p++ - '0');
         if (p == digits || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
         if (negative ? value > 32768 : value > 65535) return false;
-        ScriptArg& arg = call->args.emplace_back();
+        // The last line's arguments are taken over where they are plain numbers, with no
+        // construction or destruction for each line.
+        ScriptArg& arg =
+            static_cast<size_t>(a) < call->args.size() ? call->args[a] : call->args.emplace_back();
+        if (arg.isData) arg = ScriptArg{};
         arg.word = static_cast<uint16_t>(negative ? 0u - value : value);
         arg.column = static_cast<int>(start - text.data()) + 1;
     }
+    if (call->args.size() > static_cast<size_t>(arity)) call->args.resize(arity);
     while (p < end && IsBlankByte(*p)) ++p;
     if (p < end && *p != '#') return false;
     call->slot = slot;
@@ -258,8 +271,7 @@ bool ReadPlainCall(std::string_view text, ScriptCall* call) {
 bool ScriptChecker::Line(const ScriptLine& line, ScriptCall* call, ScriptError* error) {
     call->slot = nullptr;
     call->line = line.number;
-    call->args.clear();
-    if (!line.binaryColumn && !line.truncated && ReadPlainCall(line.text, call)) return true;
+    if (!line.binaryColumn && !line.truncated && ReadPlainCall(line.text, call, last_)) return true;
     call->args.clear();
     if (line.binaryColumn) {
         Fail(error, line.number, line.binaryColumn,

@@ -105,6 +105,13 @@ class ScriptChecker {
     LiteralFiles& files_;
     std::string folder_;  // with a trailing '/', or empty
     LexedLine lexed_;
+    // The slot the last plainly written line named, as long scripts name the same slot on
+    // line after line: its name's bytes (no slot name is longer than 16) and length.
+    struct LastSlot {
+        char name[16] = {};
+        size_t size = 0;
+        const SlotInfo* slot = nullptr;
+    } last_;
 };
 
 // What a check pass found.

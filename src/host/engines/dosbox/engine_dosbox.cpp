@@ -56,7 +56,8 @@ std::string JobFolder(size_t i) {
     return name;
 }
 
-std::string Config(const Emulator& emulator, size_t jobs, bool card, bool recorder) {
+std::string Config(const Emulator& emulator, size_t jobs, bool card, bool recorder,
+                   const std::vector<std::string>& dosCommands) {
     std::string c =
         "[sdl]\noutput=surface\n"
         "[cpu]\ncycles=fixed 3000000\n"
@@ -78,6 +79,7 @@ std::string Config(const Emulator& emulator, size_t jobs, bool card, bool record
         "[autoexec]\nmount c .\nc:\n";
     // The recorder loads the image from the root, and records into each job's folder.
     if (recorder) c += std::string("set S4REC_DRIVER=C:\\") + kRecorderRealDriver + "\n";
+    for (const std::string& command : dosCommands) c += command + "\n";
     for (size_t i = 0; i < jobs; ++i) c += "cd \\" + JobFolder(i) + "\n\\S4RUN.COM > CONSOLE.TXT\n";
     return c + "exit\n";
 }
@@ -263,7 +265,8 @@ bool RunDosboxJobs(const DosboxSetup& setup, const std::vector<DosboxJob*>& jobs
             return cannot("a link to " + jobs[i]->folder);
         }
     }
-    const std::string conf = Config(*setup.emulator, jobs.size(), setup.card, recorder);
+    const std::string conf =
+        Config(*setup.emulator, jobs.size(), setup.card, recorder, setup.dosCommands);
     errno = 0;
     if (!WriteWhole(root / "dosbox.conf", std::vector<uint8_t>(conf.begin(), conf.end())))
         return cannot("DOSBox's configuration");

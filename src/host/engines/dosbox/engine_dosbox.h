@@ -71,6 +71,7 @@ struct DosboxSetup {
     // The recording driver's bytes: S4RUN loads it under the driver's name and it loads the
     // image, recording into each job's folder. Empty: no recorder.
     std::vector<uint8_t> recorder;
+    std::vector<std::string> dosCommands;                // run before the jobs
     std::string s4run;                                   // the host program
     double timeLimitSeconds = kDefaultTimeLimitSeconds;  // the longest a call may take
     bool card = true;  // false: the emulator's card switched off (sigma400=false)

@@ -33,6 +33,11 @@ std::string Device() {
     return named && *named ? named : SIGMA400_DOSBOX_SIGMA400;
 }
 
+// The DOSBox-X build with the card, when scripts/build-dosbox-x has made it.
+std::string DeviceX() {
+    return SIGMA400_DOSBOX_X_SIGMA400;
+}
+
 #define REQUIRE_DEVICE()                                                          \
     if (!fs::exists(Device()))                                                    \
     GTEST_SKIP() << Device()                                                      \
@@ -122,9 +127,10 @@ Outputs Native(const Script& script, RunOptions options) {
 // The scripts on dosbox, all in one DOSBox; with `recordings`, through the recording driver,
 // script i's recording kept at recordings/i.rec.
 std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options,
-                              const fs::path& recordings = {}) {
-    options.engine.kind = EngineKind::Dosbox;
-    options.engine.dosbox.dosboxPath = Device();
+                              const fs::path& recordings = {},
+                              EngineKind kind = EngineKind::Dosbox) {
+    options.engine.kind = kind;
+    options.engine.dosbox.dosboxPath = kind == EngineKind::Dosbox ? Device() : DeviceX();
     options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::vector<std::unique_ptr<DosboxRun>> runs;
@@ -295,33 +301,38 @@ TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingRe
         fs::path(testing::TempDir()) / ("recorder-differential-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
-        RunOptions options;
-        options.hostMagic = magic;
-        const std::vector<Outputs> recorded = OnDosbox(scripts, options, folder);
-        for (size_t i = 0; i < scripts.size(); ++i) {
-            const std::string name = names[i] + " with host magic " + std::to_string(magic);
-            const Outputs native = Native(scripts[i], options);
-            EXPECT_EQ(Differences(native, recorded[i]), "") << name;
-            std::ifstream in(folder / (std::to_string(i) + ".rec"), std::ios::binary);
-            const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-            RecordingError error;
-            const std::optional<Recording> rec = ReadRecording(bytes, &error);
-            ASSERT_TRUE(rec) << name << ": " << FormatRecordingError(error);
-            EXPECT_TRUE(rec->warnings.empty()) << name << ": " << rec->warnings.at(0);
-            EXPECT_EQ(rec->hostMagic, magic);
-            const ParseResult again = ParseScript(RecordingScript(*rec), names[i]);
-            ASSERT_TRUE(again.ok()) << name << ": " << again.errors.at(0).message;
-            EXPECT_EQ(CallsDiffer(scripts[i], again.script), "") << name;
-            std::ostringstream warnings;
-            RecordingCheck check(*rec, warnings);
-            RunOptions replay = options;
-            replay.observer = &check;
-            const Outputs replayed = Native(again.script, replay);
-            EXPECT_EQ(warnings.str(), "") << name;
-            EXPECT_EQ(replayed.planes, native.planes) << name;
+    // On dosbox-x-sigma400 too, where it is built.
+    std::vector<EngineKind> kinds{EngineKind::Dosbox};
+    if (fs::exists(DeviceX())) kinds.push_back(EngineKind::DosboxX);
+    for (const EngineKind kind : kinds)
+        for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
+            RunOptions options;
+            options.hostMagic = magic;
+            const std::vector<Outputs> recorded = OnDosbox(scripts, options, folder, kind);
+            for (size_t i = 0; i < scripts.size(); ++i) {
+                const std::string name = names[i] + " with host magic " + std::to_string(magic) +
+                                         (kind == EngineKind::DosboxX ? " on dosbox-x" : "");
+                const Outputs native = Native(scripts[i], options);
+                EXPECT_EQ(Differences(native, recorded[i]), "") << name;
+                std::ifstream in(folder / (std::to_string(i) + ".rec"), std::ios::binary);
+                const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+                RecordingError error;
+                const std::optional<Recording> rec = ReadRecording(bytes, &error);
+                ASSERT_TRUE(rec) << name << ": " << FormatRecordingError(error);
+                EXPECT_TRUE(rec->warnings.empty()) << name << ": " << rec->warnings.at(0);
+                EXPECT_EQ(rec->hostMagic, magic);
+                const ParseResult again = ParseScript(RecordingScript(*rec), names[i]);
+                ASSERT_TRUE(again.ok()) << name << ": " << again.errors.at(0).message;
+                EXPECT_EQ(CallsDiffer(scripts[i], again.script), "") << name;
+                std::ostringstream warnings;
+                RecordingCheck check(*rec, warnings);
+                RunOptions replay = options;
+                replay.observer = &check;
+                const Outputs replayed = Native(again.script, replay);
+                EXPECT_EQ(warnings.str(), "") << name;
+                EXPECT_EQ(replayed.planes, native.planes) << name;
+            }
         }
-    }
     fs::remove_all(folder);
 }
 

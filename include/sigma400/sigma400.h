@@ -392,7 +392,8 @@ SIGMA400_API sigma400_status sigma400_palette_rgba(uint8_t rgba[64]);
  *             fprintf(stderr, "usage: %s PICTURE.ppm\n", argv[0]);
  *             return 2;
  *         }
- *         if (!ok(sigma400_card_create(0x02A0, &card), "create")) return 1;
+ *         if (!ok(sigma400_card_create(sigma400_card_default_io_base(), &card), "create"))
+ *             return 1;
  *         // What a program does on a machine with the card: find it, switch to its mode.
  *         if (!ok(sigma400_card_query(card, 0x8F00, &io_base), "query") ||
  *             !ok(sigma400_card_set_mode(card, SIGMA400_CARD_MODE, &shown), "mode"))
@@ -446,6 +447,10 @@ typedef struct sigma400_card sigma400_card;
 #define SIGMA400_PLANE_SELECT_OFFSET 0x0E /* the plane-select port is io_base + 0Eh */
 #define SIGMA400_WINDOW_SEGMENT 0xB800    /* the window, SIGMA400_PLANE_BYTES long */
 #define SIGMA400_CARD_REFRESH_HZ 70       /* how often the card's screen is redrawn */
+
+/* The I/O base of the card that every machine of this library has, and the default of the
+ * DOSBox devices: a card elsewhere answers the same, but the driver's port differs. */
+SIGMA400_API uint16_t sigma400_card_default_io_base(void);
 
 /* Makes a card whose ports start at `io_base`, with cleared planes, plane 0 selected and
  * its screen not shown. */

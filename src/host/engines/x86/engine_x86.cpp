@@ -249,7 +249,7 @@ class X86Engine final : public Engine {
     // The window is the card's selected plane itself. Each plane is mapped as memory at an
     // address of its own above the real-mode range, and the emulator's address translation
     // (its TLB, filled by this hook) sends the window's pages to the selected plane; every
-    // other address is itself. A plane select flushes the translations, so the next access
+    // other address is itself. A plane select drops the window's translations, so the next access
     // to the window is translated to the new plane: the image's loads and stores reach the
     // planes at the speed of memory, and host memory under the window stays untouched, as on
     // the native engine. The window's last 768 bytes, past the plane's 32,000, lie in the
@@ -271,10 +271,14 @@ class X86Engine final : public Engine {
         const int plane = m_.card.SelectedPlane();
         if (plane == plane_) return;
         plane_ = plane;
-        // Translations of the window are dropped only when there are any.
+        // Translations of the window are dropped only when there are any, and only the
+        // window's: the Unicorn built for this project (scripts/build-unicorn) reads the
+        // flush's two arguments as the range to drop, keeping every other page's translation
+        // and the blocks found through them; one that does not know them drops all.
         if (!windowTranslated_) return;
         windowTranslated_ = false;
-        uc_ctl_flush_tlb(uc_);
+        uc_ctl(uc_, UC_CTL_WRITE(UC_CTL_TLB_FLUSH, 2), uint64_t{kWindowBase},
+               uint64_t{kWindowBase + kWindowPages});
     }
 #else
     // Unicorn before 2.1 has no translation hook: there the window is a device, every access

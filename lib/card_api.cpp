@@ -63,6 +63,10 @@ sigma400_status NullArgument(const char* name) {
 
 extern "C" {
 
+uint16_t sigma400_card_default_io_base(void) {
+    return Card::kDefaultIoBase;
+}
+
 sigma400_status sigma400_card_create(uint16_t io_base, sigma400_card** card) {
     return Guard([&]() -> sigma400_status {
         if (!card) return NullArgument("card");

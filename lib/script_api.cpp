@@ -6,6 +6,7 @@
 
 #include "handles.h"
 #include "host/files/write_sink.h"
+#include "host/recording/recording.h"
 #include "host/script_run.h"
 #include "sigma400/sigma400.h"
 
@@ -283,6 +284,32 @@ sigma400_status sigma400_script_error_at(sigma400_machine* machine, size_t index
         }
         const host::RunError& e = m.errors[index];
         *error = sigma400_script_error{e.line, e.column, e.message.c_str()};
+        return SIGMA400_OK;
+    });
+}
+
+sigma400_status sigma400_recording_script(const uint8_t* bytes, size_t size, const char** script,
+                                          const char** warnings) {
+    return sigma400::lib::Guard([&]() -> sigma400_status {
+        using sigma400::lib::Fail;
+        if (!bytes && size > 0) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "bytes is NULL");
+        if (!script) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "script is NULL");
+        if (!warnings) return Fail(SIGMA400_ERROR_NULL_ARGUMENT, "warnings is NULL");
+        // The thread's own answer, as the last error is.
+        thread_local std::string scriptText, warningText;
+        sigma400::host::RecordingError error;
+        const std::optional<sigma400::host::Recording> rec = sigma400::host::ReadRecording(
+            std::span<const uint8_t>(bytes, bytes ? size : 0), &error);
+        if (!rec)
+            return Fail(SIGMA400_ERROR_INVALID_ARGUMENT,
+                        sigma400::host::FormatRecordingError(error));
+        std::string text = sigma400::host::RecordingScript(*rec);
+        std::string said;
+        for (const std::string& w : rec->warnings) said += "[recording] " + w + "\n";
+        scriptText = std::move(text);
+        warningText = std::move(said);
+        *script = scriptText.c_str();
+        *warnings = warningText.c_str();
         return SIGMA400_OK;
     });
 }

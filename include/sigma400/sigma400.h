@@ -392,7 +392,8 @@ SIGMA400_API sigma400_status sigma400_palette_rgba(uint8_t rgba[64]);
  *             fprintf(stderr, "usage: %s PICTURE.ppm\n", argv[0]);
  *             return 2;
  *         }
- *         if (!ok(sigma400_card_create(0x02A0, &card), "create")) return 1;
+ *         if (!ok(sigma400_card_create(sigma400_card_default_io_base(), &card), "create"))
+ *             return 1;
  *         // What a program does on a machine with the card: find it, switch to its mode.
  *         if (!ok(sigma400_card_query(card, 0x8F00, &io_base), "query") ||
  *             !ok(sigma400_card_set_mode(card, SIGMA400_CARD_MODE, &shown), "mode"))
@@ -446,6 +447,10 @@ typedef struct sigma400_card sigma400_card;
 #define SIGMA400_PLANE_SELECT_OFFSET 0x0E /* the plane-select port is io_base + 0Eh */
 #define SIGMA400_WINDOW_SEGMENT 0xB800    /* the window, SIGMA400_PLANE_BYTES long */
 #define SIGMA400_CARD_REFRESH_HZ 70       /* how often the card's screen is redrawn */
+
+/* The I/O base of the card that every machine of this library has, and the default of the
+ * DOSBox devices: a card elsewhere answers the same, but the driver's port differs. */
+SIGMA400_API uint16_t sigma400_card_default_io_base(void);
 
 /* Makes a card whose ports start at `io_base`, with cleared planes, plane 0 selected and
  * its screen not shown. */
@@ -579,6 +584,17 @@ SIGMA400_API sigma400_status sigma400_run_script_lines(sigma400_machine* machine
                                                        const sigma400_script_options* options,
                                                        sigma400_line_callback on_line,
                                                        void* context);
+
+/* A recording of the recording driver S4REC.DRV (docs/recording.md) as the call script
+ * `sigma400 script` writes: one line a record, its data as literals, a comment naming the
+ * record; running it makes the recorded calls again. `*script` and `*warnings` (the
+ * warnings of a cut or truncated recording, one "[recording] ..." line each, "" when there
+ * are none) are the library's, valid until the next sigma400_recording_script on this
+ * thread. Returns SIGMA400_ERROR_INVALID_ARGUMENT for bytes that are no recording or a
+ * malformed one, or one of a newer version: sigma400_last_error names the record and the
+ * byte offset ("record 3 at byte 61: there is no slot 77 ..."). */
+SIGMA400_API sigma400_status sigma400_recording_script(const uint8_t* bytes, size_t size,
+                                                       const char** script, const char** warnings);
 
 /* The last run's JSON result lines, as `sigma400 run` prints them on standard output. */
 SIGMA400_API sigma400_status sigma400_script_output(sigma400_machine* machine, const char** json);

@@ -1,8 +1,9 @@
-// The dosbox engine on dosbox-sigma400, DOSBox with the SIGMA 400 card, held to the native
-// engine's outputs: every example script and seeded random scripts give the same JSON lines,
-// printed text, state, ScratchBuffer and planes, apart from what DOS chooses (segments).
-// Starting DOSBox costs most of a second, so the scripts run in batches, many to one DOSBox.
-// A difference is reported with the script shrunk to the few lines that still show it.
+// The dosbox engines on dosbox-sigma400 and dosbox-x-sigma400, DOSBox 0.74-3 and DOSBox-X
+// with the SIGMA 400 card, each held to the native engine's outputs: every example script and
+// seeded random scripts give the same JSON lines, printed text, state, ScratchBuffer and planes,
+// apart from what DOS chooses (segments). Starting DOSBox costs most of a second, so the scripts
+// run in batches, many to one DOSBox. A difference is reported with the script shrunk to the few
+// lines that still show it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "dos_choices.h"
+#include "emulator_builds.h"
 #include "host/check/host_check.h"
 #include "host/outputs/outputs.h"
 #include "host/recording/recording.h"
@@ -26,18 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The device build: the one scripts/build-dosbox leaves beside the command, or the one
-// SIGMA400_DOSBOX names.
-std::string Device() {
-    const char* named = std::getenv("SIGMA400_DOSBOX");
-    return named && *named ? named : SIGMA400_DOSBOX_SIGMA400;
-}
+class DosboxDifferential : public testing::TestWithParam<EmulatorBuild> {};
 
-#define REQUIRE_DEVICE()                                                          \
-    if (!fs::exists(Device()))                                                    \
-    GTEST_SKIP() << Device()                                                      \
-                 << " is not built (scripts/build-dosbox; SIGMA400_DOSBOX names " \
-                    "another build)"
+#define REQUIRE_DEVICE()                                                                          \
+    if (!fs::exists(GetParam().Path()))                                                           \
+    GTEST_SKIP() << GetParam().Path() << " is not built (" << GetParam().Of().buildScript << "; " \
+                 << GetParam().variable << " names another build)"
 
 Script Parse(const std::string& text, const std::string& path = "random.s4") {
     const ParseResult parsed = ParseScript(text, path);
@@ -121,10 +117,10 @@ Outputs Native(const Script& script, RunOptions options) {
 
 // The scripts on dosbox, all in one DOSBox; with `recordings`, through the recording driver,
 // script i's recording kept at recordings/i.rec.
-std::vector<Outputs> OnDosbox(const std::vector<Script>& scripts, RunOptions options,
-                              const fs::path& recordings = {}) {
-    options.engine.kind = EngineKind::Dosbox;
-    options.engine.dosbox.dosboxPath = Device();
+std::vector<Outputs> OnDosbox(const EmulatorBuild& build, const std::vector<Script>& scripts,
+                              RunOptions options, const fs::path& recordings = {}) {
+    options.engine.kind = build.kind;
+    options.engine.dosbox.dosboxPath = build.Path();
     options.engine.dosbox.s4runPath = SIGMA400_S4RUN;
     options.engine.imagePath = SIGMA400_IMAGE;
     std::vector<std::unique_ptr<DosboxRun>> runs;
@@ -188,9 +184,10 @@ std::string Differences(const Outputs& native, const Outputs& dosbox) {
     return why.str();
 }
 
-std::string Differences(const std::string& text, const RunOptions& options = {}) {
+std::string Differences(const EmulatorBuild& build, const std::string& text,
+                        const RunOptions& options = {}) {
     const Script script = Parse(text);
-    return Differences(Native(script, options), OnDosbox({script}, options).at(0));
+    return Differences(Native(script, options), OnDosbox(build, {script}, options).at(0));
 }
 
 // Every example script, its path in `names`.
@@ -206,7 +203,7 @@ std::vector<Script> ExampleScripts(std::vector<std::string>* names) {
     return scripts;
 }
 
-TEST(DosboxDifferential, EveryExampleScript) {
+TEST_P(DosboxDifferential, EveryExampleScript) {
     REQUIRE_DEVICE();
     std::vector<std::string> names;
     std::vector<Script> scripts = ExampleScripts(&names);
@@ -214,7 +211,7 @@ TEST(DosboxDifferential, EveryExampleScript) {
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
         RunOptions options;
         options.hostMagic = magic;
-        const std::vector<Outputs> dosbox = OnDosbox(scripts, options);
+        const std::vector<Outputs> dosbox = OnDosbox(GetParam(), scripts, options);
         for (size_t i = 0; i < scripts.size(); ++i) {
             EXPECT_EQ(Differences(Native(scripts[i], options), dosbox[i]), "")
                 << names[i] << " with host magic " << magic;
@@ -224,7 +221,7 @@ TEST(DosboxDifferential, EveryExampleScript) {
 
 // The first batch runs under the host checker, which on dosbox reads the image's own state
 // after every call: its warnings must be the native engine's too.
-TEST(DosboxDifferential, SeededRandomScripts) {
+TEST_P(DosboxDifferential, SeededRandomScripts) {
     REQUIRE_DEVICE();
     constexpr uint32_t kScripts = 300;
     constexpr uint32_t kBatch = 100;
@@ -237,16 +234,17 @@ TEST(DosboxDifferential, SeededRandomScripts) {
             texts.push_back(RandomScript(seed * 2246822519u));
             scripts.push_back(Parse(texts.back()));
         }
-        const std::vector<Outputs> dosbox = OnDosbox(scripts, options);
+        const std::vector<Outputs> dosbox = OnDosbox(GetParam(), scripts, options);
         for (size_t i = 0; i < scripts.size(); ++i) {
             const std::string why = Differences(Native(scripts[i], options), dosbox[i]);
             if (why.empty()) continue;
-            const std::string small = Shrink(
-                texts[i], [&](const std::string& t) { return !Differences(t, options).empty(); });
+            const std::string small = Shrink(texts[i], [&](const std::string& t) {
+                return !Differences(GetParam(), t, options).empty();
+            });
             ADD_FAILURE() << "seed " << first + i << ": the engines differ:\n"
                           << why << "shrunk to:\n"
                           << small << "which gives:\n"
-                          << Differences(small, options);
+                          << Differences(GetParam(), small, options);
             return;  // one shrunk failure says more than many
         }
     }
@@ -282,7 +280,7 @@ std::string CallsDiffer(const Script& original, const Script& recorded) {
 // scripts give the JSON lines, state, ScratchBuffer and planes they give natively (S4RUN
 // checks the calling convention around every call); the recording's script holds the same
 // calls and data, and replays natively to the same planes with no [recording] warning.
-TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingReplays) {
+TEST_P(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingReplays) {
     REQUIRE_DEVICE();
     std::vector<std::string> names;
     std::vector<Script> scripts = ExampleScripts(&names);
@@ -290,15 +288,17 @@ TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingRe
         scripts.push_back(Parse(RandomScript(seed * 2654435761u)));
         names.push_back("random seed " + std::to_string(seed));
     }
-    // A folder of this process's own: other builds may run the same test at the same time.
+    // A folder of this process's own and this emulator's: other builds may run the same test
+    // at the same time.
     const fs::path folder =
-        fs::path(testing::TempDir()) / ("recorder-differential-" + std::to_string(::getpid()));
+        fs::path(testing::TempDir()) /
+        ("recorder-differential-" + GetParam().TestName() + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (uint16_t magic : {kQuietHostMagic, uint16_t{0x1234}}) {
         RunOptions options;
         options.hostMagic = magic;
-        const std::vector<Outputs> recorded = OnDosbox(scripts, options, folder);
+        const std::vector<Outputs> recorded = OnDosbox(GetParam(), scripts, options, folder);
         for (size_t i = 0; i < scripts.size(); ++i) {
             const std::string name = names[i] + " with host magic " + std::to_string(magic);
             const Outputs native = Native(scripts[i], options);
@@ -325,18 +325,19 @@ TEST(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecordingRe
     fs::remove_all(folder);
 }
 
-// The command itself: `sigma400 demo --engine dosbox` writes the native engine's picture.
-TEST(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
+// The command itself: `sigma400 demo --engine dosbox` (and dosbox-x) writes the native
+// engine's picture.
+TEST_P(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
     REQUIRE_DEVICE();
-    const fs::path dir = fs::path(testing::TempDir()) / "dosbox-demo";
+    const fs::path dir = fs::path(testing::TempDir()) / (GetParam().TestName() + "-demo");
     fs::create_directories(dir);
     const fs::path native = dir / "native.png", dosbox = dir / "dosbox.png";
     const std::string command = std::string("'") + SIGMA400_COMMAND + "' demo -o '";
     ASSERT_EQ(std::system((command + native.string() + "'").c_str()), 0);
-    ASSERT_EQ(
-        std::system(
-            (command + dosbox.string() + "' --engine dosbox --dosbox '" + Device() + "'").c_str()),
-        0);
+    ASSERT_EQ(std::system((command + dosbox.string() + "' --engine " + GetParam().Of().engine +
+                           " --dosbox '" + GetParam().Path() + "'")
+                              .c_str()),
+              0);
     const auto bytes = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(in), {});
@@ -345,6 +346,11 @@ TEST(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
     EXPECT_EQ(bytes(native), bytes(dosbox));
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dosbox, DosboxDifferential, testing::ValuesIn(EmulatorBuilds()),
+                         [](const testing::TestParamInfo<EmulatorBuild>& info) {
+                             return info.param.TestName();
+                         });
 
 }  // namespace
 }  // namespace sigma400::host::test

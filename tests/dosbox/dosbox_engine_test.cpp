@@ -98,7 +98,8 @@ struct CardEmulator {
     std::string path;
 };
 std::vector<CardEmulator> EmulatorsWithTheCard() {
-    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400}};
+    return {{"dosbox-sigma400", EngineKind::Dosbox, SIGMA400_DOSBOX_SIGMA400},
+            {"dosbox-x-sigma400", EngineKind::DosboxX, SIGMA400_DOSBOX_X_SIGMA400}};
 }
 
 // A machine without the card on every engine: the models with the BIOS that knows neither
@@ -192,16 +193,24 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
          "line 3: LineRel failed inside the driver image: the call did not return "
          "within the time limit of 2 seconds"},
     };
-    for (const Case& c : cases) {
-        RunOptions options;
-        options.engine.dosbox.timeLimitSeconds = 2;
-        Ran r = RunOn(EngineKind::Dosbox, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n",
-                      options, SIGMA400_FIXTURE_IMAGE);
-        EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << c.call;
-        EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << r.run.error;
-        // The calls before it were reported.
-        ASSERT_EQ(r.lines.size(), 2u) << c.call;
-        EXPECT_EQ(r.lines[1]["result"], 3) << c.call;
+    // On stock DOSBox, and on each emulator with the card that is built.
+    std::vector<CardEmulator> emulators{{"dosbox", EngineKind::Dosbox, SIGMA400_STOCK_DOSBOX}};
+    for (const CardEmulator& e : EmulatorsWithTheCard()) {
+        if (std::filesystem::exists(e.path)) emulators.push_back(e);
+    }
+    for (const CardEmulator& e : emulators) {
+        for (const Case& c : cases) {
+            RunOptions options;
+            options.engine.dosbox.timeLimitSeconds = 2;
+            options.engine.dosbox.dosboxPath = e.path;
+            Ran r = RunOn(e.kind, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n", options,
+                          SIGMA400_FIXTURE_IMAGE);
+            EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault) << e.name << ": " << c.call;
+            EXPECT_EQ(r.run.error.rfind(c.says, 0), 0u) << e.name << ": " << r.run.error;
+            // The calls before it were reported.
+            ASSERT_EQ(r.lines.size(), 2u) << e.name << ": " << c.call;
+            EXPECT_EQ(r.lines[1]["result"], 3) << e.name << ": " << c.call;
+        }
     }
 }
 

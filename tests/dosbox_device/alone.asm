@@ -2,7 +2,7 @@
 ; SIGMA 400, written to ALONE.BIN: the registers int 10h leaves, and the text at B800h read
 ; back after each step. Run on two DOSBox builds, the files are equal when the two behave
 ; alike. The steps: get the mode; write a text line to the screen; the card's query
-; (AX = 8F00h) and its mode 42h; a byte to the card's plane-select port (02AEh, the port of a
+; (AX = 8F00h) and its mode 42h; a byte to the card's plane-select port (024Eh, the port of a
 ; card at the default I/O base); more text at the window's far end; mode 3 again.
 bits 16
 cpu 386
@@ -48,7 +48,7 @@ start:
     mov ax, 0042h           ; the card's mode
     call set_mode
 
-    mov dx, 02AEh           ; the plane-select port of a card at 02A0h
+    mov dx, 024Eh           ; the plane-select port of a card at 0240h
     mov al, 1
     out dx, al
     call save_screen

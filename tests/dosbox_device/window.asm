@@ -4,8 +4,10 @@
 ;   WINDOW P   stays resident over int 10h: the first mode set that would leave mode 42h
 ;              (the driver's CloseDisplay) first writes DRAWN.TXT and waits for a key, so
 ;              that the drawing can be looked at before the screen is given back;
-;   WINDOW C   shows the same line the same way, in whatever mode the screen is in, writes
-;              CLOSED.TXT and waits for a key: the text screen after CloseDisplay.
+;   WINDOW C   writes LEFT.TXT if the text page still holds a character (the mode set of
+;              CloseDisplay clears it), then shows the same line the same way, in whatever
+;              mode the screen is in, writes CLOSED.TXT and waits for a key: the text screen
+;              after CloseDisplay.
 bits 16
 cpu 386
 org 100h
@@ -29,6 +31,28 @@ ready:
     jmp line_mark_key
 
 closed:
+    ; The mode set of CloseDisplay has cleared the text page: LEFT.TXT when a character of
+    ; the line shown before (or any other) is still there.
+    push es
+    push 0B800h
+    pop es
+    xor si, si
+    mov cx, 80 * 25
+.cell:
+    mov al, [es:si]
+    cmp al, ' '
+    je .blank
+    test al, al
+    jnz .left
+.blank:
+    add si, 2
+    loop .cell
+    jmp .cleared
+.left:
+    mov dx, left_name
+    call mark
+.cleared:
+    pop es
     mov dx, closed_name
 
 ; The line at the cursor with the cursor hidden, the file named at DS:DX, a key, exit.
@@ -102,6 +126,7 @@ int10:
 ready_name      db 'READY.TXT', 0
 drawn_name      db 'DRAWN.TXT', 0
 closed_name     db 'CLOSED.TXT', 0
+left_name       db 'LEFT.TXT', 0
 line_text       db 'DOSBox text mode, before and after the SIGMA 400 screen$'
 paused          db 0
 align 2

@@ -136,3 +136,52 @@ TEST(ScriptRunApi, OutputThatCannotBeKeptIsOutOfMemoryNotASuccess) {
 
 }  // namespace
 }  // namespace sigma400::lib::test
+
+namespace sigma400::lib::test {
+namespace {
+
+// A recording of two calls, SetColour 12 and FillRect 0 0 9 9, laid out as docs/recording.md
+// gives it.
+std::vector<uint8_t> TwoCalls() {
+    std::vector<uint8_t> r = {'S', '4', 'R', 'C', 1, 0, 16, 0, 0x5A, 0xA5, 0, 0, 2, 0, 0, 0};
+    const auto add = [&](std::initializer_list<uint8_t> bytes) { r.insert(r.end(), bytes); };
+    add({'R', 8, 1, 0, 12, 0, 'A', 0, 0, 0, 0, 2, 2, 0});
+    add({'R', 44, 4, 0, 0, 0, 0, 0, 9, 0, 9, 0, 'A', 0, 0, 0, 0, 2, 2, 0});
+    return r;
+}
+
+// The library turns a recording into the script `sigma400 script` writes, which then runs as
+// any script: what the page opens a recording by.
+TEST(RecordingApi, ARecordingBecomesItsScriptWhichRuns) {
+    const std::vector<uint8_t> rec = TwoCalls();
+    const char* script = nullptr;
+    const char* warnings = nullptr;
+    ASSERT_EQ(sigma400_recording_script(rec.data(), rec.size(), &script, &warnings), SIGMA400_OK)
+        << sigma400_last_error();
+    EXPECT_STREQ(script, "SetColour 12  # record 1\nFillRect 0 0 9 9  # record 2\n");
+    EXPECT_STREQ(warnings, "");
+    Machine m;
+    EXPECT_EQ(sigma400_run_script(m, script, std::strlen(script), nullptr), SIGMA400_OK)
+        << sigma400_last_error();
+    // Cut short: its whole records, and a warning.
+    ASSERT_EQ(sigma400_recording_script(rec.data(), rec.size() - 3, &script, &warnings),
+              SIGMA400_OK);
+    EXPECT_STREQ(script, "SetColour 12  # record 1\n");
+    EXPECT_EQ(std::string(warnings).rfind("[recording] the recording ends inside record 2", 0), 0u)
+        << warnings;
+    // Refused, with the record and the byte.
+    std::vector<uint8_t> bad = rec;
+    bad[17] = 60;
+    EXPECT_EQ(sigma400_recording_script(bad.data(), bad.size(), &script, &warnings),
+              SIGMA400_ERROR_INVALID_ARGUMENT);
+    EXPECT_STREQ(sigma400_last_error(),
+                 "record 1 at byte 16: there is no slot 60 (the slots are 0 to 51)");
+    EXPECT_EQ(sigma400_recording_script(nullptr, 4, &script, &warnings),
+              SIGMA400_ERROR_NULL_ARGUMENT);
+    const uint8_t text[] = "SetColour 1\n";
+    EXPECT_EQ(sigma400_recording_script(text, sizeof text - 1, &script, &warnings),
+              SIGMA400_ERROR_INVALID_ARGUMENT);
+}
+
+}  // namespace
+}  // namespace sigma400::lib::test

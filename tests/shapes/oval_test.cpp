@@ -213,7 +213,7 @@ PixelSet ObroundOutline(int cx, int cy, int rx, int ry) {
     };
     for (int a = 0;; ++a) {
         int b = r;
-        while (a * a + b * b - b >= r * r) --b;
+        while (b >= a && a * a + b * b - b >= r * r) --b;
         if (a > b) break;
         eight(a, b);
         if (a == b) break;

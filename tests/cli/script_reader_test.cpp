@@ -59,6 +59,45 @@ TEST(ScriptReader, NumbersBecomeWords) {
     EXPECT_EQ(r.script.calls[1].args[0].word, 0x1F);
 }
 
+// Each line has its own slot and arguments, whatever the line before named or held: the same
+// slot again, others of the same name's length and arguments, more and fewer arguments, a data
+// literal between plain numbers, no arguments, and a name that only begins like the one before.
+TEST(ScriptReader, EachLineTakesItsOwnSlotAndArgumentsWhateverTheLineBefore) {
+    const ParseResult r = ParseScript(
+        "MoveTo 1 2\nMoveTo 3 4\nMoveRel 14 15\nLineRel 16 17\nGetZoom\nSetZoom 2\n"
+        "SetWindow 5 6 7 8\nSetColour 9\nBitmapText \"AB\" 10 11\nMoveTo 12 13\nGetColour\n"
+        "MoveT 1 2\n",
+        "t");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].line, 12);
+    EXPECT_NE(r.errors[0].message.find("unknown slot 'MoveT'"), std::string::npos)
+        << r.errors[0].message;
+    struct Expected {
+        const char* slot;
+        std::vector<uint16_t> words;  // plain arguments; a data one is checked apart
+    };
+    const Expected expected[] = {
+        {"MoveTo", {1, 2}},          {"MoveTo", {3, 4}}, {"MoveRel", {14, 15}},
+        {"LineRel", {16, 17}},       {"GetZoom", {}},    {"SetZoom", {2}},
+        {"SetWindow", {5, 6, 7, 8}}, {"SetColour", {9}}, {"BitmapText", {0, 10, 11}},
+        {"MoveTo", {12, 13}},        {"GetColour", {}}};
+    ASSERT_EQ(r.script.calls.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const ScriptCall& call = r.script.calls[i];
+        EXPECT_STREQ(call.slot->name, expected[i].slot);
+        ASSERT_EQ(call.args.size(), expected[i].words.size());
+        for (size_t a = 0; a < call.args.size(); ++a) {
+            const bool data = std::string(call.slot->name) == "BitmapText" && a == 0;
+            EXPECT_EQ(call.args[a].isData, data);
+            if (!data) {
+                EXPECT_EQ(call.args[a].word, expected[i].words[a]);
+                EXPECT_TRUE(call.args[a].bytes.empty());
+            }
+        }
+    }
+}
+
 TEST(ScriptReader, CommentsBlankLinesAndLineEnds) {
     const ParseResult r = ParseScript(
         "# a comment\r\n\r\n   \t\nGetColour# right after\r\nBitmapText \"# kept\" 1 2 # gone\n"

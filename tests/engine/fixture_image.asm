@@ -17,6 +17,8 @@
 ;   9 GetZoom       reads a byte at a 32-bit offset of 10000h
 ;  14 SetCursorStyle  returns with the register its style names changed (see slot_14)
 ;  16 RestoreSettings  reads a word at offset FFFFh
+;  18 Reserved18    reads a word at DS:b through a 16-bit address and a doubleword at DS:2c
+;                   through a 32-bit one, so that one call can pass the end after others did not
 ;  28 Line          RETF 0 (leaves its 8 bytes on the stack)
 ;  29 LineRel       loops for ever          30 MoveTo       OUT to port 80h
 ;  31 MoveRel       int 33h          25 DrawGrid     INT 3 (the one-byte breakpoint)
@@ -271,6 +273,24 @@ slot_9:
     pop ds
     retf SLOT_BYTES_9
 
+; Reserved18(a, b, c): the same two instructions at every call, their offsets taken from
+; the arguments, so that the check meets them again after they have run within the segment.
+slot_18:
+    cld
+    push bp
+    mov bp, sp
+    push ds
+    push ebx
+    driver_data
+    mov bx, [bp + 8]                      ; b
+    mov ax, [bx]
+    movzx ebx, word [bp + 6]              ; c
+    mov eax, [ebx * 2]
+    pop ebx
+    pop ds
+    pop bp
+    retf SLOT_BYTES_18
+
 slot_16:
     cld
     push ds
@@ -370,7 +390,7 @@ slot_44:
 ; The slots without a part in the tests.
 %assign n 0
 %rep 52
-%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
+%if n != 0 && n != 1 && n != 2 && n != 13 && n != 3 && n != 4 && n != 5 && n != 7 && n != 8 && n != 9 && n != 10 && n != 11 && n != 12 && n != 14 && n != 15 && n != 16 && n != 18 && n != 25 && n != 28 && n != 29 && n != 30 && n != 31 && n != 44
 slot_ %+ n:
     cld
     retf SLOT_BYTES_ %+ n

@@ -28,7 +28,7 @@ struct Ran {
 };
 
 Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
-               uint64_t limit = 1000000000) {
+               uint64_t limit = 1000000000, bool checkFromCpuState = true) {
     const ParseResult parsed = ParseScript(text, "t");
     EXPECT_TRUE(parsed.ok());
     RunOptions options;
@@ -36,6 +36,7 @@ Ran RunFixture(const std::string& text, uint16_t hostMagic = kQuietHostMagic,
     options.engine.kind = EngineKind::X86;
     options.engine.imagePath = SIGMA400_FIXTURE_IMAGE;
     options.engine.x86.instructionLimit = limit;
+    options.engine.x86.checkFromCpuState = checkFromCpuState;
     std::ostringstream json, console;
     Ran r;
     ScriptRun run(parsed.script, options, OutputRequest{}, console);
@@ -160,6 +161,37 @@ TEST(X86Fixture, EveryKindOfFaultEndsTheRunNamingTheLine) {
         // A faulting access does not happen: ReleaseBuffers's string of words never starts.
         ASSERT_TRUE(r.run.session);
         EXPECT_EQ(r.run.session->machine->memory.ReadLinear(0x7FFF0), 0) << c.call;
+    }
+}
+
+// The check decodes an instruction the first time it runs and answers it from then on from
+// what it kept: an access is caught when the same instruction passes the end on a later call,
+// whichever way the check reads the registers.
+TEST(X86Fixture, AnInstructionThatStayedWithinItsSegmentIsCaughtWhenItLaterPassesTheEnd) {
+    const struct {
+        const char* call;  // after the same call within the segment
+        const char* why;   // empty: no fault
+    } cases[] = {
+        {"Reserved18 0 65534 32766", ""},  // the word ends at FFFFh, the doubleword too
+        {"Reserved18 0 65535 16", "an access of 2 bytes at DS:FFFFh"},
+        {"Reserved18 0 16 32767", "an access of 4 bytes at DS:FFFEh"},
+    };
+    for (const bool fromState : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.call) + (fromState ? ", from the CPU state" : ""));
+            const Ran r =
+                RunFixture(std::string("Reserved18 0 16 16\nReserved18 0 32 8\n") + c.call + "\n",
+                           kQuietHostMagic, 1000000000, fromState);
+            if (*c.why == 0) {
+                EXPECT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
+                continue;
+            }
+            EXPECT_EQ(r.run.outcome, RunOutcome::DriverFault);
+            EXPECT_EQ(r.run.error.rfind("line 3: Reserved18 failed inside the driver image: ", 0),
+                      0u)
+                << r.run.error;
+            EXPECT_NE(r.run.error.find(c.why), std::string::npos) << r.run.error;
+        }
     }
 }
 

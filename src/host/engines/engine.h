@@ -31,6 +31,9 @@ struct X86Options {
     // Every memory access of the image is held to the end of its segment, as a 386 holds it
     // (an access past offset FFFFh is a fault).
     bool checkSegmentEnds = true;
+    // The check reads the CPU's registers from the emulator's own state where the emulator
+    // allows it (the build's Unicorn, on x86-64); false: through uc_reg_read, as on any other.
+    bool checkFromCpuState = true;
 };
 
 // How long a call under DOSBox may take, by default, before it counts as hung: the default

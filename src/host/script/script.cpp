@@ -229,7 +229,10 @@ bool ReadPlainCall(std::string_view text, ScriptCall* call, Last& last) {
     if (p == name || (p < end && !IsBlankByte(*p) && *p != '#')) return false;
     const auto size = static_cast<size_t>(p - name);
     const SlotInfo* slot = last.slot;
-    if (size != last.size || std::memcmp(name, last.name, size) != 0) {
+    // Compared in place: the names are short, and a call of memcmp costs more than they do.
+    bool same = size == last.size;
+    for (size_t i = 0; same && i < size; ++i) same = name[i] == last.name[i];
+    if (!same) {
         slot = SlotNamed(std::string_view(name, size));
         if (!slot || !TakesNumbersOnly(*slot)) return false;
         std::memcpy(last.name, name, size);  // a slot's name: at most 16 bytes

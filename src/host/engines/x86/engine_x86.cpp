@@ -40,16 +40,50 @@ extern "C" [[gnu::visibility("default")]] const char* __lsan_default_options() {
 }
 #endif
 
+// The code hook's trampoline. Unicorn 2.1.1, the build's own, calls a lone code hook straight
+// from its generated code (an inline hook), where RBP holds the address of its CPU state
+// (TCG's env register on x86-64 hosts): the trampoline passes that address on as a fifth
+// argument. The engine adds no other code hook, nor asks Unicorn to count instructions (which
+// would add one of its own): with two, Unicorn calls them through a helper, where RBP is not
+// its state. CodeWithState checks the address against uc_reg_read before it trusts it. Any
+// other emulator or host calls the plain hook, which reads the registers through uc_reg_read.
+#if defined(__x86_64__) && UC_API_MAJOR == 2 && UC_API_MINOR == 1 && UC_API_PATCH == 1
+#define SIGMA400_CODE_HOOK_WITH_STATE 1
+extern "C" void sigma400_x86_code_hook(uc_engine*, uint64_t, uint32_t, void*);
+extern "C" void sigma400_x86_code_with_state(uc_engine*, uint64_t, uint32_t, void*,
+                                             const uint64_t*);
+asm(".text\n"
+    ".p2align 4\n"
+    ".type sigma400_x86_code_hook, @function\n"
+    "sigma400_x86_code_hook:\n"
+    "    movq %rbp, %r8\n"
+    "    jmp sigma400_x86_code_with_state\n"
+    ".size sigma400_x86_code_hook, . - sigma400_x86_code_hook\n");
+#endif
+
 namespace sigma400::host {
 
 namespace {
 
+// Unicorn 2.1 lets a hook fill its address translation, which maps the window onto the
+// selected plane as memory; before it, the window is a device (see PlaneSelected).
+#define SIGMA400_WINDOW_AS_MEMORY (UC_API_MAJOR > 2 || UC_API_MINOR >= 1)
+
 constexpr uint32_t kWindowBase = HostMemory::kWindowBase;
-constexpr uint32_t kWindowEnd = kWindowBase + HostMemory::kWindowBytes;
 constexpr uint32_t kOneMiB = HostMemory::kSize;
 // Real-mode addresses reach 64 KB - 16 bytes past 1 MiB (FFFF:FFFF); on a machine whose
 // address line 20 is masked they wrap to the bottom of memory, as HostMemory's do.
 constexpr uint32_t kWrapBytes = 0x10000;
+#if SIGMA400_WINDOW_AS_MEMORY
+// The window's 32 KB as whole pages, and where the planes are mapped, past the wrap.
+constexpr uint32_t kWindowPages = 0x8000;
+constexpr uint32_t kWindowPageEnd = kWindowBase + kWindowPages;
+constexpr uint64_t kPlanesAt = 0x200000;
+static_assert(Card::kGuardBytes >= kWindowPages - Card::kPlaneBytes,
+              "the window's pages end inside the guard band behind each plane");
+#else
+constexpr uint32_t kWindowEnd = kWindowBase + HostMemory::kWindowBytes;
+#endif
 
 constexpr FarPtr kHostCodeAt{kX86HostSegment, 0};
 constexpr uint32_t kHaltAddress = kX86HostCode.begin + kX86HostProgram.haltOffset;
@@ -91,6 +125,23 @@ class X86Engine final : public Engine {
     bool Open(std::string* why) {
         uc_err e = uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
         uint8_t* mem = m_.memory.Data();
+        uc_hook h;
+#if SIGMA400_WINDOW_AS_MEMORY
+        // Host memory below and above the window, the planes where the window's translation
+        // puts them (OnTlbFill), and the addresses past 1 MiB.
+        if (e == UC_ERR_OK) e = uc_ctl_tlb_mode(uc_, UC_TLB_VIRTUAL);
+        if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
+        if (e == UC_ERR_OK)
+            e = uc_mem_map_ptr(uc_, kWindowPageEnd, kOneMiB - kWindowPageEnd, UC_PROT_ALL,
+                               mem + kWindowPageEnd);
+        for (int p = 0; p < Card::kPlanes && e == UC_ERR_OK; ++p)
+            e = uc_mem_map_ptr(uc_, PlaneAddress(p), kWindowPages, UC_PROT_READ | UC_PROT_WRITE,
+                               m_.card.Plane(p));
+        if (e == UC_ERR_OK)
+            e = uc_hook_add(uc_, &h, UC_HOOK_TLB_FILL, reinterpret_cast<void*>(OnTlbFill), this, 1,
+                            0);
+        plane_ = m_.card.SelectedPlane();
+#else
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, mem);
         if (e == UC_ERR_OK)
             e = uc_mmio_map(uc_, kWindowBase, HostMemory::kWindowBytes, ReadWindow, this,
@@ -98,8 +149,8 @@ class X86Engine final : public Engine {
         if (e == UC_ERR_OK)
             e = uc_mem_map_ptr(uc_, kWindowEnd, kOneMiB - kWindowEnd, UC_PROT_ALL,
                                mem + kWindowEnd);
+#endif
         if (e == UC_ERR_OK) e = uc_mem_map_ptr(uc_, kOneMiB, kWrapBytes, UC_PROT_ALL, mem);
-        uc_hook h;
         if (e == UC_ERR_OK)
             e = uc_hook_add(uc_, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(OnBlock), this, 1, 0);
         if (e == UC_ERR_OK)
@@ -118,7 +169,9 @@ class X86Engine final : public Engine {
         return !options_.x86.checkSegmentEnds || segments_.Open(why);
     }
 
-    uint16_t ResidentParagraphs() const override { return image_.layout.residentParagraphs; }
+    uint16_t ResidentParagraphs() const override {
+        return image_.layout.residentParagraphs;
+    }
 
     void Load(uint16_t segment) override {
         segment_ = segment;
@@ -142,14 +195,16 @@ class X86Engine final : public Engine {
         stackFloor_ = 0;
         // One code hook over the whole of the image's code, though only about 43% of the
         // instructions it runs reach memory in a way that can pass a segment's end: the
-        // emulator walks its whole list of code hooks for each hooked instruction, so hooks
-        // on the ranges that need the check cost more than they save (on 50,000 random Line
-        // calls, 7.5 s with this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the
-        // 201 runs of checked instructions those calls execute).
+        // emulator calls a lone code hook straight from its generated code (which is what
+        // the trampoline relies on), but walks its whole list of code hooks for each hooked
+        // instruction once there are more, so hooks on the ranges that need the check cost
+        // more than they save (on 50,000 random Line calls with Unicorn 2.0.1, 7.5 s with
+        // this one hook; 9.7 s with 8 ranges, 14.7 s with 32, 49 s with the 201 runs of
+        // checked instructions those calls execute).
         if (options_.x86.checkSegmentEnds && codeBytes_ > 0) {
             segments_.Cover(base, codeBytes_);
             uc_hook h;
-            uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, base,
+            uc_hook_add(uc_, &h, UC_HOOK_CODE, reinterpret_cast<void*>(CodeHook()), this, base,
                         base + codeBytes_ - 1);
         }
     }
@@ -157,10 +212,16 @@ class X86Engine final : public Engine {
     CallStatus FarCall(FarPtr target, const uint16_t* words, size_t count, ResultKind kind,
                        SlotResult* result, std::string* why) override;
 
-    bool CountsInstructions() const override { return options_.x86.countInstructions; }
-    uint64_t LastInstructions() const override { return inImage_; }
+    bool CountsInstructions() const override {
+        return options_.x86.countInstructions;
+    }
+    uint64_t LastInstructions() const override {
+        return inImage_;
+    }
 
-    StackUse Stack() const override { return stack_; }
+    StackUse Stack() const override {
+        return stack_;
+    }
 
     // The image's own DriverState, where its layout record in memory says: the image may
     // place the state only when it runs (LoadEntry then writes the offset into the record).
@@ -184,13 +245,41 @@ class X86Engine final : public Engine {
         return LinearAddress(FarPtr{DataSegment(), offset});
     }
 
-    // The window is the card's selected plane itself: every access the image makes to
-    // B800:0000-7FFF reaches the card model, little-endian byte by byte, so a plane switch
-    // costs nothing and the bytes of host memory under the window stay untouched, as on the
-    // native engine. (Mapped as memory, the plane would be remapped at every plane select,
-    // and Unicorn 2.0.1 takes every store to memory through its slow self-modifying-code
-    // path anyway: on 50,000 random Line calls the mapped window took 7.5 s where this one
-    // takes 4.6 s.)
+#if SIGMA400_WINDOW_AS_MEMORY
+    // The window is the card's selected plane itself. Each plane is mapped as memory at an
+    // address of its own above the real-mode range, and the emulator's address translation
+    // (its TLB, filled by this hook) sends the window's pages to the selected plane; every
+    // other address is itself. A plane select flushes the translations, so the next access
+    // to the window is translated to the new plane: the image's loads and stores reach the
+    // planes at the speed of memory, and host memory under the window stays untouched, as on
+    // the native engine. The window's last 768 bytes, past the plane's 32,000, lie in the
+    // card's guard band behind the plane, which the native driver meets at the same offsets.
+    static bool OnTlbFill(uc_engine*, uint64_t address, uc_mem_type, uc_tlb_entry* entry,
+                          void* self) {
+        auto* e = static_cast<X86Engine*>(self);
+        const bool window = address - kWindowBase < kWindowPages;
+        e->windowTranslated_ |= window;
+        entry->paddr = window ? PlaneAddress(e->plane_) + (address - kWindowBase) : address;
+        entry->perms = UC_PROT_ALL;
+        return true;
+    }
+    static constexpr uint64_t PlaneAddress(int plane) {
+        return kPlanesAt + uint64_t{static_cast<uint32_t>(plane)} * kWindowPages;
+    }
+    // The plane a select has chosen: translations made for another are dropped.
+    void PlaneSelected() {
+        const int plane = m_.card.SelectedPlane();
+        if (plane == plane_) return;
+        plane_ = plane;
+        // Translations of the window are dropped only when there are any.
+        if (!windowTranslated_) return;
+        windowTranslated_ = false;
+        uc_ctl_flush_tlb(uc_);
+    }
+#else
+    // Unicorn before 2.1 has no translation hook: there the window is a device, every access
+    // to B800:0000-7FFF reaching the card model byte by byte (a plane switch costs nothing,
+    // and host memory under the window stays untouched).
     static uint64_t ReadWindow(uc_engine*, uint64_t offset, unsigned size, void* self) {
         const uint8_t* plane = static_cast<X86Engine*>(self)->m_.card.Window();
         uint64_t v = 0;
@@ -204,6 +293,8 @@ class X86Engine final : public Engine {
         for (unsigned i = 0; i < size && offset + i < Card::kPlaneBytes; ++i)
             plane[offset + i] = static_cast<uint8_t>(value >> (8 * i));
     }
+    void PlaneSelected() {}
+#endif
 
     void Fail(std::string why) {
         if (fault_.empty()) fault_ = std::move(why);
@@ -220,13 +311,19 @@ class X86Engine final : public Engine {
         uc_reg_read(uc_, r, &v);
         return v;
     }
-    void SetReg(int r, uint16_t v) { uc_reg_write(uc_, r, &v); }
-    void SetReg32(int r, uint32_t v) { uc_reg_write(uc_, r, &v); }
+    void SetReg(int r, uint16_t v) {
+        uc_reg_write(uc_, r, &v);
+    }
+    void SetReg32(int r, uint32_t v) {
+        uc_reg_write(uc_, r, &v);
+    }
     void SetCarry(bool carry) {
         const uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
         SetReg32(UC_X86_REG_EFLAGS, carry ? (flags | kFlagsCarry) : (flags & ~kFlagsCarry));
     }
-    std::string Place() const { return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP)); }
+    std::string Place() const {
+        return Hex(Reg(UC_X86_REG_CS)) + ":" + Hex(Reg(UC_X86_REG_IP));
+    }
 
     // Counting by translated block, not by instruction: a hook per instruction costs the
     // emulator a call for each one. A block runs whole unless the CPU faults inside it, which
@@ -262,19 +359,55 @@ class X86Engine final : public Engine {
     }
 
     // Before each instruction of the image's code when segment ends are checked.
-    // Most instructions have nothing to check: they return before anything is set up.
     static void OnCode(uc_engine*, uint64_t address, uint32_t size, void* self) {
-        auto* e = static_cast<X86Engine*>(self);
-        if (!e->segments_.NothingToCheck(static_cast<uint32_t>(address)))
-            e->CheckCode(static_cast<uint32_t>(address), size);
+        static_cast<X86Engine*>(self)->CheckCode(static_cast<uint32_t>(address), size, nullptr);
     }
-    [[gnu::noinline]] void CheckCode(uint32_t address, uint32_t size) {
-        if (!segments_.Check(address, m_.memory.Data() + address, size, ReadRegister, this,
+    void CheckCode(uint32_t address, uint32_t size, const uint64_t* gprs) {
+        if (!segments_.Check(address, m_.memory.Data() + address, size, gprs, ReadRegister, this,
                              &segmentFault_))
             Fail(segmentFault_);  // stopped here, the instruction does not run
     }
     static uint32_t ReadRegister(void* self, int reg) {
         return static_cast<X86Engine*>(self)->Reg32(reg);
+    }
+    static void* CodeHook() {
+#if defined(SIGMA400_CODE_HOOK_WITH_STATE)
+        return reinterpret_cast<void*>(sigma400_x86_code_hook);
+#else
+        return reinterpret_cast<void*>(OnCode);
+#endif
+    }
+
+  public:
+    // The code hook as the trampoline below calls it, with the emulator's CPU state (whose
+    // first eight words are the general registers). Reading a register from there is a load,
+    // where uc_reg_read is a call through the emulator's whole register switch, which made up
+    // most of the check's time. The state is trusted once its registers have been seen to
+    // be the CPU's, the first time the hook runs.
+    void CodeWithState(uint32_t address, uint32_t size, const uint64_t* state) {
+        if (stateTrusted_ > 0 && segments_.Within(address, state)) return;
+        CodeWithStateAsked(address, size, state);
+    }
+
+  private:
+    // The hook's rarer part out of line, so that its common one saves no registers.
+    [[gnu::noinline]] void CodeWithStateAsked(uint32_t address, uint32_t size,
+                                              const uint64_t* state) {
+        if (stateTrusted_ < 0)
+            stateTrusted_ = options_.x86.checkFromCpuState && StateIsTheCpus(state) ? 1 : 0;
+        CheckCode(address, size, stateTrusted_ ? state : nullptr);
+    }
+    bool StateIsTheCpus(const uint64_t* state) const {
+        static constexpr int kGeneral[] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                           UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                           UC_X86_REG_ESI, UC_X86_REG_EDI};
+        if (state == nullptr || reinterpret_cast<uintptr_t>(state) % alignof(uint64_t) != 0)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            if (static_cast<uint32_t>(state[i]) != Reg32(kGeneral[i])) return false;
+        // The check reads the ninth word for an operand without a register: the state's
+        // next register, which 16-bit code cannot reach, and so 0.
+        return state[SegmentCheck::kNoRegister] == 0;
     }
 
     static void OnInterrupt(uc_engine*, uint32_t number, void* self) {
@@ -300,6 +433,7 @@ class X86Engine final : public Engine {
             return;
         }
         e->m_.Out(static_cast<uint16_t>(port), static_cast<uint8_t>(value));
+        e->PlaneSelected();
     }
     static uint32_t OnIn(uc_engine*, uint32_t port, int, void* self) {
         auto* e = static_cast<X86Engine*>(self);
@@ -331,6 +465,11 @@ class X86Engine final : public Engine {
         // of fill unwritten above it (the image's ImageCall keeps 448 bytes of them), which a
         // search down from the top would take for the end of the call's stack.
         uint32_t used = stackFloor_;
+        constexpr uint64_t kFillWord = 0x0101010101010101ull * kStackFill;
+        for (uint64_t w; used + 8 <= stackTop_; used += 8) {
+            std::memcpy(&w, mem + used, 8);
+            if (w != kFillWord) break;
+        }
         while (used < stackTop_ && mem[used] == kStackFill) ++used;
         std::memset(mem + used, kStackFill, stackTop_ - used);
         stack_.lastCall = stackTop_ - used;
@@ -351,6 +490,9 @@ class X86Engine final : public Engine {
     DriverImage image_;
     uc_engine* uc_ = nullptr;
     uint16_t segment_ = 0;
+    int plane_ = 0;                  // the plane the window's translations were made for
+    int stateTrusted_ = -1;          // whether CodeWithState's state is the CPU's; -1 not yet seen
+    bool windowTranslated_ = false;  // the emulator holds translations of the window's pages
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
     uint32_t codeBytes_ = 0;
@@ -544,6 +686,13 @@ CallStatus X86Engine::FarCall(FarPtr target, const uint16_t* words, size_t count
 }
 
 }  // namespace
+
+#if defined(SIGMA400_CODE_HOOK_WITH_STATE)
+extern "C" void sigma400_x86_code_with_state(uc_engine*, uint64_t address, uint32_t size,
+                                             void* self, const uint64_t* state) {
+    static_cast<X86Engine*>(self)->CodeWithState(static_cast<uint32_t>(address), size, state);
+}
+#endif
 
 std::string X86EmulatorVersion() {
     unsigned major = 0, minor = 0;

@@ -94,6 +94,19 @@ int CpuRegister(unsigned r) {
     }
 }
 
+// The register's slot among the eight general registers (EAX first, as the CPU numbers them),
+// or SegmentCheck::kNoRegister.
+uint8_t GeneralSlot(int cpuRegister) {
+    static constexpr int kWords[] = {UC_X86_REG_AX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_BX,
+                                     UC_X86_REG_SP, UC_X86_REG_BP, UC_X86_REG_SI, UC_X86_REG_DI};
+    static constexpr int kWhole[] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                     UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                     UC_X86_REG_ESI, UC_X86_REG_EDI};
+    for (uint8_t i = 0; i < 8; ++i)
+        if (cpuRegister == kWords[i] || cpuRegister == kWhole[i]) return i;
+    return SegmentCheck::kNoRegister;
+}
+
 const char* SegmentName(int reg) {
     switch (reg) {
         case UC_X86_REG_CS:
@@ -149,6 +162,11 @@ std::string Hex(uint32_t v, int digits) {
 
 }  // namespace
 
+// The whole registers: a 16-bit address's sum is taken to 16 bits, so the high halves drop out.
+const int SegmentCheck::kGeneral[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                       UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                       UC_X86_REG_ESI, UC_X86_REG_EDI};
+
 SegmentCheck::SegmentCheck() = default;
 
 SegmentCheck::~SegmentCheck() {
@@ -177,6 +195,8 @@ bool SegmentCheck::Open(std::string* why) {
 void SegmentCheck::Cover(uint32_t base, uint32_t bytes) {
     base_ = base;
     decoded_.assign(bytes, -1);
+    fast_ = std::make_unique<Fast[]>(bytes);
+    fastCount_ = bytes;
     accesses_.clear();
 }
 
@@ -199,6 +219,8 @@ int SegmentCheck::Decode(uint32_t address, const uint8_t* code, uint32_t size) {
             Operand& o = a.operands[a.count++];
             o.base = CpuRegister(op.mem.base);
             o.index = CpuRegister(op.mem.index);
+            o.gprBase = GeneralSlot(o.base);
+            o.gprIndex = GeneralSlot(o.index);
             o.scale = static_cast<uint8_t>(op.mem.scale > 0 ? op.mem.scale : 1);
             o.displacement = static_cast<int32_t>(op.mem.disp);
             o.bytes = op.size > 0 ? op.size : 1;
@@ -229,7 +251,24 @@ bool SegmentCheck::CheckAccesses(uint32_t address, const uint8_t* code, uint32_t
     const uint32_t at = address - base_;
     if (at >= decoded_.size()) return true;
     int32_t& d = decoded_[at];
-    if (d < 0) d = Decode(address, code, size);
+    if (d < 0) {
+        d = Decode(address, code, size);
+        // One element of one operand is answered by the record from now on.
+        Fast& f = fast_[at];
+        f.kind = Fast::kNothing;
+        if (d > 0) {
+            const Accesses& a = accesses_[static_cast<size_t>(d - 1)];
+            const Operand& o = a.operands[0];
+            f.kind = a.count != 1 || a.repeated ? Fast::kElsewhere
+                     : a.wide                   ? Fast::kOne32
+                                                : Fast::kOne16;
+            f.displacement = o.displacement;
+            f.base = o.gprBase;
+            f.index = o.gprIndex;
+            f.scale = o.scale;
+            f.bytes = o.bytes;
+        }
+    }
     if (d == 0) return true;
     const Accesses& a = accesses_[static_cast<size_t>(d - 1)];
     const auto value = [&](int reg) { return reg ? read(context, reg) : 0u; };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,36 +34,49 @@ class SegmentCheck {
     // True when every access it makes stays within its segment; otherwise false, with what a
     // 386 would raise and the access named in `why`. Instructions that reach no memory or
     // only bytes through 16-bit offsets, and any access of one element that ends within its
-    // segment, are answered here; a REP string operation, and the message for an access that
-    // passes the end, out of line.
-    // True for an instruction known to reach no memory that could pass the end.
-    bool NothingToCheck(uint32_t address) const {
+    // segment, are answered here from one record of the instruction's; two operands, a REP
+    // string operation, an instruction not decoded yet, and the message for an access that passes
+    // the end, out of line. `gprs`, when not null, holds the CPU's eight general registers (EAX,
+    // ECX, EDX, EBX, ESP, EBP, ESI, EDI, each in the low half of 64 bits, and a ninth word of 0),
+    // which are then read from there rather than through `read`.
+    bool Check(uint32_t address, const uint8_t* code, uint32_t size, const uint64_t* gprs,
+               ReadRegister read, void* context, std::string* why) {
         const uint32_t at = address - base_;
-        return at >= decoded_.size() || decoded_[at] == 0;
-    }
-
-    bool Check(uint32_t address, const uint8_t* code, uint32_t size, ReadRegister read,
-               void* context, std::string* why) {
-        const uint32_t at = address - base_;
-        if (at >= decoded_.size()) return true;
-        const int32_t d = decoded_[at];
-        if (d == 0) return true;
-        if (d > 0 && !accesses_[static_cast<size_t>(d - 1)].repeated) {
-            // One element per operand: it passes the end or it does not.
-            const Accesses& a = accesses_[static_cast<size_t>(d - 1)];
-            bool passes = false;
-            for (uint8_t i = 0; i < a.count; ++i) {
-                const Operand& o = a.operands[i];
-                uint32_t offset = static_cast<uint32_t>(o.displacement);
-                if (o.base) offset += read(context, o.base);
-                if (o.index) offset += read(context, o.index) * o.scale;
-                if (!a.wide) offset &= 0xFFFF;
-                passes |= uint64_t{offset} + o.bytes > 0x10000;
+        if (at >= fastCount_) return true;
+        const Fast& f = fast_[at];
+        if (f.kind == Fast::kNothing) return true;
+        if (f.kind != Fast::kElsewhere) {
+            uint32_t offset = static_cast<uint32_t>(f.displacement);
+            if (gprs) {
+                offset += static_cast<uint32_t>(gprs[f.base]) +
+                          static_cast<uint32_t>(gprs[f.index]) * f.scale;
+            } else {
+                offset += (f.base != kNoRegister ? read(context, kGeneral[f.base]) : 0) +
+                          (f.index != kNoRegister ? read(context, kGeneral[f.index]) : 0) * f.scale;
             }
-            if (!passes) return true;
+            if (f.kind == Fast::kOne16) offset &= 0xFFFF;
+            if (uint64_t{offset} + f.bytes <= 0x10000) return true;
         }
         return CheckAccesses(address, code, size, read, context, why);
     }
+
+    // The same question answered from `gprs` alone, for the instructions the record answers:
+    // true when the instruction certainly stays within its segment, false when Check must
+    // be asked.
+    bool Within(uint32_t address, const uint64_t* gprs) const {
+        const uint32_t at = address - base_;
+        if (at >= fastCount_) return true;
+        const Fast& f = fast_[at];
+        if (f.kind == Fast::kNothing) return true;
+        uint32_t offset = static_cast<uint32_t>(f.displacement) +
+                          static_cast<uint32_t>(gprs[f.base]) +
+                          static_cast<uint32_t>(gprs[f.index]) * f.scale;
+        if (f.kind == Fast::kOne16) offset &= 0xFFFF;
+        return f.kind != Fast::kElsewhere && uint64_t{offset} + f.bytes <= 0x10000;
+    }
+
+    // The slot of `gprs` that Check reads for an operand with no base or index register.
+    static constexpr uint8_t kNoRegister = 8;
 
   private:
     struct Operand {
@@ -72,6 +86,8 @@ class SegmentCheck {
         uint8_t scale = 1;
         uint8_t bytes = 1;
         int32_t displacement = 0;
+        uint8_t gprBase = kNoRegister;  // base and index as slots of Check's `gprs`
+        uint8_t gprIndex = kNoRegister;
         bool destination = false;  // a string instruction's ES:DI operand
     };
     struct Accesses {
@@ -89,6 +105,27 @@ class SegmentCheck {
 
     size_t handle_ = 0;
     uint32_t base_ = 0;
+    // What Check needs of an instruction, by its offset: one operand's registers (as slots of
+    // `gprs`), scale, displacement and size, or where to look instead.
+    struct alignas(16) Fast {
+        enum Kind : uint8_t {
+            kNothing,    // no access that could pass the end
+            kOne16,      // one element through a 16-bit address
+            kOne32,      // one element through a 32-bit address
+            kElsewhere,  // not decoded yet, more than one operand, or a REP string operation
+        };
+        int32_t displacement = 0;
+        uint8_t base = kNoRegister;
+        uint8_t index = kNoRegister;
+        uint8_t scale = 1;
+        uint8_t bytes = 1;
+        Kind kind = kElsewhere;
+    };
+    // The CPU's numbers of the general registers, by slot.
+    static const int kGeneral[8];
+
+    std::unique_ptr<Fast[]> fast_;  // by offset, fastCount_ of them
+    uint32_t fastCount_ = 0;
     std::vector<int32_t> decoded_;  // by offset: -1 not yet, 0 nothing to check, n accesses_[n-1]
     std::vector<Accesses> accesses_;
 };

@@ -355,6 +355,15 @@ TEST_F(RecordingCommand, ADifferenceFromTheRecordingIsAWarningAndWithStrictAnErr
         << strict.err;
 }
 
+TEST_F(RecordingCommand, RecordIsForTheEnginesUnderDos) {
+    Write("t.s4", "GetColour\n");
+    test::ExpectStoppedBeforeAnyCall(
+        Sigma("run --record t.rec t.s4"),
+        "sigma400: --record needs --engine dosbox or dosbox-x: the recording driver runs under "
+        "DOS");
+    EXPECT_FALSE(Exists("t.rec"));
+}
+
 TEST_F(RecordingCommand, ARefusedOrCutRecordingIsNamedWithItsRecordAndByte) {
     std::string bad = Recording(0);
     bad[16] = 'X';

@@ -54,6 +54,26 @@ class Sigma400Machine {
       m._free(nameAt);
     }
   }
+
+  // Turns a recording of the recording driver (a Uint8Array) into its call script through the
+  // library's sigma400_recording_script, as `sigma400 script` does (docs/recording.md):
+  // {ok, script, warnings} (the warnings as "[recording] ..." lines), or {ok: false, error}
+  // naming the record and the byte where it goes wrong.
+  recording(bytes) {
+    const m = this.m;
+    const bytesAt = m._malloc(bytes.length + 1);
+    const answerAt = m._malloc(8);
+    m.HEAPU8.set(bytes, bytesAt);
+    try {
+      const status = m._sigma400_recording_script(bytesAt, bytes.length, answerAt, answerAt + 4);
+      if (status !== 0) return { ok: false, error: m.UTF8ToString(m._sigma400_last_error()) };
+      const words = new Uint32Array(m.HEAPU8.buffer, answerAt, 2);
+      return { ok: true, script: m.UTF8ToString(words[0]), warnings: m.UTF8ToString(words[1]) };
+    } finally {
+      m._free(bytesAt);
+      m._free(answerAt);
+    }
+  }
 }
 
 globalThis.Sigma400Machine = Sigma400Machine;

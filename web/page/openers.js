@@ -65,7 +65,28 @@ const Openers = (() => {
     return /^\uFEFF?\s*(0\s*\r?\n\s*SECTION|999\s*\r?\n)/.test(start);
   }
 
+  // A recording of the recording driver S4REC.DRV: its first four bytes (docs/recording.md).
+  function isRecording(head) {
+    return head.length >= 4 && head[0] === 0x53 && head[1] === 0x34 && head[2] === 0x52 &&
+      head[3] === 0x43;
+  }
+
   const list = [
+    {
+      // Turned into its call script by the library (sigma400_recording_script), one line a
+      // record so that line N is record N; the warnings of a cut recording follow the calls
+      // as comment lines.
+      what: "recording",
+      extensions: [".rec"],
+      takes: (name, head) => isRecording(head),
+      async open(file) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        const answer = await convert({ type: "recording", id: 0, bytes }, [bytes.buffer]);
+        if (!answer.ok) throw new Error(answer.error);
+        const notes = answer.warnings.split("\n").filter((w) => w).map((w) => `# ${w}\n`);
+        return { name: file.name.replace(/\.rec$/i, "") + ".s4", text: answer.script + notes.join("") };
+      },
+    },
     {
       // Converted in the module by the converter of `sigma400 dxf` (docs/dxf.md); its
       // warnings come first in the script, as comment lines.

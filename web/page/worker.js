@@ -3,6 +3,7 @@
 // at a time; a run that outlasts the page's time budget ends with the worker.
 //   in:  {type: "start", module}  then  {type: "run", id, name, text, steps}
 //        or {type: "dxf", id, name, bytes} (a DXF drawing to turn into its script)
+//        or {type: "recording", id, bytes} (a recording of S4REC.DRV, likewise)
 //   out: {type: "ready", facts}, {type: "done", id, result, ms}, {type: "stopped", message},
 //        {type: "converted", id, answer}
 "use strict";
@@ -26,10 +27,11 @@ onmessage = async (event) => {
     }
     return;
   }
-  if (message.type === "dxf") {
+  if (message.type === "dxf" || message.type === "recording") {
     let answer;
     try {
-      answer = machine.dxf(message.name, message.bytes);
+      answer = message.type === "dxf" ? machine.dxf(message.name, message.bytes)
+        : machine.recording(message.bytes);
     } catch (error) {
       postMessage({ type: "stopped", message: String(error.message || error) });
       machine = null;

@@ -5,8 +5,8 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
-  canvasDigest, compareCanvas, convertDxf, demoPng, fileUrl, launch, openPage, root, runCommand, serve,
-  settled, site, typeScript,
+  canvasDigest, compareCanvas, convertDxf, demoPng, fileUrl, launch, openPage, root, runCommand,
+  scriptOfRecording, serve, settled, site, typeScript,
 } from "./support.mjs";
 
 // A script with a zoomed view, XOR drawing and a call that reports through out pointers,
@@ -429,6 +429,41 @@ describe("a file", () => {
     await noProblems(page);
   });
 
+  test("a recording opens as the script sigma400 script makes of it, through the chooser or a drop", async () => {
+    const page = await pageAt(fileUrl);
+    // A recording of examples/hello.s4 through the recording driver under DOSBox.
+    const bytes = fs.readFileSync(path.join(root, "fuzz/recordings/hello.rec"));
+    const command = scriptOfRecording(bytes, "hello.rec");
+    assert.equal(command.status, 0);
+    assert.deepEqual(command.warnings, []);
+    await page.setInputFiles("#open-file", { name: "hello.rec", mimeType: "application/octet-stream", buffer: bytes });
+    await opened(page, "hello.s4");
+    assert.equal(await page.inputValue("#script"), command.script);
+    // The picture the command replays from the recording itself.
+    assertSame(await compareCanvas(page, runCommand(bytes, "hello.rec").png), "the opened recording");
+    // Cut short, it opens as far as its records are whole, the warning after the calls.
+    const cut = bytes.subarray(0, bytes.length - 5);
+    const cutCommand = scriptOfRecording(cut, "cut.rec");
+    await page.evaluate(([b]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([Uint8Array.from(b)], "cut.rec"));
+      const target = document.querySelector(".screen-pane");
+      for (const type of ["dragenter", "dragover", "drop"]) {
+        target.dispatchEvent(new DragEvent(type, { dataTransfer: data, bubbles: true, cancelable: true }));
+      }
+    }, [[...cut]]);
+    await opened(page, "cut.s4");
+    const warning = cutCommand.warnings[0].replace("[recording] cut.rec: ", "[recording] ");
+    assert.equal(await page.inputValue("#script"), cutCommand.script + `# ${warning}\n`);
+    // A newer recording is refused with the byte where it goes wrong.
+    const newer = Buffer.from([0x53, 0x34, 0x52, 0x43, 9, 0, 16, 0]);
+    await page.setInputFiles("#open-file", { name: "new.rec", mimeType: "application/octet-stream", buffer: newer });
+    await page.waitForFunction(() => document.body.dataset.opened === "refused");
+    assert.match(await page.textContent("#link-notice"),
+      /'new\.rec' was not opened: as a recording, the header at byte 4: the recording is of version 9, newer than this sigma400 reads \(1\)/);
+    await noProblems(page);
+  });
+
   test("dropped on the page opens as from the chooser; a file that is no script is refused", async () => {
     const page = await pageAt(fileUrl);
     const drop = (name, bytes) => page.evaluate(([n, b]) => {
@@ -446,7 +481,7 @@ describe("a file", () => {
     // A picture is not a script: the editor keeps its text and the page says why.
     await drop("picture.png", [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
     await page.waitForFunction(() => document.body.dataset.opened === "refused");
-    assert.match(await page.textContent("#link-notice"), /'picture\.png' was not opened: the page opens a DXF drawing or a call script/);
+    assert.match(await page.textContent("#link-notice"), /'picture\.png' was not opened: the page opens a recording or a DXF drawing or a call script/);
     assert.equal(await page.inputValue("#script"), MINE);
     await noProblems(page);
   });

@@ -86,16 +86,27 @@ export function runCommand(text, name = "script.s4", extra = []) {
   }
 }
 
-// `sigma400 dxf NAME` on `bytes`: the script it writes, and its warnings' lines.
-export function convertDxf(bytes, name) {
+// `sigma400 COMMAND NAME` on `bytes` saved as NAME in a fresh folder: its status, what it
+// wrote on standard output, and its lines on standard error.
+function commandOn(command_, bytes, name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sigma400-web-"));
   try {
     fs.writeFileSync(path.join(dir, name), bytes);
-    const r = spawnSync(command, ["dxf", name], { cwd: dir, encoding: "utf8" });
+    const r = spawnSync(command, [command_, name], { cwd: dir, encoding: "utf8" });
     return { status: r.status, script: r.stdout, warnings: r.stderr.split("\n").filter(Boolean) };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// `sigma400 script NAME` on the recording `bytes`: the script it writes, and its warnings.
+export function scriptOfRecording(bytes, name) {
+  return commandOn("script", bytes, name);
+}
+
+// `sigma400 dxf NAME` on `bytes`: the script it writes, and its warnings' lines.
+export function convertDxf(bytes, name) {
+  return commandOn("dxf", bytes, name);
 }
 
 export function demoPng() {

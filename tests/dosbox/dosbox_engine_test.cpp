@@ -201,7 +201,10 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     for (const CardEmulator& e : emulators) {
         for (const Case& c : cases) {
             RunOptions options;
-            options.engine.dosbox.timeLimitSeconds = 2;
+            // Only the call that never returns waits out a limit, kept short for it; the
+            // other calls have the default, which a loaded machine never comes near.
+            if (c.says.find("time limit") != std::string::npos)
+                options.engine.dosbox.timeLimitSeconds = 2;
             options.engine.dosbox.dosboxPath = e.path;
             Ran r = RunOn(e.kind, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n", options,
                           SIGMA400_FIXTURE_IMAGE);

@@ -4,8 +4,16 @@ namespace sigma400::host {
 
 namespace {
 
-const Emulator kDosbox{"dosbox", "DOSBox", "dosbox-sigma400", "dosbox", "scripts/build-dosbox",
-                       "",       {}};
+// DOSBox 0.74-3 at a fixed cycle count: its `cycles=max` starts low and climbs as it measures
+// the machine, which cost a script's first ten thousand calls several times their later speed
+// and its start half a second.
+const Emulator kDosbox{"dosbox",
+                       "DOSBox",
+                       "dosbox-sigma400",
+                       "dosbox",
+                       "scripts/build-dosbox",
+                       "[cpu]\ncycles=fixed 3000000\n",
+                       {}};
 
 // DOSBox-X starts with its menu bar, a BIOS logo and a banner, each taking time and screen:
 // none of them is wanted headless. At a fixed cycle count DOSBox-X runs the driver's window

@@ -60,7 +60,6 @@ std::string Config(const Emulator& emulator, size_t jobs, bool card, bool record
                    const std::vector<std::string>& dosCommands) {
     std::string c =
         "[sdl]\noutput=surface\n"
-        "[cpu]\ncycles=fixed 3000000\n"
         "[mixer]\nnosound=true\n"
         "[speaker]\npcspeaker=false\ntandy=off\n"
         "[sigma400]\nsigma400=" +

@@ -330,185 +330,6 @@ call_real_load:
     pop es
     ret
 
-; Loads the real driver's file into a block of its own: CF set when it cannot.
-load_real:
-    mov ax, 3D00h
-    mov dx, driver_name
-    int 21h
-    jc .fail
-    mov [file_handle], ax
-    ; The layout record: the header's word at 5 is its paragraph in the file.
-    mov bx, ax
-    mov cx, 7
-    mov dx, io_bytes
-    mov ah, 3Fh
-    int 21h
-    jc .close
-    cmp ax, 7
-    jne .close
-    mov dx, [io_bytes + 5]
-    mov cx, dx
-    shl dx, 4
-    shr cx, 12
-    mov ax, 4200h
-    int 21h
-    jc .close
-    mov cx, 20
-    mov dx, io_bytes
-    mov ah, 3Fh
-    int 21h
-    jc .close
-    cmp ax, 20
-    jne .close
-    cmp dword [io_bytes], 'S4IM'
-    jne .close
-    ; A block of the resident size, or of the file's if that is larger.
-    mov eax, [io_bytes + 10]
-    add eax, 15
-    shr eax, 4
-    cmp eax, 0FFFFh
-    ja .close
-    cmp ax, [io_bytes + 8]
-    jae .size
-    mov ax, [io_bytes + 8]
-.size:
-    push ax
-    mov ax, 4200h
-    xor cx, cx
-    xor dx, dx
-    int 21h
-    pop cx
-    jc .close
-    mov bx, cx
-    mov ah, 48h
-    int 21h
-    jc .close
-    mov [real_seg], ax
-    mov [target + 2], ax
-    mov bx, [file_handle]
-    call read_to_end
-    jc .free
-    mov bx, [file_handle]
-    mov ah, 3Eh
-    int 21h
-    clc
-    ret
-.free:
-    mov es, [real_seg]
-    mov ah, 49h
-    int 21h
-    push ds
-    pop es
-.close:
-    mov bx, [file_handle]
-    mov ah, 3Eh
-    int 21h
-.fail:
-    stc
-    ret
-
-; ---- the environment -----------------------------------------------------------------------
-read_environment:
-    mov si, env_driver
-    mov di, driver_name
-    call env_value
-    mov si, env_file
-    mov di, file_name
-    call env_value
-    mov si, env_sync
-    mov di, io_bytes
-    mov byte [io_bytes], 0
-    call env_value
-    cmp word [io_bytes], '1'    ; "1" and its zero
-    jne .done
-    mov byte [sync], 1
-.done:
-    ret
-
-; The value of the variable whose "NAME=" is at DS:SI, to DS:DI (NAME_BYTES at most, zero
-; ended); DS:DI is left as it was when the variable is not set or empty.
-env_value:
-    push ds
-    mov ah, 62h
-    int 21h                 ; BX the host's PSP
-    mov es, bx
-    mov es, [es:2Ch]        ; its environment
-    xor bx, bx
-    mov ax, es
-    test ax, ax
-    jz .none
-.variable:
-    cmp byte [es:bx], 0
-    je .none
-    push si
-    push bx
-.compare:
-    lodsb
-    cmp al, '='
-    je .maybe
-    cmp al, [es:bx]
-    jne .next
-    inc bx
-    jmp .compare
-.maybe:
-    cmp byte [es:bx], '='
-    jne .next
-    inc bx
-    cmp byte [es:bx], 0
-    je .next
-    add sp, 4
-    ; Copy the value.
-    mov cx, NAME_BYTES - 1
-.value:
-    mov al, [es:bx]
-    mov [di], al
-    inc bx
-    inc di
-    test al, al
-    jz .found
-    loop .value
-    mov byte [di], 0
-.found:
-    pop ds
-    push ds
-    pop es
-    ret
-.next:
-    pop bx
-    pop si
-.skip:
-    inc bx
-    cmp byte [es:bx - 1], 0
-    jne .skip
-    jmp .variable
-.none:
-    pop ds
-    push ds
-    pop es
-    ret
-
-; ---- messages ------------------------------------------------------------------------------
-print:
-    mov ah, 09h
-    int 21h
-    ret
-
-; The zero-ended name at DS:SI, through DOS.
-print_name:
-    mov dx, si
-    xor cx, cx
-.length:
-    lodsb
-    test al, al
-    jz .write
-    inc cx
-    jmp .length
-.write:
-    mov bx, 1
-    mov ah, 40h
-    int 21h
-    ret
-
 ; ---- the recording file --------------------------------------------------------------------
 open_recording:
     mov dx, file_name
@@ -1045,18 +866,7 @@ record_result:
     call record_done
     ret
 
-%include "read_to_end.inc"
 
-; ---- text and names ------------------------------------------------------------------------
-msg_no_driver   db 'S4REC: cannot load the display driver $'
-msg_nothing     db '; the recorder draws nothing and records nothing', 13, 10, '$'
-msg_no_file     db 'S4REC: cannot create the recording $'
-msg_no_record   db '; the calls go on to the driver unrecorded', 13, 10, '$'
-env_driver      db 'S4REC_DRIVER='
-env_file        db 'S4REC_FILE='
-env_sync        db 'S4REC_SYNC='
-driver_name     db 'S4REAL.DRV', 0
-                times NAME_BYTES - ($ - driver_name) db 0
 file_name       db 'S4CALLS.REC', 0
                 times NAME_BYTES - ($ - file_name) db 0
 
@@ -1107,6 +917,201 @@ real_entries    times SLOT_COUNT dw 0
 slot_info:
     SLOT_INFO
 
+; ---- what only the first LoadEntry uses: the record buffer takes its place afterwards ----
+; (the layout record and the driver's name at the end included: a host reads them from the
+; file before the load, and after it follows the real driver's pointer in the header)
+load_only:
+; Loads the real driver's file into a block of its own: CF set when it cannot.
+load_real:
+    mov ax, 3D00h
+    mov dx, driver_name
+    int 21h
+    jc .fail
+    mov [file_handle], ax
+    ; The layout record: the header's word at 5 is its paragraph in the file.
+    mov bx, ax
+    mov cx, 7
+    mov dx, io_bytes
+    mov ah, 3Fh
+    int 21h
+    jc .close
+    cmp ax, 7
+    jne .close
+    mov dx, [io_bytes + 5]
+    mov cx, dx
+    shl dx, 4
+    shr cx, 12
+    mov ax, 4200h
+    int 21h
+    jc .close
+    mov cx, 20
+    mov dx, io_bytes
+    mov ah, 3Fh
+    int 21h
+    jc .close
+    cmp ax, 20
+    jne .close
+    cmp dword [io_bytes], 'S4IM'
+    jne .close
+    ; A block of the resident size, or of the file's if that is larger.
+    mov eax, [io_bytes + 10]
+    add eax, 15
+    shr eax, 4
+    cmp eax, 0FFFFh
+    ja .close
+    cmp ax, [io_bytes + 8]
+    jae .size
+    mov ax, [io_bytes + 8]
+.size:
+    push ax
+    mov ax, 4200h
+    xor cx, cx
+    xor dx, dx
+    int 21h
+    pop cx
+    jc .close
+    mov bx, cx
+    mov ah, 48h
+    int 21h
+    jc .close
+    mov [real_seg], ax
+    mov [target + 2], ax
+    mov bx, [file_handle]
+    call read_to_end
+    jc .free
+    mov bx, [file_handle]
+    mov ah, 3Eh
+    int 21h
+    clc
+    ret
+.free:
+    mov es, [real_seg]
+    mov ah, 49h
+    int 21h
+    push ds
+    pop es
+.close:
+    mov bx, [file_handle]
+    mov ah, 3Eh
+    int 21h
+.fail:
+    stc
+    ret
+
+; ---- the environment -----------------------------------------------------------------------
+read_environment:
+    mov si, env_driver
+    mov di, driver_name
+    call env_value
+    mov si, env_file
+    mov di, file_name
+    call env_value
+    mov si, env_sync
+    mov di, io_bytes
+    mov byte [io_bytes], 0
+    call env_value
+    cmp word [io_bytes], '1'    ; "1" and its zero
+    jne .done
+    mov byte [sync], 1
+.done:
+    ret
+
+; The value of the variable whose "NAME=" is at DS:SI, to DS:DI (NAME_BYTES at most, zero
+; ended); DS:DI is left as it was when the variable is not set or empty.
+env_value:
+    push ds
+    mov ah, 62h
+    int 21h                 ; BX the host's PSP
+    mov es, bx
+    mov es, [es:2Ch]        ; its environment
+    xor bx, bx
+    mov ax, es
+    test ax, ax
+    jz .none
+.variable:
+    cmp byte [es:bx], 0
+    je .none
+    push si
+    push bx
+.compare:
+    lodsb
+    cmp al, '='
+    je .maybe
+    cmp al, [es:bx]
+    jne .next
+    inc bx
+    jmp .compare
+.maybe:
+    cmp byte [es:bx], '='
+    jne .next
+    inc bx
+    cmp byte [es:bx], 0
+    je .next
+    add sp, 4
+    ; Copy the value.
+    mov cx, NAME_BYTES - 1
+.value:
+    mov al, [es:bx]
+    mov [di], al
+    inc bx
+    inc di
+    test al, al
+    jz .found
+    loop .value
+    mov byte [di], 0
+.found:
+    pop ds
+    push ds
+    pop es
+    ret
+.next:
+    pop bx
+    pop si
+.skip:
+    inc bx
+    cmp byte [es:bx - 1], 0
+    jne .skip
+    jmp .variable
+.none:
+    pop ds
+    push ds
+    pop es
+    ret
+
+; ---- messages ------------------------------------------------------------------------------
+print:
+    mov ah, 09h
+    int 21h
+    ret
+
+; The zero-ended name at DS:SI, through DOS.
+print_name:
+    mov dx, si
+    xor cx, cx
+.length:
+    lodsb
+    test al, al
+    jz .write
+    inc cx
+    jmp .length
+.write:
+    mov bx, 1
+    mov ah, 40h
+    int 21h
+    ret
+
+%include "read_to_end.inc"
+
+; ---- text and names ------------------------------------------------------------------------
+msg_no_driver   db 'S4REC: cannot load the display driver $'
+msg_nothing     db '; the recorder draws nothing and records nothing', 13, 10, '$'
+msg_no_file     db 'S4REC: cannot create the recording $'
+msg_no_record   db '; the calls go on to the driver unrecorded', 13, 10, '$'
+env_driver      db 'S4REC_DRIVER='
+env_file        db 'S4REC_FILE='
+env_sync        db 'S4REC_SYNC='
+driver_name     db 'S4REAL.DRV', 0
+                times NAME_BYTES - ($ - driver_name) db 0
 ; ---- the layout record: the driver's, for a host that reads it from the file ---------------
 align 16
 layout:
@@ -1122,8 +1127,11 @@ file_end:
 
 ; ---- in memory only ------------------------------------------------------------------------
 absolute file_end - head
+; The buffer from load_only on: as far beyond the file's end as it reaches.
+buffer          equ load_only
+BUFFER_END      equ load_only - head + BUF_BYTES
+                resb BUFFER_END > file_end - head ? BUFFER_END - (file_end - head) : 0
 alignb 2
-buffer          resb BUF_BYTES
 stack           resb STACK_BYTES
 stack_top:
 rec_end:

@@ -1,6 +1,8 @@
 /*
  *  The SIGMA 400 device's adapter for DOSBox 0.74-3: the emulator's calls that the device
- *  (dosbox/device) asks for, and the hooks that hooks.patch puts into DOSBox's own code:
+ *  (dosbox/device) asks for, and the hooks of hooks.patch that need the emulator (the config
+ *  section, its init, the window); the device itself defines the others. The hooks that
+ *  hooks.patch puts into DOSBox's own code:
  *  - SIGMA400_Int10 first thing in the int 10h handler, SIGMA400_Int10Done last;
  *  - SIGMA400_HoldsText first thing in the BIOS routines that write characters and scroll,
  *    which DOSBox's console calls directly, not through int 10h;
@@ -166,24 +168,8 @@ void SetBiosMode(uint8_t mode) {
 
 }  // namespace sigma400_emulator
 
-bool SIGMA400_Int10(void) {
-    return sigma400_device::Int10();
-}
-
-void SIGMA400_Int10Done(void) {
-    sigma400_device::Int10Done();
-}
-
-bool SIGMA400_HoldsText(void) {
-    return sigma400_device::HoldsText();
-}
-
 void SIGMA400_MapWindow(void) {
     if (sigma400_device::WindowMapped()) MEM_SetPageHandler(kWindowPage, kWindowPages, &window);
-}
-
-bool SIGMA400_Shown(void) {
-    return sigma400_device::Shown();
 }
 
 void SIGMA400_AddSection(Config* config) {

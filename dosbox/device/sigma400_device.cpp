@@ -252,3 +252,22 @@ void Frame(void) {
 }
 
 }  // namespace sigma400_device
+
+/* The hooks in the emulators' own code that need nothing of the emulator (each adapter has
+ * the rest): int 10h first and last in its handler, the BIOS's character and scroll routines,
+ * and DOSBox 0.74-3's VGA drawing. */
+bool SIGMA400_Int10(void) {
+    return sigma400_device::Int10();
+}
+
+void SIGMA400_Int10Done(void) {
+    sigma400_device::Int10Done();
+}
+
+bool SIGMA400_HoldsText(void) {
+    return sigma400_device::HoldsText();
+}
+
+bool SIGMA400_Shown(void) {
+    return sigma400_device::Shown();
+}

@@ -81,4 +81,12 @@ void SetBiosMode(uint8_t mode); /* with page 0 */
 
 }  // namespace sigma400_emulator
 
+/* The hooks that the emulators' patched code calls, defined in sigma400_device.cpp (those
+ * that need nothing of the emulator) or in the adapter. */
+bool SIGMA400_Int10(void);
+void SIGMA400_Int10Done(void);
+bool SIGMA400_HoldsText(void);
+bool SIGMA400_Shown(void);
+void SIGMA400_MapWindow(void);
+
 #endif

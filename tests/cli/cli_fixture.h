@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/engines/engine.h"
+
 #include "test_json.h"
 
 namespace sigma400::host::test {
@@ -85,10 +87,12 @@ class Cli : public ::testing::Test {
     // into the folder moved to the copy, standard error's paths moved back.
     Outcome RunInTwin(const fs::path& twin, const std::string& name, const std::string& options,
                       const std::string& engine) const;
-    // When dosbox-sigma400 is built, the same run on --engine dosbox must give `native`'s
-    // outputs but for what differs by nature (dosbox_check.cpp).
+    // When dosbox-sigma400 or dosbox-x-sigma400 is built, the same run on its engine must
+    // give `native`'s outputs but for what differs by nature (dosbox_check.cpp).
     void CheckOnDosbox(const std::string& name, const std::string& options,
                        const Outcome& native) const;
+    void CheckOnEmulator(const std::string& name, const std::string& options, const Outcome& native,
+                         EngineKind kind, const std::string& device) const;
     // Runs shell text whose output goes to .stdout and .stderr in the folder.
     Outcome Execute(const std::string& command) const;
 };

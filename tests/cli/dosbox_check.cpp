@@ -1,5 +1,6 @@
-// Every script the command's tests run through RunScript also runs on the dosbox engine when
-// dosbox-sigma400 is built (beside the command, or where SIGMA400_DOSBOX names it), in a
+// Every script the command's tests run through RunScript also runs on the dosbox engines,
+// each when its emulator is built (dosbox-sigma400 and dosbox-x-sigma400 beside the command,
+// or where SIGMA400_DOSBOX and SIGMA400_DOSBOX_X name them), in a
 // copy of the test's folder, and must leave the same exit status, JSON lines and files, but
 // for what differs by nature: LoadEntry's resident size, the segments DOS chooses, and the
 // host memory --memory writes, which is DOSBox's own (only its size is held to the native
@@ -9,22 +10,25 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "host/engines/dosbox/emulator.h"
 
 namespace sigma400::host::test {
 
 namespace {
 
-std::string Device() {
-    const char* named = std::getenv("SIGMA400_DOSBOX");
+// The emulator's build with the card: where its variable names it, or beside the command.
+std::string Device(EngineKind kind, const char* variable) {
+    const char* named = std::getenv(variable);
     if (named && *named) return named;
-    return (fs::path(SIGMA400_BINARY).parent_path() / "dosbox" / "dosbox-sigma400").string();
+    const Emulator& e = *EmulatorOf(kind);
+    return (fs::path(SIGMA400_BINARY).parent_path() / e.folder / e.program).string();
 }
 
 bool ForDosbox(const std::string& options) {
     for (const char* refused : {"--engine", "--image", "--count-instructions"}) {
         if (options.find(refused) != std::string::npos) return false;
     }
-    return fs::exists(Device());
+    return true;
 }
 
 // The text with every JSON line's DOS-chosen values left out; lines that are not JSON stay.
@@ -81,19 +85,30 @@ bool Cli::DrewWhileClosed(const std::string& name, const std::string& options) c
 void Cli::CheckOnDosbox(const std::string& name, const std::string& options,
                         const Outcome& native) const {
     if (!ForDosbox(options)) return;
-    const fs::path twin = dir.string() + "-dosbox";
+    const std::pair<EngineKind, const char*> engines[] = {
+        {EngineKind::Dosbox, "SIGMA400_DOSBOX"}, {EngineKind::DosboxX, "SIGMA400_DOSBOX_X"}};
+    for (const auto& [kind, variable] : engines) {
+        const std::string device = Device(kind, variable);
+        if (fs::exists(device)) CheckOnEmulator(name, options, native, kind, device);
+    }
+}
+
+void Cli::CheckOnEmulator(const std::string& name, const std::string& options,
+                          const Outcome& native, EngineKind kind, const std::string& device) const {
+    const std::string engine = EmulatorOf(kind)->engine;
+    const fs::path twin = dir.string() + "-" + engine;
     std::error_code ec;
     fs::remove_all(twin, ec);
     // The copy is made after the native run: its outputs are left out of it.
     fs::copy(dir, twin, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (ec) return;
     const Outcome dosbox =
-        RunInTwin(twin, name, options, "--engine dosbox --dosbox " + Quote(Device()));
+        RunInTwin(twin, name, options, "--engine " + engine + " --dosbox " + Quote(device));
     const int status = dosbox.status;
     const std::string& out = dosbox.out;
     const std::string& err = dosbox.err;
 
-    const std::string where = "on the dosbox engine, `run " + name + " " + options + "`: ";
+    const std::string where = "on the " + engine + " engine, `run " + name + " " + options + "`: ";
     // The file --memory names: the memory of another machine, of the same size.
     std::string memory;
     if (const size_t at = options.find("--memory "); at != std::string::npos) {

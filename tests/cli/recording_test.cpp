@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "frame/image.h"
 #include "host/recording/recording.h"
 #include "host/script/call_data.h"
 #include "host/script/script.h"
+#include "platform/realmode/image_layout.h"
 
 namespace sigma400::host {
 namespace {
@@ -353,6 +355,15 @@ TEST_F(RecordingCommand, ADifferenceFromTheRecordingIsAWarningAndWithStrictAnErr
         << strict.err;
 }
 
+TEST_F(RecordingCommand, RecordIsForTheEnginesUnderDos) {
+    Write("t.s4", "GetColour\n");
+    test::ExpectStoppedBeforeAnyCall(
+        Sigma("run --record t.rec t.s4"),
+        "sigma400: --record needs --engine dosbox or dosbox-x: the recording driver runs under "
+        "DOS");
+    EXPECT_FALSE(Exists("t.rec"));
+}
+
 TEST_F(RecordingCommand, ARefusedOrCutRecordingIsNamedWithItsRecordAndByte) {
     std::string bad = Recording(0);
     bad[16] = 'X';
@@ -372,6 +383,45 @@ TEST_F(RecordingCommand, ARefusedOrCutRecordingIsNamedWithItsRecordAndByte) {
               std::string::npos)
         << cut.err;
     EXPECT_EQ(Sigma("script missing.rec").status, 2);
+}
+
+// build/s4rec.drv has the driver's header layout, its EntryTable and thunks from the slot
+// table, and the resident size docs/recording.md states.
+TEST(RecordingDriver, HasTheDriversHeadAndTheSizeItsPageStates) {
+    const test::fs::path file = test::fs::path(SIGMA400_BINARY).parent_path() / "s4rec.drv";
+    if (!test::fs::exists(file)) GTEST_SKIP() << file << " is built with the image";
+    std::ifstream in(file, std::ios::binary);
+    const std::string b{std::istreambuf_iterator<char>(in), {}};
+    const auto word = [&](size_t at) {
+        return static_cast<unsigned>(static_cast<uint8_t>(b.at(at)) |
+                                     static_cast<uint8_t>(b.at(at + 1)) << 8);
+    };
+    ASSERT_EQ(static_cast<uint8_t>(b.at(0)), 0xE9);  // LoadEntry: a near jump at offset 0
+    for (int n = 0; n < kSlotCount; ++n) {
+        SCOPED_TRACE(kSlots[n].name);
+        const unsigned thunk = word(kEntryTableOffset + 2 * n);
+        EXPECT_EQ(thunk, ImageThunk(n));
+        EXPECT_EQ(static_cast<uint8_t>(b.at(thunk)), 0xE8);      // CALL near
+        EXPECT_EQ(static_cast<uint8_t>(b.at(thunk + 3)), 0xCA);  // RETF n
+        EXPECT_EQ(word(thunk + 4), kSlots[n].bytes);
+    }
+    const size_t layout = word(5) * size_t{16};
+    ASSERT_EQ(b.substr(layout, 4), "S4IM");
+    const unsigned resident = word(layout + 8);
+    EXPECT_EQ(word(layout + 10), b.size());
+    std::ifstream doc(std::string(SIGMA400_SOURCE_DIR) + "/docs/recording.md");
+    const std::string text{std::istreambuf_iterator<char>(doc), {}};
+    const auto grouped = [](size_t n) {
+        std::string s = std::to_string(n);
+        for (int at = static_cast<int>(s.size()) - 3; at > 0; at -= 3) s.insert(at, ",");
+        return s;
+    };
+    EXPECT_NE(text.find("The recorder is " + std::to_string(resident) + " paragraphs (" +
+                        grouped(resident * 16) + " bytes) resident"),
+              std::string::npos)
+        << "docs/recording.md's Memory: " << resident << " paragraphs";
+    EXPECT_NE(text.find("the " + grouped(b.size()) + " bytes of its file"), std::string::npos)
+        << "docs/recording.md's Memory: a file of " << b.size() << " bytes";
 }
 
 }  // namespace

@@ -329,7 +329,8 @@ TEST_P(DosboxDifferential, ThroughTheRecorderScriptsGiveTheSameAndTheirRecording
 // engine's picture.
 TEST_P(DosboxDifferential, TheDemoCommandWritesTheNativePicture) {
     REQUIRE_DEVICE();
-    const fs::path dir = fs::path(testing::TempDir()) / (GetParam().TestName() + "-demo");
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         (GetParam().TestName() + "-demo-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path native = dir / "native.png", dosbox = dir / "dosbox.png";
     const std::string command = std::string("'") + SIGMA400_COMMAND + "' demo -o '";

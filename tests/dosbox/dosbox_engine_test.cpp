@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "dos_choices.h"
+#include "host/engines/dosbox/engine_dosbox.h"
 #include "host/outputs/outputs.h"
 #include "host/run/dosbox_run.h"
 #include "host/run/runner.h"
@@ -201,7 +202,10 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     for (const CardEmulator& e : emulators) {
         for (const Case& c : cases) {
             RunOptions options;
-            options.engine.dosbox.timeLimitSeconds = 2;
+            // Only the call that never returns waits out a limit, kept short for it; the
+            // other calls have the default, which a loaded machine never comes near.
+            if (c.says.find("time limit") != std::string::npos)
+                options.engine.dosbox.timeLimitSeconds = 2;
             options.engine.dosbox.dosboxPath = e.path;
             Ran r = RunOn(e.kind, "SetColour 3\nGetColour\n" + c.call + "\nGetColour\n", options,
                           SIGMA400_FIXTURE_IMAGE);
@@ -214,22 +218,23 @@ TEST(DosboxEngine, ACallThatFaultsBreaksTheConventionOrHangsEndsTheRunNamingItsL
     }
 }
 
-// The time limit is a call's: a run longer than it whose calls keep coming back is not
-// ended. Each grid of dots over the whole window takes DOSBox a good part of a tenth of a
-// second.
+// The time limit is a call's: a run longer than it, and than the limit with DOSBox's start
+// added, whose calls keep coming back is not ended. Each grid of dots over the whole window
+// takes DOSBox some 35 ms on an idle machine and a few times that on a loaded one, far
+// inside the limit.
 TEST(DosboxEngine, ARunLongerThanTheTimeLimitGoesOnWhileCallsReturn) {
     REQUIRE_DOSBOX();
     std::string script = "SetWindow 0 0 639 399\n";
-    for (int i = 0; i < 60; ++i) script += "DrawGrid 2\nGetColour\n";
+    for (int i = 0; i < 450; ++i) script += "DrawGrid 2\nGetColour\n";
     RunOptions options;
-    options.engine.dosbox.timeLimitSeconds = 0.5;
+    options.engine.dosbox.timeLimitSeconds = 1.5;
     const auto start = std::chrono::steady_clock::now();
     Ran r = RunOn(EngineKind::Dosbox, script, options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.run.outcome, RunOutcome::Ran) << r.run.error;
-    EXPECT_EQ(r.lines.size(), 61u);
-    if (seconds < 1.0 + 2 * options.engine.dosbox.timeLimitSeconds)
+    EXPECT_EQ(r.lines.size(), 451u);
+    if (seconds < kDosboxStartSeconds + 2 * options.engine.dosbox.timeLimitSeconds)
         GTEST_SKIP() << "the calls were too quick on this machine to put the limit to the test";
 }
 

@@ -145,6 +145,15 @@ TEST_F(DxfCommand, ABadFileIsNamedByLineAndGroupCode) {
         {"no end", good.substr(0, good.find("0\nEOF")),
          "bad.dxf:" + std::to_string(std::count(good.begin(), good.end(), '\n') - 2) +
              ": the file ends without the 0/EOF pair that closes a drawing"},
+        // Counts libdxflib sizes its arrays by may not pass what follows (a huge one crashes
+        // it).
+        {"spline count",
+         "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n73\n2000000000\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n",
+         "bad.dxf:8: group code 73: the SPLINE gives 2000000000 control points but holds only 1"},
+        {"vertex count",
+         "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n3\n10\n1\n20\n2\n10\n3\n20\n4\n0\nENDSEC\n0\n"
+         "EOF\n",
+         "bad.dxf:8: group code 90: the LWPOLYLINE gives 3 vertices but holds only 2"},
         {"empty", "", "bad.dxf: the file is empty"},
         {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22),
          "bad.dxf:1: a binary DXF file: only ASCII DXF is read"},

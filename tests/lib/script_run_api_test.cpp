@@ -2,7 +2,6 @@
 // messages; the result lines stream to a callback as the command streams them; and a run
 // whose output cannot be kept is out of memory, never a success with its output cut short.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,6 +97,26 @@ size_t MappedBytes() {
     statm >> pages;
     return pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
+
+// Under a limit on the address space, a run that keeps its output whole fails with
+// SIGMA400_ERROR_NO_MEMORY and hands out nothing, while the same run streamed succeeds. Each
+// failure exits with its own code.
+void KeepAndStreamUnderALimit(sigma400_machine* m, const std::string& script) {
+    const rlimit limit{MappedBytes() + (size_t{16} << 20), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    const sigma400_status kept = sigma400_run_script(m, script.data(), script.size(), nullptr);
+    const char* output = nullptr;
+    sigma400_script_output(m, &output);
+    if (kept != SIGMA400_ERROR_NO_MEMORY) ::_exit(101);
+    if (!output || *output) ::_exit(102);  // nothing cut short is handed out
+    size_t lines = 0;
+    const sigma400_status streamed = sigma400_run_script_lines(
+        m, script.data(), script.size(), nullptr,
+        [](void* n, const char*, size_t) { ++*static_cast<size_t*>(n); }, &lines);
+    if (streamed != SIGMA400_OK) ::_exit(103);
+    if (lines != 600001) ::_exit(104);  // LoadEntry's line and one a call
+    ::_exit(0);
+}
 #endif
 
 TEST(ScriptRunApi, OutputThatCannotBeKeptIsOutOfMemoryNotASuccess) {
@@ -109,28 +128,11 @@ TEST(ScriptRunApi, OutputThatCannotBeKeptIsOutOfMemoryNotASuccess) {
     std::string script;
     for (int i = 0; i < 600000; ++i) script += "GetColour\n";
     Machine m;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{MappedBytes() + (size_t{16} << 20), RLIM_INFINITY};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
-        const sigma400_status kept = sigma400_run_script(m, script.data(), script.size(), nullptr);
-        const char* output = nullptr;
-        sigma400_script_output(m, &output);
-        if (kept != SIGMA400_ERROR_NO_MEMORY) ::_exit(101);
-        if (!output || *output) ::_exit(102);  // nothing cut short is handed out
-        size_t lines = 0;
-        const sigma400_status streamed = sigma400_run_script_lines(
-            m, script.data(), script.size(), nullptr,
-            [](void* n, const char*, size_t) { ++*static_cast<size_t*>(n); }, &lines);
-        if (streamed != SIGMA400_OK) ::_exit(103);
-        if (lines != 600001) ::_exit(104);  // LoadEntry's line and one a call
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The limited run is made in a fresh copy of this program, running this test alone: a
+    // process that ran other tests first holds room it already mapped (the heaps of threads
+    // that have ended, each up to 64 MB), where the output would still fit under the limit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(KeepAndStreamUnderALimit(m, script), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

@@ -183,7 +183,9 @@ int Main(int argc, char** argv, std::ostream& out) {
     };
 
     CLI::App* run = app.add_subcommand("run", "load the driver, call LoadEntry, run SCRIPT");
-    run->add_option("SCRIPT", script, "the call script, or - for standard input")->required();
+    run->add_option("SCRIPT", script,
+                    "the call script, or a recording of s4rec.drv, or - for standard input")
+        ->required();
     const RunFlags runFlags = addRunOptions(run);
     run->add_option("-o,--png", request.png, "the screen as a 640 x 400 indexed PNG")
         ->check(fileName);

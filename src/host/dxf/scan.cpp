@@ -57,6 +57,53 @@ std::string Shown(std::string_view s) {
     return out;
 }
 
+// The entities whose counts libdxflib sizes its arrays by before it reads what they count: a
+// count beyond what follows has it allocate for nothing, and a huge one crashes it (its array
+// sizes overflow), so none may pass what the entity holds. A smaller count it keeps to,
+// passing over the rest. Per type: the count's group, the group counted, and what is
+// counted, in words.
+struct Count {
+    const char* type;
+    int count;
+    int item;
+    const char* what;
+};
+constexpr Count kCounts[] = {
+    {"SPLINE", 72, 40, "knots"},      {"SPLINE", 73, 10, "control points"},
+    {"SPLINE", 74, 11, "fit points"}, {"LWPOLYLINE", 90, 10, "vertices"},
+    {"LEADER", 76, 10, "vertices"},
+};
+constexpr size_t kCountKinds = sizeof kCounts / sizeof kCounts[0];
+
+// The counts of the entity being read and what it holds of each.
+struct EntityCounts {
+    std::string type;
+    int64_t declared[kCountKinds];
+    int64_t line[kCountKinds];
+    int64_t held[kCountKinds];
+    void Begin(std::string_view t) {
+        type.assign(t);
+        for (size_t i = 0; i < kCountKinds; ++i) declared[i] = -1, line[i] = 0, held[i] = 0;
+    }
+    void Take(int code, std::string_view value, int64_t at) {
+        for (size_t i = 0; i < kCountKinds; ++i) {
+            if (type != kCounts[i].type) continue;
+            if (code == kCounts[i].count) {
+                declared[i] = std::atoll(std::string(value).c_str());
+                line[i] = at;
+            } else if (code == kCounts[i].item) {
+                ++held[i];
+            }
+        }
+    }
+    // The first count beyond what the entity holds, or -1.
+    int Mismatch() const {
+        for (size_t i = 0; i < kCountKinds; ++i)
+            if (declared[i] > held[i]) return static_cast<int>(i);
+        return -1;
+    }
+};
+
 }  // namespace
 
 ValueKind ValueKindOf(int code) {
@@ -75,6 +122,8 @@ ValueKind ValueKindOf(int code) {
 bool ScanGroupPairs(std::istream& in, ScanError* error) {
     std::string codeLine, valueLine;
     int64_t line = 0;
+    EntityCounts counts;
+    counts.Begin("");
     const auto fail = [&](int64_t at, int code, std::string message) {
         *error = ScanError{at, code, std::move(message)};
         return false;
@@ -109,7 +158,20 @@ bool ScanGroupPairs(std::istream& in, ScanError* error) {
             return fail(line, group,
                         "'" + Shown(value) + "' is no " +
                             (kind == ValueKind::Integer ? "integer" : "finite number"));
-        if (group == 0 && value == "EOF") return true;
+        if (group == 0) {
+            const int bad = counts.Mismatch();
+            if (bad >= 0) {
+                const Count& c = kCounts[bad];
+                return fail(counts.line[bad], c.count,
+                            "the " + counts.type + " gives " +
+                                std::to_string(counts.declared[bad]) + " " + c.what +
+                                " but holds only " + std::to_string(counts.held[bad]));
+            }
+            if (value == "EOF") return true;
+            counts.Begin(value);
+        } else {
+            counts.Take(group, value, line);
+        }
     }
 }
 

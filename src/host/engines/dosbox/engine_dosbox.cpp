@@ -85,8 +85,6 @@ std::string Config(const Emulator& emulator, size_t jobs, bool card, bool record
 
 // How far S4RUN has got: the bytes of every job's RESULTS.BIN, which grows by a record each
 // call and holds each record on disk before the next call.
-constexpr int kStartSeconds = 10;
-
 uintmax_t Progress(const fs::path& root, size_t jobs) {
     uintmax_t bytes = 0;
     for (size_t i = 0; i < jobs; ++i) {
@@ -156,8 +154,7 @@ bool RunWithin(const Emulator& emulator, const std::string& program, const fs::p
     using Clock = std::chrono::steady_clock;
     const auto limit =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    // DOSBox's own start, before the first record, has some seconds more.
-    auto deadline = Clock::now() + limit + std::chrono::seconds(kStartSeconds);
+    auto deadline = Clock::now() + limit + std::chrono::seconds(kDosboxStartSeconds);
     auto nextLook = Clock::now();
     uintmax_t progress = 0;
     int status = 0;

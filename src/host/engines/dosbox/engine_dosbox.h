@@ -64,6 +64,10 @@ struct DosboxJob {
     uint64_t freeBytes = 0;
 };
 
+// DOSBox's own start, before the first call's record, has this many seconds more than the
+// time limit.
+inline constexpr int kDosboxStartSeconds = 10;
+
 struct DosboxSetup {
     const Emulator* emulator = EmulatorOf(EngineKind::Dosbox);
     std::string dosbox;          // the emulator's program, as an absolute path

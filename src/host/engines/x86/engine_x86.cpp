@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
@@ -77,6 +78,7 @@ constexpr uint32_t kWrapBytes = 0x10000;
 #if SIGMA400_WINDOW_AS_MEMORY
 // The window's 32 KB as whole pages, and where the planes are mapped, past the wrap.
 constexpr uint32_t kWindowPages = 0x8000;
+constexpr uint32_t kPageBytes = 0x1000;  // the emulator's page: its translations' unit
 constexpr uint32_t kWindowPageEnd = kWindowBase + kWindowPages;
 constexpr uint64_t kPlanesAt = 0x200000;
 static_assert(Card::kGuardBytes >= kWindowPages - Card::kPlaneBytes,
@@ -258,7 +260,7 @@ class X86Engine final : public Engine {
                           void* self) {
         auto* e = static_cast<X86Engine*>(self);
         const bool window = address - kWindowBase < kWindowPages;
-        e->windowTranslated_ |= window;
+        if (window) e->windowTranslated_ |= 1u << ((address - kWindowBase) / kPageBytes);
         entry->paddr = window ? PlaneAddress(e->plane_) + (address - kWindowBase) : address;
         entry->perms = UC_PROT_ALL;
         return true;
@@ -271,14 +273,17 @@ class X86Engine final : public Engine {
         const int plane = m_.card.SelectedPlane();
         if (plane == plane_) return;
         plane_ = plane;
-        // Translations of the window are dropped only when there are any, and only the
-        // window's: the Unicorn built for this project (scripts/build-unicorn) reads the
-        // flush's two arguments as the range to drop, keeping every other page's translation
-        // and the blocks found through them; one that does not know them drops all.
-        if (!windowTranslated_) return;
-        windowTranslated_ = false;
-        uc_ctl(uc_, UC_CTL_WRITE(UC_CTL_TLB_FLUSH, 2), uint64_t{kWindowBase},
-               uint64_t{kWindowBase + kWindowPages});
+        // Translations of the window are dropped only when there are any, and only those:
+        // the Unicorn built for this project (scripts/build-unicorn) reads the flush's two
+        // arguments as the range to drop, keeping every other page's translation and the
+        // blocks found through them; one that does not know them drops all. The range runs
+        // from the first of the window's pages translated since the last select to the last.
+        if (windowTranslated_ == 0) return;
+        const uint32_t first = static_cast<uint32_t>(std::countr_zero(windowTranslated_));
+        const uint32_t end = 32u - static_cast<uint32_t>(std::countl_zero(windowTranslated_));
+        windowTranslated_ = 0;
+        uc_ctl(uc_, UC_CTL_WRITE(UC_CTL_TLB_FLUSH, 2), uint64_t{kWindowBase + first * kPageBytes},
+               uint64_t{kWindowBase + end * kPageBytes});
     }
 #else
     // Unicorn before 2.1 has no translation hook: there the window is a device, every access
@@ -496,7 +501,7 @@ class X86Engine final : public Engine {
     uint16_t segment_ = 0;
     int plane_ = 0;                  // the plane the window's translations were made for
     int stateTrusted_ = -1;          // whether CodeWithState's state is the CPU's; -1 not yet seen
-    bool windowTranslated_ = false;  // the emulator holds translations of the window's pages
+    uint32_t windowTranslated_ = 0;  // the window's pages the emulator holds translations of
     uint32_t imageBase_ = 0;
     uint32_t imageBytes_ = 0;
     uint32_t codeBytes_ = 0;

@@ -8,7 +8,9 @@
 option(SIGMA400_SYSTEM_UNICORN "Link the machine's libunicorn instead of building Unicorn 2.1.1" OFF)
 find_package(PkgConfig REQUIRED)
 if(NOT SIGMA400_SYSTEM_UNICORN)
-  set(SIGMA400_UNICORN_PREFIX ${CMAKE_BINARY_DIR}/unicorn/prefix)
+  # Cached, so that the library's install rules (lib/) name the same prefix.
+  set(SIGMA400_UNICORN_PREFIX ${CMAKE_BINARY_DIR}/unicorn/prefix CACHE INTERNAL
+    "where scripts/build-unicorn installs Unicorn")
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/build-unicorn ${CMAKE_BINARY_DIR}
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

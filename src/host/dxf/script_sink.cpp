@@ -183,23 +183,21 @@ void ScriptSink::Circle(Point c, double r, const Ink& ink) {
         Path(pts, false, ink);
         return;
     }
-    const int radius = Round(r * fit_.scale);
-    if (radius < 1) return Dot(c, ink);
-    Colour(ink.colour);
-    const Screen s = Map(c);
-    const std::string rr = std::to_string(radius);
-    Call("DrawOval " + std::to_string(Round(s.x)) + " " + std::to_string(Round(s.y)) + " " + rr +
-         " " + rr + " 0");
+    Oval(c, r, ink, 0);
 }
 
 void ScriptSink::Disc(Point c, double r, const Ink& ink) {
+    Oval(c, r, ink, 1);
+}
+
+void ScriptSink::Oval(Point c, double r, const Ink& ink, int fill) {
     const int radius = Round(r * fit_.scale);
     if (radius < 1) return Dot(c, ink);
     Colour(ink.colour);
     const Screen s = Map(c);
     const std::string rr = std::to_string(radius);
     Call("DrawOval " + std::to_string(Round(s.x)) + " " + std::to_string(Round(s.y)) + " " + rr +
-         " " + rr + " 1");
+         " " + rr + " " + std::to_string(fill));
 }
 
 // A band from drawing angle a1 counter-clockwise to a2, within one half of the circle. The

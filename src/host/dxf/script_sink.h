@@ -81,6 +81,8 @@ class ScriptSink final : public Sink {
         double x, y;
     };
     Screen Map(Point p) const;
+    // A circle (fill 0) or a disc (fill 1) as the driver's oval; a dot when it is under a pixel.
+    void Oval(Point c, double r, const Ink& ink, int fill);
     static int Round(double v);
     void Colour(int colour);
     bool Dashed(const Ink& ink) const;
